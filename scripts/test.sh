@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds everything into build/ and runs every test in parallel.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --parallel "$jobs"
+
+export QT_QPA_PLATFORM=offscreen
+mkdir -p build/screenshots
+ctest --test-dir build --output-on-failure --parallel "$jobs" --timeout 300 "$@"

@@ -1,0 +1,3 @@
+#pragma once
+// Placeholder: the stand-in server is being written.
+namespace server {}
