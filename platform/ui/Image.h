@@ -1,0 +1,42 @@
+#pragma once
+// An image with a scale (pixels per point) and the orientation in which its
+// pixels are meant to be seen. A null image is the "no image" value: drawing
+// it draws nothing.
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+namespace ui {
+
+class Image {
+ public:
+  enum class Orientation { Up, Down, Left, Right, UpMirrored, DownMirrored, LeftMirrored, RightMirrored };
+
+  Image() = default;
+  explicit Image(QImage pixels, qreal scale = 1.0, Orientation orientation = Orientation::Up);
+
+  // Bundle image by name from the compiled-in resources (":/images/<name>.png",
+  // "@2x" variants, or ".svg" rendered at twice its size). Missing: a null image.
+  static Image named(const QString& name);
+  static Image fromData(const QByteArray& data);
+
+  bool isNull() const { return pixels_.isNull(); }
+  // Size in points.
+  QSizeF size() const;
+  qreal scale() const { return scale_; }
+  Orientation orientation() const { return orientation_; }
+  const QImage& pixels() const { return pixels_; }
+  // Identity for "the same image object" checks: images sharing pixel data.
+  qint64 cacheKey() const { return pixels_.cacheKey(); }
+
+  // JPEG bytes at quality 0 (smallest) to 1 (best).
+  QByteArray jpegData(qreal quality) const;
+
+ private:
+  QImage pixels_;
+  qreal scale_ = 1.0;
+  Orientation orientation_ = Orientation::Up;
+};
+
+}  // namespace ui

@@ -1,0 +1,114 @@
+#pragma once
+// The base of every view: a QWidget with the properties screens work with —
+// frame in points, background colour, alpha, corner radius, border, clipping,
+// shadow, tag and user interaction — and a layout pass.
+//
+// Ownership: a view belongs to its superview (its QWidget parent). A view
+// taken out with removeFromSuperview() belongs to the caller.
+
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+
+namespace ui {
+
+class View : public QWidget {
+  Q_OBJECT
+ public:
+  explicit View(QWidget* parent = nullptr);
+  View(const QRectF& frame, QWidget* parent);
+  ~View() override;
+
+  // Geometry, in points, relative to the superview.
+  void setFrame(const QRectF& frame);
+  QRectF frame() const { return QRectF(geometry()); }
+  QRectF bounds() const { return QRectF(QPointF(0, 0), QSizeF(size())); }
+  QPointF center() const { return frame().center(); }
+  void setCenter(const QPointF& center);
+
+  void setBackgroundColor(const QColor& color);
+  QColor backgroundColor() const { return background_; }
+
+  // 0 (invisible) to 1; applies to the subviews too.
+  void setAlpha(qreal alpha);
+  qreal alpha() const { return alpha_; }
+
+  void setHidden(bool hidden) { setVisible(!hidden); }
+  bool isHidden() const { return QWidget::isHidden(); }
+
+  void setClipsToBounds(bool clips);
+  bool clipsToBounds() const { return clips_; }
+  void setCornerRadius(qreal radius);
+  qreal cornerRadius() const { return cornerRadius_; }
+  void setBorder(qreal width, const QColor& color);
+  qreal borderWidth() const { return borderWidth_; }
+  QColor borderColor() const { return borderColor_; }
+  void setShadow(const QColor& color, const QPointF& offset, qreal opacity, qreal radius);
+
+  void setTag(int tag) { tag_ = tag; }
+  int tag() const { return tag_; }
+  // The first view in this subtree (this one included) with the tag.
+  View* viewWithTag(int tag);
+
+  // When false, touches go through this view (and its subviews) to what lies below.
+  void setUserInteractionEnabled(bool enabled);
+  bool isUserInteractionEnabled() const { return interaction_; }
+
+  // Adds `view` on top of the other subviews; adding it again brings it to front.
+  void addSubview(QWidget* view);
+  void insertSubviewBelow(QWidget* view, QWidget* sibling);
+  void bringSubviewToFront(QWidget* view);
+  // Detaches from the superview; the caller owns the view afterwards.
+  void removeFromSuperview();
+  View* superview() const;
+
+  // Layout: layoutSubviews() runs once per event-loop turn after setNeedsLayout(),
+  // after a size change, and at layoutIfNeeded().
+  void setNeedsLayout();
+  void layoutIfNeeded();
+
+  // Called after the view was added to or taken from a superview.
+  std::function<void()> onMovedToSuperview;
+
+  // Size that fits its content inside `size` (default: the current size).
+  virtual QSizeF sizeThatFits(const QSizeF& size) const;
+
+ protected:
+  virtual void layoutSubviews() {}
+  virtual void didMoveToSuperview() {}
+  // Paints the background, corner radius and border; subclasses draw on top.
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  void updateEffects();
+  void updateMask();
+
+  QColor background_ = Qt::transparent;
+  qreal alpha_ = 1.0;
+  bool clips_ = false;
+  qreal cornerRadius_ = 0;
+  qreal borderWidth_ = 0;
+  QColor borderColor_ = Qt::black;
+  QColor shadowColor_;
+  QPointF shadowOffset_;
+  qreal shadowOpacity_ = 0;
+  qreal shadowRadius_ = 0;
+  int tag_ = 0;
+  bool interaction_ = true;
+  bool layoutPending_ = false;
+};
+
+// Colour from 0-255 components, as the screens write them.
+inline QColor rgb(int r, int g, int b, qreal alpha = 1.0) {
+  QColor c(r, g, b);
+  c.setAlphaF(alpha);
+  return c;
+}
+
+}  // namespace ui
