@@ -457,7 +457,7 @@ void TableView::scrollToRow(const IndexPath& ip, ScrollPosition position, bool a
   QPointF o = contentOffset();
   switch (position) {
     case ScrollPosition::Top: o.setY(r.top() - contentInset().top()); break;
-    case ScrollPosition::Middle: o.setY(r.center().y() - height() / 2); break;
+    case ScrollPosition::Middle: o.setY(r.center().y() - height() / 2.0); break;
     case ScrollPosition::Bottom: o.setY(r.bottom() - height() + contentInset().bottom()); break;
     case ScrollPosition::None:
       if (r.top() < o.y()) o.setY(r.top());

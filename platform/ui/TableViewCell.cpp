@@ -17,6 +17,7 @@ namespace ui {
 namespace {
 constexpr qreal kMargin = 15.0;
 constexpr qreal kMinHeight = 44.0;
+constexpr qreal kVerticalPadding = 10.0;
 constexpr qreal kDisclosureWidth = 33.0;
 constexpr qreal kCheckmarkWidth = 38.0;
 constexpr qreal kActionPadding = 15.0;
@@ -206,12 +207,13 @@ QSizeF TableViewCell::sizeThatFits(const QSizeF& size) const {
     return label && !label->text().isEmpty() ? label->sizeThatFits(QSizeF(textWidth, 0)).height() : 0.0;
   };
   if (style_ == Style::Subtitle) {
-    h = measure(textLabel_) + measure(detailTextLabel_) + 2;
+    const qreal th = measure(textLabel_), dh = measure(detailTextLabel_);
+    h = th + dh + (th > 0 && dh > 0 ? 2 : 0);
   } else {
     h = std::max(measure(textLabel_), measure(detailTextLabel_));
   }
   if (imageView_) h = std::max(h, imageView_->image().size().height());
-  return {size.width(), std::max(kMinHeight, std::ceil(h + 2 * 11))};
+  return {size.width(), std::max(kMinHeight, std::ceil(h + 2 * kVerticalPadding))};
 }
 
 void TableViewCell::setSeparator(bool visible, qreal leftInset, const QColor& color) {
