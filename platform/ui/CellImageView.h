@@ -21,6 +21,10 @@ class CellImageView : public View {
 
  private:
   Image image_;
+  // The image scaled for the last drawn size and pixel ratio.
+  QImage scaled_;
+  QSizeF scaledFor_;
+  qreal scaledRatio_ = 0;
 };
 
 }  // namespace ui

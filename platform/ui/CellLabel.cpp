@@ -17,11 +17,13 @@ CellLabel::CellLabel(QWidget* parent) : View(parent) {
 void CellLabel::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  invalidateCache();
   update();
 }
 
 void CellLabel::setFont(const QFont& font) {
   font_ = font;
+  invalidateCache();
   update();
 }
 
@@ -39,6 +41,8 @@ void CellLabel::setNumberOfLines(int lines) {
   lines_ = std::max(0, lines);
   update();
 }
+
+void CellLabel::invalidateCache() { cachedWidth_ = -1; }
 
 QSizeF CellLabel::sizeThatFits(const QSizeF& size) const {
   if (text_.isEmpty()) return {0, 0};
@@ -59,7 +63,22 @@ void CellLabel::paintEvent(QPaintEvent* event) {
   const QRectF r(rect());
   if (lines_ == 1) {
     const QFontMetricsF fm(font_);
-    p.drawText(r, static_cast<int>(alignment_), fm.elidedText(text_, Qt::ElideRight, r.width()));
+    const QTransform device = p.deviceTransform();
+    const QTransform scale = QTransform::fromScale(device.m11(), device.m22());
+    if (cachedWidth_ != r.width() || cachedScale_ != scale) {
+      cached_ = QStaticText(fm.elidedText(text_, Qt::ElideRight, r.width()));
+      cached_.setTextFormat(Qt::PlainText);
+      cached_.prepare(scale, font_);
+      cachedWidth_ = r.width();
+      cachedScale_ = scale;
+    }
+    const QSizeF s = cached_.size();
+    qreal x = r.left(), y = r.top() + (r.height() - s.height()) / 2;
+    if (alignment_ & Qt::AlignRight) x = r.right() - s.width();
+    else if (alignment_ & Qt::AlignHCenter) x = r.left() + (r.width() - s.width()) / 2;
+    if (alignment_ & Qt::AlignTop) y = r.top();
+    else if (alignment_ & Qt::AlignBottom) y = r.bottom() - s.height();
+    p.drawStaticText(QPointF(x, y), cached_);
   } else {
     p.drawText(r, static_cast<int>(alignment_) | Qt::TextWordWrap | Qt::TextWrapAnywhere, text_);
   }

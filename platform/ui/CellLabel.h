@@ -4,6 +4,7 @@
 // (no QLabel), so that cells stay cheap to scroll.
 
 #include <QFont>
+#include <QStaticText>
 
 #include "ui/View.h"
 
@@ -33,6 +34,12 @@ class CellLabel : public View {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void invalidateCache();
+
+  // One-line text laid out once per text, font and width (cheap scrolling).
+  QStaticText cached_;
+  qreal cachedWidth_ = -1;
+  QTransform cachedScale_;
   QString text_;
   QFont font_;
   QColor color_ = Qt::black;

@@ -80,6 +80,8 @@ class TableViewCell : public View {
   void paintBody(QPainter& p, const QRectF& r);
 
  protected:
+  // The body paints the background; the cell itself paints nothing.
+  void paintEvent(QPaintEvent*) override {}
   void layoutSubviews() override;
   // Lays out the built-in style subviews inside the content view.
   virtual void layoutStyleViews();
