@@ -11,6 +11,7 @@
 #include "base/Log.h"
 #include "ui/FadeAnimator.h"
 #include "ui/OverlayStyle.h"
+#include "ui/ViewController.h"  // Window.h needs it complete
 #include "ui/Window.h"
 
 namespace ui {

@@ -55,7 +55,7 @@ TEST_F(ProgressHudTest, CoversItsViewAndTakesItsTouchesOnly) {
   EXPECT_TRUE(hud->isVisible());
 
   tapAt(root, buttonCentre());
-  tapAt(root, QPointF(10, 630));  // beside the button, still inside the content
+  tapAt(root, QPointF(10, 600));  // beside the button, still inside the content
   EXPECT_EQ(button->taps, 1) << "the overlay must swallow touches of its view";
 
   tapAt(root, QPointF(30, 40));
