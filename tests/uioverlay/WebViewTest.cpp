@@ -53,6 +53,7 @@ class WebViewTest : public ::testing::Test {
     server.Get("/second", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("<html><head><title>second</title></head><body>two</body></html>", "text/html");
     });
+    server.set_keep_alive_max_count(1);  // stop() need not wait for idle connections
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });
     while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
