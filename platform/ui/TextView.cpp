@@ -75,10 +75,12 @@ void TextView::applyPalette() {
 }
 
 void TextView::setText(const QString& text) {
+  // One change for the whole replacement: the clearing and the insets in
+  // between are neither edits nor content sizes anyone should see.
   settingText_ = true;
   editor_->setPlainText(text);
-  settingText_ = false;
   applyInsets();
+  settingText_ = false;
   updateContentSize();
 }
 
@@ -113,6 +115,7 @@ void TextView::setEditable(bool editable) {
 void TextView::setScrollEnabled(bool enabled) { scrollEnabled_ = enabled; }
 
 void TextView::updateContentSize() {
+  if (settingText_) return;
   const QSizeF docSize = editor_->document()->documentLayout()->documentSize();
   const QSizeF size(width(), std::ceil(docSize.height()));
   if (size == contentSize_) return;
