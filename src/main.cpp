@@ -1,1 +1,9 @@
-int main() { return 0; }
+#include "app/AppDelegate.h"
+#include "storyboards/Storyboards.h"
+#include "ui/ApplicationMain.h"
+
+int main(int argc, char** argv) {
+  storyboards::registerAll();
+  return ui::applicationMain(argc, argv, [] () -> ui::ApplicationDelegate* { return new AppDelegate; },
+                             storyboards::kMain);
+}

@@ -1,8 +1,11 @@
 #include "common/MyUtil.h"
 
+#include "common/UIImageBlur.h"
+
 #include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTransform>
 
 #include <sys/utsname.h>
 
@@ -115,3 +118,31 @@ QString MyUtil::getCurrentDeviceModel() {
 }
 
 QString MyUtil::getIPAddress() { return QStringLiteral("127.0.0.1"); }
+
+ui::Image MyUtil::fixOrientation(const ui::Image& image) {
+  using O = ui::Image::Orientation;
+  if (image.isNull() || image.orientation() == O::Up) return image;
+  // Qt turns clockwise for positive angles (y points down).
+  QTransform turn;
+  bool mirror = false;
+  switch (image.orientation()) {
+    case O::Up: break;
+    case O::UpMirrored: mirror = true; break;
+    case O::Down: turn.rotate(180); break;
+    case O::DownMirrored: turn.rotate(180); mirror = true; break;
+    case O::Left: turn.rotate(-90); break;
+    case O::LeftMirrored: turn.rotate(-90); mirror = true; break;
+    case O::Right: turn.rotate(90); break;
+    case O::RightMirrored: turn.rotate(90); mirror = true; break;
+  }
+  QImage pixels = image.pixels().convertToFormat(QImage::Format_RGBA8888).transformed(turn);
+  if (mirror) pixels = pixels.mirrored(true, false);
+  return ui::Image(pixels, 1.0 * image.scale(), O::Up);
+}
+
+ui::Image MyUtil::getBlurredImage(const ui::Image& image) {
+  const ui::Image coarse = ui::Image::fromData(image.jpegData(0.00001));
+  return UIImageBlur::blurredImage(coarse.isNull() ? image : coarse, 0.5);
+}
+
+ui::Image MyUtil::getBlurredImageByName(const QString& name) { return getBlurredImage(ui::Image::named(name)); }

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "ui/Image.h"
+
 class MyUtil {
  public:
   MyUtil() = delete;
@@ -33,4 +35,12 @@ class MyUtil {
   static QString getCurrentDeviceModel();
   static QString deviceModelName(const QString& machineIdentifier);
   static QString getIPAddress();
+
+  // The image turned so that its pixels stand upright (orientation up); an
+  // upright image is returned as it is.
+  static ui::Image fixOrientation(const ui::Image& image);
+  // The My page background: the image through a very low-quality JPEG, then
+  // blurred at level 0.5.
+  static ui::Image getBlurredImage(const ui::Image& image);
+  static ui::Image getBlurredImageByName(const QString& name);
 };

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/Clock.h"
+#include "storyboards/Storyboards.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,5 +21,6 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("orvane");
   QApplication::setOrganizationName("orvane");
+  storyboards::registerAll();
   return RUN_ALL_TESTS();
 }

@@ -1,0 +1,34 @@
+#pragma once
+// The application loop: builds the window from the main storyboard's initial
+// scene, tells the delegate the app has launched, shows the window and runs
+// the event loop until the window closes.
+
+#include <QObject>
+
+namespace ui {
+
+class Window;
+
+class ApplicationDelegate : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // The window the main storyboard made; owned by the delegate.
+  Window* window = nullptr;
+
+  virtual bool didFinishLaunching() { return true; }
+  virtual void willResignActive() {}
+  virtual void didEnterBackground() {}
+  virtual void willEnterForeground() {}
+  virtual void didBecomeActive() {}
+  virtual void willTerminate() {}
+};
+
+// Runs the app; `mainStoryboard` names the storyboard whose initial scene is
+// the window's root. Returns the exit code.
+int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard);
+
+// The window with its root from the main storyboard, not yet shown.
+Window* makeMainWindow(const char* mainStoryboard);
+
+}  // namespace ui

@@ -1,0 +1,15 @@
+#pragma once
+// Compiled-in configuration of the application.
+
+#include <QColor>
+#include <QString>
+
+namespace AppConfig {
+
+inline QString mapApiKey() { return QStringLiteral(ORVANE_MAP_KEY); }
+inline QString serviceTelephone() { return QStringLiteral(ORVANE_SERVICE_PHONE); }
+
+// The accent colour of the app: tab titles when selected, navigation bars.
+inline QColor accentColor() { return QColor(244, 101, 33); }
+
+}  // namespace AppConfig

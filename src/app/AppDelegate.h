@@ -1,0 +1,12 @@
+#pragma once
+// The application delegate: at launch it only hands the map key to the map
+// layer; it answers no other application event.
+
+#include "ui/ApplicationMain.h"
+
+class AppDelegate : public ui::ApplicationDelegate {
+  Q_OBJECT
+ public:
+  using ui::ApplicationDelegate::ApplicationDelegate;
+  bool didFinishLaunching() override;
+};

@@ -1,0 +1,33 @@
+#include "app/MainTabBarVC.h"
+
+#include "app/AppConfig.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/Window.h"
+
+const QStringList& MainTabBarVC::selectedImageNames() {
+  static const QStringList names = {"icon_home_select", "icon_mall_select", "icon_order_select", "icon_my_select"};
+  return names;
+}
+
+void MainTabBarVC::viewDidLoad() {
+  ui::TabBarController::viewDidLoad();
+
+  // Tabs beyond the known images keep their plain look.
+  ui::TabBar* bar = tabBar();
+  const QStringList& images = selectedImageNames();
+  for (int i = 0; i < bar->count() && i < images.size(); ++i) {
+    ui::TabBarItem* item = bar->itemAt(i);
+    item->selectedTitleColor = AppConfig::accentColor();
+    item->selectedImage = ui::Image::named(images[i]);
+  }
+  bar->update();
+
+  ui::NavigationBarAppearance look = ui::NavigationBar::appearance();
+  look.barTintColor = AppConfig::accentColor();
+  look.titleColor = Qt::white;
+  look.tintColor = Qt::white;
+  ui::NavigationBar::setAppearance(look);
+
+  if (ui::Window* w = ui::Window::keyWindow()) w->setStatusBarStyle(ui::StatusBarStyle::LightContent);
+}

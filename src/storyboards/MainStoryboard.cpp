@@ -1,0 +1,51 @@
+// The main scene: the window's root tab bar with one navigation controller
+// per tab, in the order Home, Mall, Orders, My, with their titles and plain
+// tab images.
+
+#include "app/MainTabBarVC.h"
+#include "storyboards/Storyboards.h"
+#include "ui/NavigationController.h"
+#include "ui/Storyboard.h"
+
+namespace storyboards {
+
+namespace {
+
+struct Tab {
+  const char* title;
+  const char* image;
+};
+constexpr Tab kTabs[] = {
+    {"首页", "icon_home"},
+    {"商城", "icon_mall"},
+    {"订单", "icon_order"},
+    {"我的", "icon_my"},
+};
+
+// A tab's root until its own screen exists: a titled, empty screen.
+ui::ViewController* makePlainRoot(const QString& title) {
+  auto* vc = new ui::ViewController;
+  vc->setTitle(title);
+  vc->setSceneBuilder([](ui::View* root) { root->setBackgroundColor(QColor(240, 240, 240)); });
+  return vc;
+}
+
+ui::ViewController* makeMainTabBar() {
+  auto* tabs = new MainTabBarVC;
+  QList<ui::ViewController*> children;
+  for (const Tab& tab : kTabs) {
+    const QString title = QString::fromUtf8(tab.title);
+    ui::ViewController* root = makePlainRoot(title);
+    root->tabBarItem().title = title;
+    root->tabBarItem().image = ui::Image::named(QString::fromLatin1(tab.image));
+    children.append(new ui::NavigationController(root));
+  }
+  tabs->setViewControllers(children);
+  return tabs;
+}
+
+}  // namespace
+
+void registerMain() { ui::Storyboard::registerScene(kMain, "mainTabBarVC", makeMainTabBar, /*initial=*/true); }
+
+}  // namespace storyboards

@@ -1,0 +1,12 @@
+#include "storyboards/Storyboards.h"
+
+namespace storyboards {
+
+void registerAll() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  registerMain();
+}
+
+}  // namespace storyboards
