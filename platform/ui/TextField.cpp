@@ -116,7 +116,12 @@ void TextField::setKeyboardType(KeyboardType type) {
 
 void TextField::setClearButtonMode(ClearButtonMode mode) {
   clearMode_ = mode;
-  editor_->setClearButtonEnabled(mode != ClearButtonMode::Never);
+  updateClearButton();
+}
+
+void TextField::updateClearButton() {
+  editor_->setClearButtonEnabled(clearMode_ == ClearButtonMode::Always ||
+                                 (clearMode_ == ClearButtonMode::WhileEditing && isFirstResponder()));
 }
 
 void TextField::setMaxLength(int length) {
@@ -152,6 +157,7 @@ bool TextField::becomeFirstResponder() {
   if (TextFieldDelegate* d = delegate(); d && !d->textFieldShouldBeginEditing(this)) return false;
   markFirst();
   editor_->setFocus(Qt::OtherFocusReason);
+  updateClearButton();
   if (TextFieldDelegate* d = delegate()) d->textFieldDidBeginEditing(this);
   Q_EMIT editingDidBegin();
   return true;
@@ -161,6 +167,7 @@ bool TextField::resignFirstResponder() {
   if (!isFirstResponder()) return true;
   markResigned();
   if (editor_->hasFocus() || QWidget::focusWidget() == editor_) editor_->clearFocus();
+  updateClearButton();
   if (TextFieldDelegate* d = delegate()) d->textFieldDidEndEditing(this);
   Q_EMIT editingDidEnd();
   return true;

@@ -65,7 +65,8 @@ class TextField : public View, public Responder {
   void setKeyboardType(KeyboardType type);
   KeyboardType keyboardType() const { return keyboard_; }
 
-  // The clear button shows while the field holds text (Never hides it).
+  // The clear button shows while the field holds text: always, or only while
+  // the field is first responder (WhileEditing), or never.
   void setClearButtonMode(ClearButtonMode mode);
   ClearButtonMode clearButtonMode() const { return clearMode_; }
 
@@ -107,6 +108,7 @@ class TextField : public View, public Responder {
  private:
   void applyPalette();
   void handleReturn();
+  void updateClearButton();
 
   QLineEdit* editor_ = nullptr;
   QPointer<QWidget> leftView_;

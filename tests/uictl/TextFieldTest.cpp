@@ -211,3 +211,20 @@ TEST_F(TextFieldTest, PlaceholderShowsGreyAndTextShowsItsColour) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TextFieldTest, ClearButtonWhileEditingShowsOnlyForTheFirstResponder) {
+  auto* field = makeField();
+  field->setText("abc");
+  field->setClearButtonMode(TextField::ClearButtonMode::WhileEditing);
+  EXPECT_FALSE(field->editor()->isClearButtonEnabled());
+  ASSERT_TRUE(field->becomeFirstResponder());
+  EXPECT_TRUE(field->editor()->isClearButtonEnabled());
+  field->resignFirstResponder();
+  EXPECT_FALSE(field->editor()->isClearButtonEnabled());
+  field->setClearButtonMode(TextField::ClearButtonMode::Always);
+  EXPECT_TRUE(field->editor()->isClearButtonEnabled());
+}
+
+}  // namespace
