@@ -91,6 +91,8 @@ Window::~Window() {
 
 Window* Window::keyWindow() { return g_keyWindow; }
 
+ViewController* Window::rootViewController() const { return root_.data(); }
+
 void Window::makeKeyAndVisible() {
   g_keyWindow = this;
   show();

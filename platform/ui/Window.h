@@ -27,7 +27,7 @@ class Window : public View {
 
   // Takes ownership of `controller` and shows its view full screen.
   void setRootViewController(ViewController* controller);
-  ViewController* rootViewController() const { return root_; }
+  ViewController* rootViewController() const;
 
   // Where full-screen modal screens are placed, above the root's view.
   View* modalLayer() const { return modalLayer_; }

@@ -1,0 +1,187 @@
+#include "image/ImageLoader.h"
+
+#include <QDir>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QStandardPaths>
+
+#include "base/Dispatch.h"
+#include "base/Log.h"
+
+namespace image {
+
+namespace {
+constexpr int kTimeoutMs = 30000;
+
+// Cost of a decoded image in the memory cache, in KiB (QCache counts in int).
+int costOf(const ui::Image& image) {
+  return static_cast<int>(std::max<qint64>(1, image.pixels().sizeInBytes() / 1024));
+}
+
+bool isLoadable(const QUrl& url) {
+  if (!url.isValid() || url.isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+}  // namespace
+
+ImageLoader& ImageLoader::shared() {
+  // Lives until the application object goes, so replies never outlive it.
+  static QPointer<ImageLoader> loader;
+  if (!loader) loader = new ImageLoader();
+  return *loader;
+}
+
+ImageLoader::ImageLoader()
+    : QObject(QCoreApplication::instance()), network_(new QNetworkAccessManager(this)), disk_(new QNetworkDiskCache(this)) {
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
+  QDir().mkpath(dir);
+  disk_->setCacheDirectory(dir);
+  disk_->setMaximumCacheSize(kDiskCacheLimit);
+  network_->setCache(disk_);
+  network_->setTransferTimeout(kTimeoutMs);
+  setMemoryCacheLimit(kDefaultMemoryLimit);
+}
+
+ImageLoader::~ImageLoader() = default;
+
+void ImageLoader::setMemoryCacheLimit(qint64 bytes) { memory_.setMaxCost(static_cast<int>(std::max<qint64>(1, bytes / 1024))); }
+
+qint64 ImageLoader::memoryCacheLimit() const { return static_cast<qint64>(memory_.maxCost()) * 1024; }
+
+qint64 ImageLoader::memoryCacheSize() const { return static_cast<qint64>(memory_.totalCost()) * 1024; }
+
+void ImageLoader::clearMemoryCache() { memory_.clear(); }
+
+void ImageLoader::clearDiskCache() { disk_->clear(); }
+
+qint64 ImageLoader::diskCacheSize() const { return disk_->cacheSize(); }
+
+ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const ui::Image& placeholder, SetImage setImage,
+                                      Done done) {
+  cancel(owner);
+  if (!placeholder.isNull() && setImage) setImage(placeholder);
+  return load(owner, url, std::move(setImage), std::move(done));
+}
+
+ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, SetImage setImage, Done done) {
+  cancel(owner);
+  if (!isLoadable(url)) {
+    if (!url.isEmpty()) base::log(QStringLiteral("ImageLoader: not an image URL: %1").arg(url.toString()));
+    if (done) done(ui::Image(), false);
+    return 0;
+  }
+  const QString key = url.toString(QUrl::FullyEncoded);
+  if (const ui::Image* cached = memory_.object(key)) {
+    const ui::Image image = *cached;
+    if (setImage) setImage(image);
+    if (done) done(image, true);
+    return 0;
+  }
+
+  const LoadId id = nextId_++;
+  loads_.insert(id, Load{id, QPointer<QObject>(owner), owner != nullptr, std::move(setImage), std::move(done)});
+  if (owner) {
+    current_.insert(owner, id);
+    connect(owner, &QObject::destroyed, this, &ImageLoader::forgetOwner, Qt::UniqueConnection);
+  }
+  auto it = fetches_.find(key);
+  if (it != fetches_.end()) {
+    it->waiting.push_back(id);
+    return id;
+  }
+  fetches_.insert(key, Fetch{{}, {id}});
+
+  // The disk cache first: a stored image needs no network at all.
+  if (QIODevice* stored = disk_->data(url)) {
+    const QByteArray data = stored->readAll();
+    delete stored;
+    if (!data.isEmpty()) {
+      decode(key, data, false, url);
+      return id;
+    }
+  }
+  startFetch(key, url);
+  return id;
+}
+
+void ImageLoader::startFetch(const QString& key, const QUrl& url) {
+  QNetworkRequest request(url);
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  // Stored below whatever the server's caching headers say.
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  ++networkFetches_;
+  QNetworkReply* reply = network_->get(request);
+  fetches_[key].reply = reply;
+  connect(reply, &QNetworkReply::finished, this, [this, key, reply] { fetchFinished(key, reply); });
+}
+
+void ImageLoader::fetchFinished(const QString& key, QNetworkReply* reply) {
+  reply->deleteLater();
+  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
+    base::log(QStringLiteral("ImageLoader: %1 failed: %2").arg(reply->url().toString(), reply->errorString()));
+    deliver(key, ui::Image());
+    return;
+  }
+  decode(key, reply->readAll(), true, reply->url());
+}
+
+void ImageLoader::decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url) {
+  base::runInBackground(
+      this, [data] { return ui::Image::fromData(data); },
+      [this, key, data, storeOnDisk, url](ui::Image image) {
+        if (!image.isNull() && storeOnDisk) {
+          QNetworkCacheMetaData meta;
+          meta.setUrl(url);
+          meta.setSaveToDisk(true);
+          meta.setLastModified(QDateTime::currentDateTimeUtc());
+          if (QIODevice* out = disk_->prepare(meta)) {
+            out->write(data);
+            disk_->insert(out);
+          }
+        }
+        if (image.isNull()) base::log(QStringLiteral("ImageLoader: %1 is not an image").arg(url.toString()));
+        deliver(key, image);
+      });
+}
+
+void ImageLoader::deliver(const QString& key, const ui::Image& image) {
+  const Fetch fetch = fetches_.take(key);
+  if (!image.isNull()) memory_.insert(key, new ui::Image(image), costOf(image));
+  for (LoadId id : fetch.waiting) finishLoad(id, image, !image.isNull());
+}
+
+void ImageLoader::finishLoad(LoadId id, const ui::Image& image, bool ok) {
+  auto it = loads_.find(id);
+  if (it == loads_.end()) return;  // replaced or cancelled
+  Load load = std::move(*it);
+  loads_.erase(it);
+  if (load.hasOwner) {
+    // A destroyed owner, or one that started another load since, gets nothing.
+    if (!load.owner || current_.value(load.owner.data()) != id) return;
+    current_.remove(load.owner.data());
+  }
+  if (ok && load.setImage) load.setImage(image);
+  if (load.done) load.done(ok ? image : ui::Image(), ok);
+}
+
+void ImageLoader::cancel(QObject* owner) {
+  if (!owner) return;
+  auto it = current_.find(owner);
+  if (it == current_.end()) return;
+  loads_.remove(it.value());
+  current_.erase(it);
+}
+
+void ImageLoader::forgetOwner(QObject* owner) {
+  auto it = current_.find(owner);
+  if (it == current_.end()) return;
+  loads_.remove(it.value());
+  current_.erase(it);
+}
+
+}  // namespace image

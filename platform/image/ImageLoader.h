@@ -1,0 +1,100 @@
+#pragma once
+// Loads images from URLs for views, with a bounded memory cache and a bounded
+// disk cache (QNetworkDiskCache under the user's cache folder, "images").
+//
+// Each load belongs to an owner object (the image view or cell showing it):
+// a new load for the same owner replaces the earlier one, whose result is then
+// never delivered, so a reused cell never shows another row's image; a load
+// whose owner is destroyed is dropped. On failure, or with an empty or invalid
+// URL, setImage is not called, so whatever placeholder the owner shows stays.
+//
+// Threading: call from the main thread; callbacks run there. Decoding runs on
+// the thread pool. Finished downloads feed the caches even when their load was
+// replaced meanwhile.
+
+#include <QCache>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/Image.h"
+
+class QNetworkAccessManager;
+class QNetworkDiskCache;
+class QNetworkReply;
+
+namespace image {
+
+class ImageLoader : public QObject {
+  Q_OBJECT
+ public:
+  using LoadId = quint64;
+  using SetImage = std::function<void(const ui::Image& image)>;
+  using Done = std::function<void(const ui::Image& image, bool ok)>;
+
+  static ImageLoader& shared();
+
+  // Shows the image at `url` through `setImage` (at once on a memory-cache hit,
+  // later otherwise), then calls `done` (on failure with a null image and
+  // false). Returns the id of the load, 0 when it ended at once.
+  LoadId load(QObject* owner, const QUrl& url, SetImage setImage, Done done = {});
+  // The same, showing `placeholder` first (when not null).
+  LoadId load(QObject* owner, const QUrl& url, const ui::Image& placeholder, SetImage setImage, Done done = {});
+
+  // Forgets the owner's current load (its callbacks will not be called).
+  void cancel(QObject* owner);
+  bool isLoading(QObject* owner) const { return current_.contains(owner); }
+
+  // Memory cache limit in bytes of decoded pixels.
+  void setMemoryCacheLimit(qint64 bytes);
+  qint64 memoryCacheLimit() const;
+  qint64 memoryCacheSize() const;
+  void clearMemoryCache();
+  void clearDiskCache();
+  qint64 diskCacheSize() const;
+
+  // Images fetched over the network since start (a cache hit does not count).
+  int networkFetchCount() const { return networkFetches_; }
+
+  static constexpr qint64 kDefaultMemoryLimit = 64ll * 1024 * 1024;
+  static constexpr qint64 kDiskCacheLimit = 50ll * 1024 * 1024;
+
+ private:
+  ImageLoader();
+  ~ImageLoader() override;
+
+  struct Load {
+    LoadId id;
+    QPointer<QObject> owner;
+    bool hasOwner;
+    SetImage setImage;
+    Done done;
+  };
+  struct Fetch {
+    QPointer<QNetworkReply> reply;
+    std::vector<LoadId> waiting;
+  };
+
+  void startFetch(const QString& key, const QUrl& url);
+  void fetchFinished(const QString& key, QNetworkReply* reply);
+  void decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url);
+  void deliver(const QString& key, const ui::Image& image);
+  void finishLoad(LoadId id, const ui::Image& image, bool ok);
+  void forgetOwner(QObject* owner);
+
+  QNetworkAccessManager* network_;
+  QNetworkDiskCache* disk_;
+  QCache<QString, ui::Image> memory_;
+  QHash<LoadId, Load> loads_;
+  QHash<QObject*, LoadId> current_;
+  QHash<QString, Fetch> fetches_;
+  LoadId nextId_ = 1;
+  int networkFetches_ = 0;
+};
+
+}  // namespace image
