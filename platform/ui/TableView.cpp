@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "base/Log.h"
-#include "ui/CellLabel.h"
+#include "ui/Label.h"
 
 namespace ui {
 
@@ -16,11 +16,48 @@ constexpr qreal kGroupedTitleHeaderHeight = 38;
 constexpr qreal kGroupedTitleFooterHeight = 30;
 constexpr qreal kGroupedGap = 15;
 constexpr qreal kTitleMargin = 15;
+constexpr qreal kTitleGap = 6;
 const QColor kGroupedBackground = rgb(239, 239, 244);
 const QColor kPlainHeaderBackground = rgb(247, 247, 247);
 const QColor kTitleColor = rgb(109, 109, 114);
 
 bool isAutomatic(qreal h) { return h < 0; }
+
+// The view made for a section title: grouped titles are small grey text at the
+// bottom of the header (top of the footer); plain ones a bold line on grey.
+class SectionTitleView : public View {
+ public:
+  SectionTitleView(const QString& title, bool grouped, bool header, QWidget* parent)
+      : View(parent), grouped_(grouped), header_(header) {
+    label_ = new Label(this);
+    QFont f;
+    f.setPixelSize(grouped ? 13 : 15);
+    f.setBold(!grouped && header);
+    label_->setFont(f);
+    label_->setTextColor(grouped ? kTitleColor : QColor(Qt::black));
+    label_->setText(title);
+    label_->setNumberOfLines(grouped ? 0 : 1);
+    if (!grouped) setBackgroundColor(kPlainHeaderBackground);
+    setUserInteractionEnabled(false);
+  }
+  Label* label() const { return label_; }
+
+ protected:
+  void layoutSubviews() override {
+    const qreal w = std::max<qreal>(0, width() - 2 * kTitleMargin);
+    if (!grouped_) {
+      label_->setFrame(QRectF(kTitleMargin, 0, w, height()));
+      return;
+    }
+    const qreal h = std::min<qreal>(height(), label_->sizeThatFits(w).height());
+    label_->setFrame(QRectF(kTitleMargin, header_ ? height() - kTitleGap - h : kTitleGap, w, h));
+  }
+
+ private:
+  Label* label_ = nullptr;
+  bool grouped_;
+  bool header_;
+};
 }  // namespace
 
 qreal TableViewDelegate::heightForRowAtIndexPath(TableView* tableView, const IndexPath&) {
@@ -209,22 +246,11 @@ void TableView::rebuildSectionViews() {
   TableViewDataSource* ds = dataSource();
   TableViewDelegate* dg = delegate();
   auto titleView = [this](const QString& title, bool header) {
-    auto* label = new CellLabel(contentView());
-    QFont f;
-    f.setPixelSize(style_ == Style::Grouped ? 13 : 15);
-    f.setBold(style_ == Style::Plain && header);
-    label->setFont(f);
-    label->setTextColor(style_ == Style::Grouped ? kTitleColor : QColor(Qt::black));
-    label->setText(title);
-    label->setAlignment(Qt::AlignLeft | (style_ == Style::Grouped && header ? Qt::AlignBottom : Qt::AlignVCenter));
-    if (style_ == Style::Plain) label->setBackgroundColor(kPlainHeaderBackground);
-    return label;
+    return new SectionTitleView(title, style_ == Style::Grouped, header, contentView());
   };
-  auto place = [this](QWidget* v, const QRectF& r, bool inset) {
+  auto place = [this](QWidget* v, const QRectF& r, bool) {
     v->setParent(contentView());
-    QRectF f = r;
-    if (inset) f.adjust(kTitleMargin, 0, -kTitleMargin, -6);
-    v->setGeometry(f.toAlignedRect());
+    v->setGeometry(r.toAlignedRect());
     v->show();
   };
   for (int s = 0; s < numberOfSections(); ++s) {

@@ -101,33 +101,37 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
 
 TableViewCell::~TableViewCell() = default;
 
-CellImageView* TableViewCell::imageView() {
+ImageView* TableViewCell::imageView() {
   if (!imageView_) {
-    imageView_ = new CellImageView(contentView_);
+    imageView_ = new ImageView(contentView_);
+    imageView_->setContentMode(ImageView::ContentMode::ScaleAspectFit);
+    imageView_->setUserInteractionEnabled(false);
     setNeedsLayout();
   }
   return imageView_;
 }
 
-CellLabel* TableViewCell::textLabel() {
+Label* TableViewCell::textLabel() {
   if (!textLabel_) {
-    textLabel_ = new CellLabel(contentView_);
+    textLabel_ = new Label(contentView_);
+    textLabel_->setUserInteractionEnabled(false);
     textLabel_->setFont(pixelFont(style_ == Style::Subtitle ? 16 : 17));
     setNeedsLayout();
   }
   return textLabel_;
 }
 
-CellLabel* TableViewCell::detailTextLabel() {
+Label* TableViewCell::detailTextLabel() {
   if (!detailTextLabel_) {
-    detailTextLabel_ = new CellLabel(contentView_);
+    detailTextLabel_ = new Label(contentView_);
+    detailTextLabel_->setUserInteractionEnabled(false);
     if (style_ == Style::Subtitle) {
       detailTextLabel_->setFont(pixelFont(12));
       detailTextLabel_->setTextColor(kDetailColor);
     } else {
       detailTextLabel_->setFont(pixelFont(17));
       detailTextLabel_->setTextColor(kDetailColor);
-      detailTextLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      detailTextLabel_->setTextAlignment(Qt::AlignRight);
     }
     setNeedsLayout();
   }
@@ -203,7 +207,7 @@ QSizeF TableViewCell::sizeThatFits(const QSizeF& size) const {
                                                  (imageView_ && !imageView_->image().isNull()
                                                       ? imageView_->image().size().width() + kMargin : 0));
   qreal h = 0;
-  auto measure = [&](CellLabel* label) {
+  auto measure = [&](Label* label) {
     return label && !label->text().isEmpty() ? label->sizeThatFits(QSizeF(textWidth, 0)).height() : 0.0;
   };
   if (style_ == Style::Subtitle) {

@@ -7,8 +7,8 @@
 
 #include <QList>
 
-#include "ui/CellImageView.h"
-#include "ui/CellLabel.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
 #include "ui/TableViewRowAction.h"
 #include "ui/View.h"
 
@@ -36,9 +36,9 @@ class TableViewCell : public View {
   // Custom subviews go here; it is narrowed when an accessory shows.
   View* contentView() const { return contentView_; }
   // Built-in subviews, made on first use.
-  CellImageView* imageView();
-  CellLabel* textLabel();
-  CellLabel* detailTextLabel();
+  ImageView* imageView();
+  Label* textLabel();
+  Label* detailTextLabel();
 
   void setAccessoryType(AccessoryType type);
   AccessoryType accessoryType() const { return accessory_; }
@@ -100,9 +100,9 @@ class TableViewCell : public View {
   View* actionsView_ = nullptr;
   View* body_ = nullptr;
   View* contentView_ = nullptr;
-  CellImageView* imageView_ = nullptr;
-  CellLabel* textLabel_ = nullptr;
-  CellLabel* detailTextLabel_ = nullptr;
+  ImageView* imageView_ = nullptr;
+  Label* textLabel_ = nullptr;
+  Label* detailTextLabel_ = nullptr;
   AccessoryType accessory_ = AccessoryType::None;
   QWidget* accessoryView_ = nullptr;
   SelectionStyle selectionStyle_ = SelectionStyle::Gray;

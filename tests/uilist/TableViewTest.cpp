@@ -6,6 +6,7 @@
 
 #include "ListFixtures.h"
 #include "base/Clock.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 
 using ui::IndexPath;
@@ -78,8 +79,12 @@ TEST_F(TableViewTest, AutomaticSectionHeightsFollowStyleAndTitles) {
     auto table = makeTable(c.style);
     EXPECT_EQ(table->rectForHeaderInSection(0).height(), c.untitled);
     EXPECT_EQ(table->rectForHeaderInSection(1).height(), c.titled);
-    EXPECT_NE(table->headerViewForSection(1), nullptr);
+    ASSERT_NE(table->headerViewForSection(1), nullptr);
     EXPECT_EQ(table->headerViewForSection(0), nullptr);
+    auto* title = table->headerViewForSection(1)->findChild<ui::Label*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "标题");
+    EXPECT_EQ(title->frame().left(), 15);  // inset like the rows' text
   }
 }
 
