@@ -108,9 +108,18 @@ TableViewDataSource* TableView::dataSource() const {
 
 TableViewDelegate* TableView::delegate() const { return delegateIsObject_ && !delegateGuard_ ? nullptr : delegate_; }
 
-void TableView::setRowHeight(qreal height) { rowHeight_ = height; }
-void TableView::setSectionHeaderHeight(qreal height) { sectionHeaderHeight_ = height; }
-void TableView::setSectionFooterHeight(qreal height) { sectionFooterHeight_ = height; }
+void TableView::setRowHeight(qreal height) {
+  rowHeight_ = height;
+  if (loaded_) setNeedsLayout();
+}
+void TableView::setSectionHeaderHeight(qreal height) {
+  sectionHeaderHeight_ = height;
+  if (loaded_) setNeedsLayout();
+}
+void TableView::setSectionFooterHeight(qreal height) {
+  sectionFooterHeight_ = height;
+  if (loaded_) setNeedsLayout();
+}
 
 void TableView::setSeparatorStyle(SeparatorStyle style) {
   separatorStyle_ = style;
