@@ -5,6 +5,7 @@
 #include <QScroller>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,14 +16,17 @@ using ui::ScrollView;
 
 namespace {
 
-// QScroller applies drag movement on its own animation timer (real time).
-void letScrollerTick() {
+// QScroller applies drag movement on its own animation timer (real time):
+// runs the event loop until `done` holds or `ms` have passed.
+bool letScrollerTick(const std::function<bool()>& done = {}, int ms = 60) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 60) {
+  while (timer.elapsed() < ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done && done()) return true;
     QThread::msleep(2);
   }
+  return done ? done() : true;
 }
 
 class ScrollViewTest : public ::testing::Test {
@@ -130,7 +134,7 @@ TEST_F(ScrollViewTest, MouseDragThroughQScrollerScrollsAndReportsDragging) {
     t += 20;
     scroller->handleInput(QScroller::InputMove, QPointF(150, 300 - i * 20), t);
   }
-  letScrollerTick();
+  EXPECT_TRUE(letScrollerTick([&] { return view->contentOffset().y() > 100; }, 3000));
   EXPECT_TRUE(view->isDragging());
   EXPECT_GT(view->contentOffset().y(), 100);
   EXPECT_EQ(events.front(), "begin");
