@@ -178,6 +178,7 @@ void TableView::reloadData() {
   rebuildSectionViews();
   layoutTableViews();
   layoutVisibleCells();
+  pinSectionHeaders();
   contentView()->update();
 }
 
@@ -193,6 +194,7 @@ void TableView::reloadRows(const QList<IndexPath>& indexPaths) {
   rebuildSectionViews();
   layoutTableViews();
   layoutVisibleCells();
+  pinSectionHeaders();
 }
 
 void TableView::computeLayout() {
@@ -457,7 +459,24 @@ void TableView::layoutVisibleCells() {
   inLayout_ = false;
 }
 
-void TableView::contentOffsetDidChange() { layoutVisibleCells(); }
+void TableView::contentOffsetDidChange() {
+  layoutVisibleCells();
+  pinSectionHeaders();
+}
+
+void TableView::pinSectionHeaders() {
+  if (style_ != Style::Plain) return;
+  // Plain tables keep the current section's header at the top while its rows scroll under it.
+  const qreal top = contentOffset().y() + contentInset().top();
+  for (auto it = headerViews_.cbegin(); it != headerViews_.cend(); ++it) {
+    const Section& sec = sections_[it.key()];
+    const qreal limit = sec.bottom() - sec.footerHeight - sec.headerHeight;
+    const qreal y = std::max(sec.top, std::min(top, limit));
+    QWidget* v = it.value();
+    if (v->y() != static_cast<int>(std::lround(y))) v->move(0, static_cast<int>(std::lround(y)));
+    v->raise();
+  }
+}
 
 void TableView::layoutSubviews() {
   ScrollView::layoutSubviews();
@@ -470,6 +489,7 @@ void TableView::layoutSubviews() {
   layoutTableViews();
   for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) it.value()->resize(width(), it.value()->height());
   layoutVisibleCells();
+  pinSectionHeaders();
 }
 
 void TableView::selectRow(const IndexPath& ip, bool animated, ScrollPosition position) {

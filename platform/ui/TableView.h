@@ -5,7 +5,8 @@
 // its reuse identifier (cells without one, such as the static cells of a
 // scene, are only hidden and kept). Row heights are fixed, per row, or
 // self-sizing (kAutomaticDimension: the cell's sizeThatFits at the table's
-// width, measured at reload). Main thread only.
+// width, measured at reload). In plain tables the header of the section at
+// the top stays pinned there while its rows scroll. Main thread only.
 
 #include <QHash>
 #include <QList>
@@ -146,6 +147,7 @@ class TableView : public ScrollView {
   void rebuildSectionViews();
   void layoutVisibleCells();
   void layoutTableViews();
+  void pinSectionHeaders();
   void enqueue(TableViewCell* cell);
   TableViewCell* makeCell(const IndexPath& indexPath);
   void configureSeparator(TableViewCell* cell, const IndexPath& indexPath);
