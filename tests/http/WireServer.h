@@ -62,6 +62,9 @@ class WireServer {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); };
     server_.Get(".*", handler);
     server_.Post(".*", handler);
+    // One request per connection, so that stopping never waits for an idle
+    // keep-alive connection of the client to time out.
+    server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
     while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
