@@ -78,12 +78,16 @@ HttpClient& HttpClient::shared() {
   return *instance;
 }
 
-HttpClient::HttpClient() {
-  base::runOnMain(nullptr, [this] {
+HttpClient::HttpClient() = default;
+
+QNetworkAccessManager* HttpClient::manager() {
+  Q_ASSERT(base::isMainThread());
+  if (manager_ == nullptr) {
     manager_ = new QNetworkAccessManager(QCoreApplication::instance());
     manager_->setCookieJar(new NoCookieJar(manager_));
     manager_->setCache(nullptr);
-  });
+  }
+  return manager_;
 }
 
 void HttpClient::setTimeoutMs(int ms) { gTimeoutMs = ms; }
@@ -195,7 +199,7 @@ quint64 HttpClient::get(const QString& url, const Params& params, Handler handle
   base::runOnMain(nullptr, [this, id, wire, handler = std::move(handler)]() mutable {
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     prepare(request);
-    watch(manager_->get(request), id, std::move(handler));
+    watch(manager()->get(request), id, std::move(handler));
   });
   return id;
 }
@@ -216,7 +220,7 @@ quint64 HttpClient::upload(const QString& url, const QString& fileName, const QB
     multipart->append(part);
     QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
     prepare(request);
-    QNetworkReply* reply = manager_->post(request, multipart);
+    QNetworkReply* reply = manager()->post(request, multipart);
     multipart->setParent(reply);
     watch(reply, id, std::move(handler));
   });

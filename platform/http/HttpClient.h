@@ -43,8 +43,8 @@ using Handler = std::function<void(const Response&)>;
 
 class HttpClient {
  public:
-  // The process-wide client; created on first use, never destroyed. Must be
-  // first reached from any thread; requests are started on the main thread.
+  // The process-wide client; created on first use, never destroyed. May be
+  // called from any thread; requests are always started on the main thread.
   static HttpClient& shared();
 
   // Starts a GET of `url` with `params` as its query (no "?" when empty).
@@ -80,6 +80,8 @@ class HttpClient {
 
  private:
   HttpClient();
+  // The shared manager, made on first use on the main thread.
+  QNetworkAccessManager* manager();
   void prepare(QNetworkRequest& request) const;
   void watch(QNetworkReply* reply, quint64 id, Handler handler);
   static quint64 nextId();

@@ -13,6 +13,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
@@ -25,10 +26,12 @@ class JsonValue {
   static float floatValue(const QJsonValue& value);
   static double doubleValue(const QJsonValue& value);
 
-  static QString string(const QJsonObject& object, const QString& key) { return string(object.value(key)); }
-  static qint64 integer(const QJsonObject& object, const QString& key) { return integer(object.value(key)); }
-  static float floatValue(const QJsonObject& object, const QString& key) { return floatValue(object.value(key)); }
-  static double doubleValue(const QJsonObject& object, const QString& key) { return doubleValue(object.value(key)); }
+  // Field of `object` under `key` (ASCII keys are looked up without a
+  // conversion to UTF-16).
+  static QString string(const QJsonObject& object, QLatin1StringView key) { return string(object.value(key)); }
+  static qint64 integer(const QJsonObject& object, QLatin1StringView key) { return integer(object.value(key)); }
+  static float floatValue(const QJsonObject& object, QLatin1StringView key) { return floatValue(object.value(key)); }
+  static double doubleValue(const QJsonObject& object, QLatin1StringView key) { return doubleValue(object.value(key)); }
 
   // The leading decimal integer / floating-point number of a text.
   static qint64 leadingInteger(QStringView text);

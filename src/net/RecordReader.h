@@ -4,6 +4,7 @@
 // JsonValue. Image fields get the server image URL in front.
 
 #include <QJsonObject>
+#include <QLatin1StringView>
 #include <QString>
 
 class OrderModel;
@@ -28,7 +29,7 @@ class RecordReader {
   static void fill(CouponModel& record, const QJsonObject& json);
   static void fill(AddressModel& record, const QJsonObject& json);
   // `beanKey` is "bean" for a login reply and "gold_bean" for a registration.
-  static void fill(UserModel& record, const QJsonObject& json, const QString& beanKey);
+  static void fill(UserModel& record, const QJsonObject& json, QLatin1StringView beanKey);
   static void fill(GoldBeanModel& record, const QJsonObject& json);
   static void fill(IntegralModel& record, const QJsonObject& json);
   static void fill(ExchangeBeanModel& record, const QJsonObject& json);

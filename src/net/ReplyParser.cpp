@@ -9,7 +9,7 @@ std::shared_ptr<ResultModel> ReplyParser::plain(const QJsonObject& reply) {
 std::shared_ptr<ResultPhoneCodeModel> ReplyParser::phoneCode(const QJsonObject& reply) {
   auto result = std::make_shared<ResultPhoneCodeModel>();
   readEnvelope(*result, reply);
-  result->phone = JsonValue::string(reply, QStringLiteral("phone"));
-  result->code = JsonValue::string(reply, QStringLiteral("code"));
+  result->phone = JsonValue::string(reply, QLatin1StringView("phone"));
+  result->code = JsonValue::string(reply, QLatin1StringView("code"));
   return result;
 }

@@ -23,8 +23,8 @@ class ReplyParser {
 
   template <class Result>
   static void readEnvelope(Result& result, const QJsonObject& reply) {
-    result.return_code = JsonValue::integer(reply, QStringLiteral("return_code"));
-    result.return_info = JsonValue::string(reply, QStringLiteral("return_info"));
+    result.return_code = JsonValue::integer(reply, QLatin1StringView("return_code"));
+    result.return_info = JsonValue::string(reply, QLatin1StringView("return_info"));
   }
 
   static std::shared_ptr<ResultModel> plain(const QJsonObject& reply);
