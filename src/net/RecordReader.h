@@ -1,10 +1,10 @@
 #pragma once
-// Fills data records from one JSON object of a reply's "return_data", field by
-// field in the order the server client has always used, by the value rules of
-// JsonValue. Image fields get the server image URL in front.
+// Fills data records from one JSON object of a reply's "return_data" through
+// each record's FieldTable (JSON key, member, value rule of JsonValue). Keys
+// that a record does not know are ignored; image fields get the server image
+// URL in front.
 
 #include <QJsonObject>
-#include <QLatin1StringView>
 #include <QString>
 
 class OrderModel;
@@ -28,8 +28,10 @@ class RecordReader {
   static void fill(OilPriceModel& record, const QJsonObject& json);
   static void fill(CouponModel& record, const QJsonObject& json);
   static void fill(AddressModel& record, const QJsonObject& json);
-  // `beanKey` is "bean" for a login reply and "gold_bean" for a registration.
-  static void fill(UserModel& record, const QJsonObject& json, QLatin1StringView beanKey);
+  // The bean balance comes as "bean" in a login reply and as "gold_bean" in a
+  // registration reply; the other key is ignored.
+  enum class UserReply { Login, Registration };
+  static void fill(UserModel& record, const QJsonObject& json, UserReply reply);
   static void fill(GoldBeanModel& record, const QJsonObject& json);
   static void fill(IntegralModel& record, const QJsonObject& json);
   static void fill(ExchangeBeanModel& record, const QJsonObject& json);
