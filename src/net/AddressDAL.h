@@ -12,13 +12,15 @@ class AddressDAL {
   static AddressDAL* sharedManager();
 
   // Adds an address; coordinates as "%f" texts, remark may be empty.
-  quint64 addNewAddress(const QString& user_code, const QString& lng, const QString& lat, const QString& addr, const QString& remark);
+  quint64 addNewAddress(const QString& user_code, const QString& lng, const QString& lat, const QString& addr,
+                        const QString& remark);
   // All common addresses.
   quint64 queryMyAddress(const QString& user_code);
   // Deletes an address; `addr_id` is the "%ld" text of its addressId.
   quint64 delAddress(const QString& user_code, const QString& addr_id);
   // Changes an address; its id goes out as "id".
-  quint64 resetAddress(const QString& user_code, const QString& addr_id, const QString& lng, const QString& lat, const QString& addr, const QString& remark);
+  quint64 resetAddress(const QString& user_code, const QString& addr_id, const QString& lng, const QString& lat,
+                       const QString& addr, const QString& remark);
 
  private:
   AddressDAL() = default;

@@ -13,7 +13,9 @@ class CommentDAL {
   static CommentDAL* sharedManager();
 
   // Rates an order; the three scores are "%d" star counts.
-  quint64 makeComment(const QString& order_code, const QString& send_service, const QString& oils_service, const QString& global_service, const QString& notes, const QString& driver_code, const QString& user_code);
+  quint64 makeComment(const QString& order_code, const QString& send_service, const QString& oils_service,
+                      const QString& global_service, const QString& notes, const QString& driver_code,
+                      const QString& user_code);
   // Uploads one photo of a rating.
   quint64 uploadCommentImg(const QByteArray& data, const QString& fileName);
   // One order's rating. Result: ResultCommentModel.

@@ -7,6 +7,16 @@
 #include "net/ServerConfig.h"
 #include "model/CouponModel.h"
 
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any couponsResult(const QJsonObject& reply) {
+  return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
 CouponDAL* CouponDAL::sharedManager() {
   static base::Once once;
   static CouponDAL* instance = nullptr;
@@ -15,15 +25,20 @@ CouponDAL* CouponDAL::sharedManager() {
 }
 
 quint64 CouponDAL::queryMyCoupon(const QString& user_code, const QString& state) {
-  return queryCoupon(ServerConfig::urlFor(QStringLiteral("phonec_queryOwncards.do")), {{QStringLiteral("user_code"), user_code}, {QStringLiteral("state"), state}});
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"state"_s, state},
+  };
+  return queryCoupon(ServerConfig::urlFor(u"phonec_queryOwncards.do"_s), params);
 }
 
 quint64 CouponDAL::queryMyUsefulCoupon(const QString& user_code) {
-  return queryCoupon(ServerConfig::urlFor(QStringLiteral("phonec_queryOwncardsUseful.do")), {{QStringLiteral("user_code"), user_code}});
+  const http::Params params{
+      {u"user_code"_s, user_code},
+  };
+  return queryCoupon(ServerConfig::urlFor(u"phonec_queryOwncardsUseful.do"_s), params);
 }
 
 quint64 CouponDAL::queryCoupon(const QString& url, const http::Params& parms) {
-  return DALRequest::get(url, parms, QStringLiteral("QueryMyCoupon"), [](const QJsonObject& reply) {
-    return std::any(ReplyParser::list<CouponModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); }));
-  });
+  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult);
 }

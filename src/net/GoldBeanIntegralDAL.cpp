@@ -9,6 +9,26 @@
 #include "model/IntegralModel.h"
 #include "model/ExchangeBeanModel.h"
 
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+
+std::any queryBeanDetailResult(const QJsonObject& reply) {
+  return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any queryIntegralDetailResult(const QJsonObject& reply) {
+  return ReplyParser::list<IntegralModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any queryExchangeBeanResult(const QJsonObject& reply) {
+  return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
 GoldBeanIntegralDAL* GoldBeanIntegralDAL::sharedManager() {
   static base::Once once;
   static GoldBeanIntegralDAL* instance = nullptr;
@@ -17,26 +37,45 @@ GoldBeanIntegralDAL* GoldBeanIntegralDAL::sharedManager() {
 }
 
 quint64 GoldBeanIntegralDAL::getBeanIntegral(const QString& user_code) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_getBeanIntegral.do")), {{QStringLiteral("user_code"), user_code}}, QStringLiteral("GetBeanIntegral"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::plain(reply)); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_getBeanIntegral.do"_s), params, u"GetBeanIntegral"_s,
+                         plainResult);
 }
 
 quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QString& page) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_queryBeanDetail.do")), {{QStringLiteral("user_code"), user_code}, {QStringLiteral("page"), page}}, QStringLiteral("QueryBeanIntegralDetail"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); })); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
+                         queryBeanDetailResult);
 }
 
 quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const QString& page) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_queryIntegralDetail.do")), {{QStringLiteral("user_code"), user_code}, {QStringLiteral("page"), page}}, QStringLiteral("QueryBeanIntegralDetail"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::list<IntegralModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); })); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
+                         queryIntegralDetailResult);
 }
 
 quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, const QString& golden_bean) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_exchangeIntegralBean.do")), {{QStringLiteral("user_code"), user_code}, {QStringLiteral("golden_bean"), golden_bean}}, QStringLiteral("ExchangeBeanIntegral"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::plain(reply)); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"golden_bean"_s, golden_bean},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeIntegralBean.do"_s), params, u"ExchangeBeanIntegral"_s,
+                         plainResult);
 }
 
 quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const QString& page) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_exchangeBeanList.do")), {{QStringLiteral("user_code"), user_code}, {QStringLiteral("page"), page}}, QStringLiteral("QueryExchangeBean"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); })); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, u"QueryExchangeBean"_s,
+                         queryExchangeBeanResult);
 }

@@ -8,6 +8,20 @@
 #include "model/SliderImgModel.h"
 #include "model/TopNewsModel.h"
 
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any querySliderImgResult(const QJsonObject& reply) {
+  return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any queryTopNewsResult(const QJsonObject& reply) {
+  return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
 HomeDAL* HomeDAL::sharedManager() {
   static base::Once once;
   static HomeDAL* instance = nullptr;
@@ -16,11 +30,11 @@ HomeDAL* HomeDAL::sharedManager() {
 }
 
 quint64 HomeDAL::querySliderImg() {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_queryAdvList.do")), {}, QStringLiteral("QuerySliderImg"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::list<SliderImgModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); })); });
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAdvList.do"_s), {}, u"QuerySliderImg"_s,
+                         querySliderImgResult);
 }
 
 quint64 HomeDAL::queryTopNews() {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_queryTopContentList.do")), {}, QStringLiteral("QueryTopNews"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::list<TopNewsModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); })); });
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryTopContentList.do"_s), {}, u"QueryTopNews"_s,
+                         queryTopNewsResult);
 }

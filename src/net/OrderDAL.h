@@ -12,7 +12,9 @@ class OrderDAL {
   static OrderDAL* sharedManager();
 
   // Places an order; `order_code` is a new client-made code (MyUtil::getRandoms).
-  quint64 preOrder(const QString& order_code, const QString& type, const QString& time, const QString& addr, const QString& lat, const QString& lng, const QString& user_code, const QString& remark, const QString& discount_type, const QString& card_code);
+  quint64 preOrder(const QString& order_code, const QString& type, const QString& time, const QString& addr,
+                   const QString& lat, const QString& lng, const QString& user_code, const QString& remark,
+                   const QString& discount_type, const QString& card_code);
   // One page ("%d" from 1) of orders in a state filter ("-1", "3", "4", "6").
   quint64 queryOrder(const QString& state, const QString& page, const QString& user_code);
   // Cancels the order with the given code.

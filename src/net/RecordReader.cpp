@@ -223,7 +223,9 @@ void RecordReader::fill(OrderModel& record, const QJsonObject& json) { orderFiel
 
 void RecordReader::fill(OilPriceModel& record, const QJsonObject& json) { oilPriceFields().fill(record, json); }
 
-void RecordReader::fill(CouponModel& record, const QJsonObject& json) { couponFields().fill(record, json, ServerConfig::imageUrlPrefix()); }
+void RecordReader::fill(CouponModel& record, const QJsonObject& json) {
+  couponFields().fill(record, json, ServerConfig::imageUrlPrefix());
+}
 
 void RecordReader::fill(AddressModel& record, const QJsonObject& json) { addressFields().fill(record, json); }
 

@@ -7,6 +7,18 @@
 #include "net/ServerConfig.h"
 #include "model/SignInModel.h"
 
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any querySignInfoResult(const QJsonObject& reply) {
+  return ReplyParser::list<SignInModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+
+}  // namespace
+
 SignInDAL* SignInDAL::sharedManager() {
   static base::Once once;
   static SignInDAL* instance = nullptr;
@@ -15,11 +27,17 @@ SignInDAL* SignInDAL::sharedManager() {
 }
 
 quint64 SignInDAL::querySignInfo(const QString& user_code, const QString& page) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_querySignInfo.do")), {{QStringLiteral("user_code"), user_code}, {QStringLiteral("page"), page}}, QStringLiteral("QuerySignInfo"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::list<SignInModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); })); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_querySignInfo.do"_s), params, u"QuerySignInfo"_s,
+                         querySignInfoResult);
 }
 
 quint64 SignInDAL::signIn(const QString& user_code) {
-  return DALRequest::get(ServerConfig::urlFor(QStringLiteral("phonec_signIn.do")), {{QStringLiteral("user_code"), user_code}}, QStringLiteral("SignIn"),
-                         [](const QJsonObject& reply) { return std::any(ReplyParser::plain(reply)); });
+  const http::Params params{
+      {u"user_code"_s, user_code},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_signIn.do"_s), params, u"SignIn"_s, plainResult);
 }

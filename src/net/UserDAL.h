@@ -12,9 +12,11 @@ class UserDAL {
   static UserDAL* sharedManager();
 
   // Logs in; `pwd` is the MD5 of the password. Result: ResultUserModel.
-  quint64 login(const QString& login_name, const QString& pwd, const QString& deviceVer, const QString& deviceInfo, const QString& deviceIp);
+  quint64 login(const QString& login_name, const QString& pwd, const QString& deviceVer, const QString& deviceInfo,
+                const QString& deviceIp);
   // Registers; `msg_id` is the code of the SMS-code reply. Result: ResultUserModel.
-  quint64 reg(const QString& pwd, const QString& person_name, const QString& phone, const QString& other_invite, const QString& device_ver, const QString& msg_id, const QString& valid_code);
+  quint64 reg(const QString& pwd, const QString& person_name, const QString& phone, const QString& other_invite,
+              const QString& device_ver, const QString& msg_id, const QString& valid_code);
   // Changes the password (both as MD5).
   quint64 resetPwd(const QString& user_code, const QString& pwd, const QString& new_pwd);
   // Sends an SMS code. Result: ResultPhoneCodeModel.
