@@ -5,7 +5,7 @@
 // `<name>Finished` with the record (a std::shared_ptr<ResultXModel>) or
 // `<name>Failed` with no object. Both carry the id that the call returned,
 // so a screen can take only the answer to its own request when a name is
-// shared.
+// shared. The notification is never posted before the call has returned.
 //
 // Failures: transport error, time-out, status, content type, a body that is
 // not JSON, or JSON whose top level is not an object. A reply without

@@ -137,6 +137,35 @@ TEST_F(DalTest, FailedNotificationsCarryTheirRequestIds) {
   }
 }
 
+TEST_F(DalTest, AnswerNeverArrivesBeforeTheCallReturnsItsId) {
+  // Each base URL fails or answers at a different stage: at once (unknown
+  // scheme), on connecting (nothing listening), or with a reply.
+  int closedPort = 0;
+  {
+    wire::WireServer gone;
+    closedPort = gone.port();
+  }
+  const QString bases[] = {"nosuchscheme://host/orvn/", QStringLiteral("http://127.0.0.1:%1/orvn/").arg(closedPort),
+                           server.baseUrl()};
+  for (const QString& base : bases) {
+    ServerConfig::setBaseUrl(base);
+    quint64 id = 0;
+    quint64 idSeenByHandler = 0;
+    int deliveries = 0;
+    QObject screen;
+    for (const char* name : {"CloseOrderFinished", "CloseOrderFailed"})
+      base::NotificationCenter::defaultCenter().addObserver(&screen, name, [&](const base::Notification& n) {
+        ++deliveries;
+        idSeenByHandler = id;
+        EXPECT_EQ(n.requestId, id);
+      });
+    id = closeOrder();
+    ASSERT_TRUE(wire::waitFor([&] { return deliveries > 0; })) << base.toStdString();
+    EXPECT_EQ(idSeenByHandler, id) << base.toStdString();
+    EXPECT_EQ(deliveries, 1) << base.toStdString();
+  }
+}
+
 TEST_F(DalTest, NullParametersGoOutAsEmptyStrings) {
   run("ChangeAddress", [] {
     return AddressDAL::sharedManager()->resetAddress("U1", "17", "121.470000", "31.230000", QString(), QString());
