@@ -137,8 +137,8 @@ TEST_F(RatingUploadTest, UploadRefusalsWriteNothing) {
       {"U1001_5150000000000001.jpg", good, "图片名称不正确"},        // not starting with 6
       {"U1001_6150000000000001.png", good, "图片名称不正确"},
       {"U-1001_6150000000000001.jpg", good, "图片名称不正确"},
-      {"U1001_6150000000000001.jpg\n", good, "图片名称不正确"},
-      {"", good, "请选择图片"},  // without a file name the part is no file
+      {"U1001_6150000000000001.jpg\n", good, "请选择图片"},  // a broken part header is no file
+      {"", good, "图片名称不正确"},
       {"U1001_6150000000000001.jpg", "not a jpeg at all", "图片格式不正确"},
       {"U1001_6150000000000001.jpg", "\xFF\xD8\xFF garbage \xFF\xD9", "图片格式不正确"},
       {"U1001_6150000000000001.jpg", tooBig, "图片不能超过5M"},
