@@ -1,0 +1,105 @@
+// Parsing and filling one page of the order list: the JSON reply of ten
+// orders turned into a ResultArrayModel of OrderModel, as the order list's
+// reply handler does on the main thread. Reports the time per page and the
+// heap allocations per page.
+
+#include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+#include <cstdlib>
+
+#include "model/OrderModel.h"
+#include "model/ResultArrayModel.h"
+#include "net/RecordReader.h"
+#include "net/ReplyParser.h"
+
+// Every heap allocation of the process is counted: C++ new and the C
+// allocator that Qt's containers use directly.
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* p, std::size_t size);
+
+void* malloc(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void* calloc(std::size_t count, std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void* realloc(void* p, std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+
+namespace {
+
+QByteArray orderPage() {
+  QByteArray body = R"({"return_code":1,"return_info":"查询成功","return_data":[)";
+  for (int i = 0; i < 10; ++i) {
+    if (i) body += ',';
+    body += QStringLiteral(
+                R"({"code":"61765432100%1","cash_total":"12345","remark":"麻烦快一点，谢谢","state":%2,"bean_total":0,)"
+                R"("addr":"上海市浦东新区世纪大道%1号","order_time":"2026-12-14 09:30:00","longitude":"121.470000",)"
+                R"("latitude":"31.230000","card_total":500,"order_total":12845,"oil_liter":"20.5","oil_price":6.95,)"
+                R"("driver_code":"D00%1","driver_name":"张师傅","car_num":"沪A1234%1","driver_phone":"1390000000%1",)"
+                R"("taking_time":"2026-12-14 09:31:00","oil_time":"2026-12-14 10:00:00","trade_type":"OFFLINE",)"
+                R"("default_name":"客服","default_phone":"4008123456","pay_time":"2026-12-14 10:10:00","order_type":1,)"
+                R"("discount_type":"1","close_identity":0,"close_time":null})")
+                .arg(i)
+                .arg(i % 7)
+                .toUtf8();
+  }
+  body += "]}";
+  return body;
+}
+
+std::shared_ptr<ResultArrayModel> parsePage(const QByteArray& body) {
+  const QJsonObject reply = QJsonDocument::fromJson(body).object();
+  return ReplyParser::list<OrderModel>(reply, [](OrderModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+void BM_OrderPage(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  if (parsePage(body)->dataAs<OrderModel>().size() != 10) {
+    state.SkipWithError("the page did not parse into ten orders");
+    return;
+  }
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    auto page = parsePage(body);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+  state.counters["bytes/page"] = double(body.size());
+  state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_OrderPage)->Unit(benchmark::kMicrosecond);
+
+// The JSON reading alone, to tell it apart from filling the records.
+void BM_OrderPageJsonOnly(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    auto reply = QJsonDocument::fromJson(body).object();
+    benchmark::DoNotOptimize(reply);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_OrderPageJsonOnly)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

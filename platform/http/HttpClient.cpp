@@ -1,0 +1,254 @@
+#include "http/HttpClient.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QScreen>
+#include <QSysInfo>
+#include <QUrl>
+
+#include <sys/utsname.h>
+
+#include <atomic>
+
+#include "base/Dispatch.h"
+#include "base/Log.h"
+
+namespace http {
+namespace {
+
+constexpr char kExecutableName[] = "orvane";
+
+std::atomic<int> gTimeoutMs{HttpClient::kDefaultTimeoutMs};
+std::atomic<quint64> gLastId{0};
+
+// A jar that never stores and never returns a cookie.
+class NoCookieJar : public QNetworkCookieJar {
+ public:
+  using QNetworkCookieJar::QNetworkCookieJar;
+  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+bool keptInQuery(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_' || c == '~' || c == '/' || c == '?';
+}
+
+// Plain ASCII: letters with marks lose their marks, anything else outside
+// printable ASCII is removed.
+QString toAscii(const QString& text) {
+  const QString decomposed = text.normalized(QString::NormalizationForm_KD);
+  QString out;
+  for (QChar c : decomposed)
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7f) out += c;
+  return out;
+}
+
+QString machineName() {
+  struct utsname info {};
+  if (uname(&info) != 0) return QStringLiteral("unknown");
+  return QString::fromLatin1(info.machine);
+}
+
+double screenScale() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return 1.0;
+  if (QScreen* screen = QGuiApplication::primaryScreen()) return screen->devicePixelRatio();
+  return 1.0;
+}
+
+QByteArray mediaType(const QByteArray& contentType) {
+  const int semicolon = contentType.indexOf(';');
+  return (semicolon < 0 ? contentType : contentType.left(semicolon)).trimmed().toLower();
+}
+
+}  // namespace
+
+HttpClient& HttpClient::shared() {
+  static HttpClient* instance = new HttpClient();
+  return *instance;
+}
+
+HttpClient::HttpClient() = default;
+
+QNetworkAccessManager* HttpClient::manager() {
+  Q_ASSERT(base::isMainThread());
+  if (manager_ == nullptr) {
+    manager_ = new QNetworkAccessManager(QCoreApplication::instance());
+    manager_->setCookieJar(new NoCookieJar(manager_));
+    manager_->setCache(nullptr);
+  }
+  return manager_;
+}
+
+void HttpClient::setTimeoutMs(int ms) { gTimeoutMs = ms; }
+int HttpClient::timeoutMs() { return gTimeoutMs; }
+
+quint64 HttpClient::nextId() { return ++gLastId; }
+
+QByteArray HttpClient::percentEscape(const QString& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  const QByteArray utf8 = text.toUtf8();
+  QByteArray out;
+  out.reserve(utf8.size() * 3);
+  for (char ch : utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (keptInQuery(c)) {
+      out += ch;
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    }
+  }
+  return out;
+}
+
+QByteArray HttpClient::encodeQuery(const Params& params, const QSet<QString>& masked) {
+  QByteArray query;
+  for (auto it = params.cbegin(); it != params.cend(); ++it) {
+    if (!query.isEmpty()) query += '&';
+    query += percentEscape(it.key());
+    query += '=';
+    query += masked.contains(it.key()) ? QByteArray("***") : percentEscape(it.value());
+  }
+  return query;
+}
+
+QByteArray HttpClient::acceptLanguage(const QStringList& preferredLanguages) {
+  QStringList parts;
+  for (int i = 0; i < preferredLanguages.size(); ++i) {
+    const float q = 1.0f - 0.1f * static_cast<float>(i);
+    parts << QString::asprintf("%s;q=%0.1g", preferredLanguages[i].toUtf8().constData(), static_cast<double>(q));
+    if (q <= 0.5f) break;
+  }
+  return toAscii(parts.join(QStringLiteral(", "))).toLatin1();
+}
+
+QByteArray HttpClient::acceptLanguage() { return acceptLanguage(QLocale::system().uiLanguages()); }
+
+QByteArray HttpClient::userAgent() {
+  const QString agent = QString::asprintf("%s/%s (%s; Linux %s; Scale/%0.2f)", kExecutableName, ORVANE_VERSION,
+                                          machineName().toUtf8().constData(),
+                                          QSysInfo::kernelVersion().toUtf8().constData(), screenScale());
+  return toAscii(agent).toLatin1();
+}
+
+Response HttpClient::judge(int status, const QByteArray& contentType, const QByteArray& body) {
+  Response r;
+  r.status = status;
+  r.body = body;
+  if (status < 200 || status > 299) {
+    r.error = QStringLiteral("Request failed: HTTP status %1").arg(status);
+    return r;
+  }
+  const QByteArray type = mediaType(contentType);
+  const bool noContent = body.isEmpty() || body == " ";
+  const bool jsonType = type == "application/json" || type == "text/json" || type == "text/javascript";
+  // A reply without body and without a content type is acceptable as it is.
+  if (!jsonType && !(type.isEmpty() && body.isEmpty())) {
+    r.error = QStringLiteral("Request failed: unacceptable content-type: %1")
+                  .arg(type.isEmpty() ? QStringLiteral("(none)") : QString::fromLatin1(type));
+    return r;
+  }
+  if (noContent) {
+    r.kind = Response::Kind::NoContent;
+    return r;
+  }
+  QJsonParseError parseError{};
+  const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+  if (parseError.error != QJsonParseError::NoError) {
+    r.error = QStringLiteral("JSON text did not parse: %1 at offset %2")
+                  .arg(parseError.errorString())
+                  .arg(parseError.offset);
+    return r;
+  }
+  r.kind = Response::Kind::Json;
+  r.json = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+  return r;
+}
+
+void HttpClient::prepare(QNetworkRequest& request) const {
+  request.setRawHeader("Accept-Language", acceptLanguage());
+  request.setRawHeader("User-Agent", userAgent());
+  request.setTransferTimeout(timeoutMs());
+  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+}
+
+quint64 HttpClient::get(const QString& url, const Params& params, Handler handler, const QSet<QString>& hiddenInLog) {
+  const quint64 id = nextId();
+  QByteArray wire = QUrl(url).toEncoded();
+  QByteArray logged = wire;
+  if (!params.isEmpty()) {
+    wire += '?' + encodeQuery(params);
+    logged += '?' + encodeQuery(params, hiddenInLog);
+  }
+  base::log(QStringLiteral("请求地址:%1").arg(QString::fromUtf8(logged)));
+  base::runOnMain(nullptr, [this, id, wire, handler = std::move(handler)]() mutable {
+    QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
+    prepare(request);
+    watch(manager()->get(request), id, std::move(handler));
+  });
+  return id;
+}
+
+quint64 HttpClient::upload(const QString& url, const QString& fileName, const QByteArray& data, Handler handler) {
+  const quint64 id = nextId();
+  const QByteArray wire = QUrl(url).toEncoded();
+  base::log(QStringLiteral("请求地址:%1").arg(QString::fromUtf8(wire)));
+  base::runOnMain(nullptr, [this, id, wire, fileName, data, handler = std::move(handler)]() mutable {
+    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart part;
+    QString quotedName = fileName;
+    quotedName.replace(QLatin1Char('"'), QLatin1String("%22"));
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(quotedName).toUtf8());
+    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("image/jpg"));
+    part.setBody(data);
+    multipart->append(part);
+    QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
+    prepare(request);
+    QNetworkReply* reply = manager()->post(request, multipart);
+    multipart->setParent(reply);
+    watch(reply, id, std::move(handler));
+  });
+  return id;
+}
+
+void HttpClient::watch(QNetworkReply* reply, quint64 id, Handler handler) {
+  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, id, handler = std::move(handler)] {
+    reply->deleteLater();
+    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    Response response;
+    if (!statusAttr.isValid()) {
+      response.error = reply->errorString();
+      if (reply->error() == QNetworkReply::OperationCanceledError)
+        response.error = QStringLiteral("The request timed out.");
+    } else {
+      response = judge(statusAttr.toInt(), reply->rawHeader("Content-Type"),
+                       reply->readAll());
+      if (response.accepted() && reply->error() != QNetworkReply::NoError) {
+        // The body was cut short (time-out or a broken connection).
+        response = Response{};
+        response.status = statusAttr.toInt();
+        response.error = reply->errorString();
+      }
+    }
+    response.requestId = id;
+    handler(response);
+  });
+}
+
+}  // namespace http

@@ -1,0 +1,92 @@
+#pragma once
+// The application's HTTP client: GET with an encoded query and a one-part
+// multipart upload over one shared QNetworkAccessManager that keeps no
+// cookies and no cache, so every request behaves as if sent by a fresh
+// client. Replies are judged (status, content type, JSON) and handed to the
+// caller's handler on the main thread. Requests run concurrently inside Qt
+// Network; nothing here blocks the main thread.
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QMap>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace http {
+
+// Parameters of a GET; the map's ascending key order is the order on the wire.
+using Params = QMap<QString, QString>;
+
+struct Response {
+  enum class Kind {
+    Json,       // an accepted reply whose body parsed as JSON (object or array)
+    NoContent,  // an accepted reply whose body is empty or a single space
+    Failure,    // transport error, time-out, status, content type or parse failure
+  };
+  quint64 requestId = 0;
+  Kind kind = Kind::Failure;
+  QJsonValue json;     // for Kind::Json
+  int status = 0;      // HTTP status, 0 when none arrived
+  QString error;       // for Kind::Failure, a readable reason
+  QByteArray body;     // the raw body as received
+
+  bool accepted() const { return kind != Kind::Failure; }
+};
+
+using Handler = std::function<void(const Response&)>;
+
+class HttpClient {
+ public:
+  // The process-wide client; created on first use, never destroyed. May be
+  // called from any thread; requests are always started on the main thread.
+  static HttpClient& shared();
+
+  // Starts a GET of `url` with `params` as its query (no "?" when empty).
+  // `handler` runs once, later, on the main thread. Values of the keys in
+  // `hiddenInLog` print as "***" in the request log; the wire is unchanged.
+  // Returns the id of the request (never 0).
+  quint64 get(const QString& url, const Params& params, Handler handler,
+              const QSet<QString>& hiddenInLog = {});
+
+  // Starts a multipart/form-data POST of `url` with exactly one part: field
+  // "file", the given file name, content type "image/jpg", `data` as content.
+  quint64 upload(const QString& url, const QString& fileName, const QByteArray& data, Handler handler);
+
+  // Time-out of a request without progress, 60 s by default; tests shorten it.
+  static void setTimeoutMs(int ms);
+  static int timeoutMs();
+  static constexpr int kDefaultTimeoutMs = 60000;
+
+  // Query string of `params`: key=value pairs joined by "&" in ascending key
+  // order, both UTF-8 percent-escaped (see percentEscape).
+  static QByteArray encodeQuery(const Params& params, const QSet<QString>& masked = {});
+  // Escapes every byte outside the unreserved URL query characters, including
+  // ":#[]@" and "!$&'()*+,;=". Kept as-is: A-Z a-z 0-9 - . _ ~ / ?
+  static QByteArray percentEscape(const QString& text);
+
+  // The default header values sent with every request.
+  static QByteArray userAgent();
+  static QByteArray acceptLanguage();
+  static QByteArray acceptLanguage(const QStringList& preferredLanguages);
+
+  // Judges a finished reply's status, content type and body.
+  static Response judge(int status, const QByteArray& contentType, const QByteArray& body);
+
+ private:
+  HttpClient();
+  // The shared manager, made on first use on the main thread.
+  QNetworkAccessManager* manager();
+  void prepare(QNetworkRequest& request) const;
+  void watch(QNetworkReply* reply, quint64 id, Handler handler);
+  static quint64 nextId();
+
+  QNetworkAccessManager* manager_ = nullptr;
+};
+
+}  // namespace http

@@ -1,0 +1,3 @@
+#include "model/AddressModel.h"
+
+AddressModel::~AddressModel() = default;

@@ -1,0 +1,3 @@
+#include "model/CommentsModel.h"
+
+CommentsModel::~CommentsModel() = default;

@@ -1,0 +1,3 @@
+#include "model/CouponModel.h"
+
+CouponModel::~CouponModel() = default;

@@ -1,0 +1,3 @@
+#include "model/DataModel.h"
+
+DataModel::~DataModel() = default;

@@ -1,0 +1,3 @@
+#include "model/ExchangeBeanModel.h"
+
+ExchangeBeanModel::~ExchangeBeanModel() = default;

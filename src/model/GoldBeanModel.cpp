@@ -1,0 +1,3 @@
+#include "model/GoldBeanModel.h"
+
+GoldBeanModel::~GoldBeanModel() = default;

@@ -1,0 +1,3 @@
+#include "model/IntegralModel.h"
+
+IntegralModel::~IntegralModel() = default;

@@ -1,0 +1,138 @@
+#include "model/JsonValue.h"
+
+#include <QByteArray>
+#include <QLocale>
+
+#include <locale.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+}  // namespace
+
+qint64 JsonValue::truncate(double value) {
+  if (std::isnan(value)) return 0;
+  // 2^63 is exactly representable; anything at or beyond it saturates.
+  constexpr double kLimit = 9223372036854775808.0;
+  if (value >= kLimit) return std::numeric_limits<qint64>::max();
+  if (value <= -kLimit) return std::numeric_limits<qint64>::min();
+  return static_cast<qint64>(std::trunc(value));
+}
+
+float JsonValue::narrow(double value) {
+  if (std::isnan(value)) return 0.0f;
+  constexpr double kMax = std::numeric_limits<float>::max();
+  if (value >= kMax) return std::numeric_limits<float>::max();
+  if (value <= -kMax) return -std::numeric_limits<float>::max();
+  return static_cast<float>(value);
+}
+
+qint64 JsonValue::leadingInteger(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  quint64 magnitude = 0;
+  bool overflow = false;
+  // One more than the largest positive value: the magnitude of the smallest.
+  constexpr quint64 kMinMagnitude = quint64(std::numeric_limits<qint64>::max()) + 1;
+  for (; i < text.size() && isDigit(text[i]); ++i) {
+    const quint64 digit = text[i].unicode() - u'0';
+    if (overflow || magnitude > (kMinMagnitude - digit) / 10) {
+      overflow = true;
+      continue;
+    }
+    magnitude = magnitude * 10 + digit;
+  }
+  if (negative) {
+    if (overflow || magnitude >= kMinMagnitude) return std::numeric_limits<qint64>::min();
+    return -static_cast<qint64>(magnitude);
+  }
+  if (overflow || magnitude > quint64(std::numeric_limits<qint64>::max())) return std::numeric_limits<qint64>::max();
+  return static_cast<qint64>(magnitude);
+}
+
+double JsonValue::leadingDouble(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
+  const qsizetype start = i;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  qsizetype digits = 0;
+  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  if (i < text.size() && text[i] == u'.') {
+    ++i;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+  }
+  if (digits == 0) return 0.0;
+  // An exponent counts only when at least one digit follows it.
+  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+    qsizetype j = i + 1;
+    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
+    if (j < text.size() && isDigit(text[j])) {
+      while (j < text.size() && isDigit(text[j])) ++j;
+      i = j;
+    }
+  }
+  const QByteArray number = text.mid(start, i - start).toLatin1();
+  // The process locale may use another decimal mark; read in the C locale.
+  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+  return strtod_l(number.constData(), nullptr, cLocale);
+}
+
+QString JsonValue::string(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::String: {
+      QString text = value.toString();
+      return text.isNull() ? QStringLiteral("") : text;
+    }
+    case QJsonValue::Double: {
+      const double d = value.toDouble();
+      if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return QString::number(value.toInteger());
+      return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QJsonValue::Bool:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return QString();
+  }
+}
+
+qint64 JsonValue::integer(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::Double: {
+      // Integers that Qt holds exactly stay exact; the rest go through double.
+      const qint64 sentinel = std::numeric_limits<qint64>::min();
+      const qint64 exact = value.toInteger(sentinel);
+      if (exact != sentinel) return exact;
+      return truncate(value.toDouble());
+    }
+    case QJsonValue::String:
+      return leadingInteger(value.toString());
+    case QJsonValue::Bool:
+      return value.toBool() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+float JsonValue::floatValue(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::Double:
+      return narrow(value.toDouble());
+    case QJsonValue::String:
+      return narrow(leadingDouble(value.toString()));
+    case QJsonValue::Bool:
+      return value.toBool() ? 1.0f : 0.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+double JsonValue::doubleValue(const QJsonValue& value) { return static_cast<double>(floatValue(value)); }

@@ -1,0 +1,3 @@
+#include "model/OilPriceModel.h"
+
+OilPriceModel::~OilPriceModel() = default;

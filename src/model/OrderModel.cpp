@@ -1,0 +1,3 @@
+#include "model/OrderModel.h"
+
+OrderModel::~OrderModel() = default;

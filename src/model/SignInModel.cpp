@@ -1,0 +1,3 @@
+#include "model/SignInModel.h"
+
+SignInModel::~SignInModel() = default;

@@ -1,0 +1,3 @@
+#include "model/SliderImgModel.h"
+
+SliderImgModel::~SliderImgModel() = default;

@@ -1,0 +1,3 @@
+#include "model/TopNewsModel.h"
+
+TopNewsModel::~TopNewsModel() = default;

@@ -1,0 +1,3 @@
+#include "model/UserModel.h"
+
+UserModel::~UserModel() = default;

@@ -1,0 +1,60 @@
+#include "net/AddressDAL.h"
+
+#include "base/Dispatch.h"
+#include "net/DALRequest.h"
+#include "net/RecordReader.h"
+#include "net/ReplyParser.h"
+#include "net/ServerConfig.h"
+#include "model/AddressModel.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+
+std::any queryMyAddressResult(const QJsonObject& reply) {
+  return ReplyParser::list<AddressModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
+AddressDAL* AddressDAL::sharedManager() {
+  static base::Once once;
+  static AddressDAL* instance = nullptr;
+  once.call([] { instance = new AddressDAL(); });
+  return instance;
+}
+
+quint64 AddressDAL::addNewAddress(const QString& user_code, const QString& lng, const QString& lat, const QString& addr,
+                                  const QString& remark) {
+  const http::Params params{
+      {u"user_code"_s, user_code}, {u"lng"_s, lng}, {u"lat"_s, lat}, {u"addr"_s, addr}, {u"remark"_s, remark},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_addUserAddr.do"_s), params, u"AddNewAddress"_s, plainResult);
+}
+
+quint64 AddressDAL::queryMyAddress(const QString& user_code) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUsualAddrs.do"_s), params, u"QueryMyAddress"_s,
+                         queryMyAddressResult);
+}
+
+quint64 AddressDAL::delAddress(const QString& user_code, const QString& addr_id) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"addr_id"_s, addr_id},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_delUsualAddr.do"_s), params, u"DelAddress"_s, plainResult);
+}
+
+quint64 AddressDAL::resetAddress(const QString& user_code, const QString& addr_id, const QString& lng,
+                                 const QString& lat, const QString& addr, const QString& remark) {
+  const http::Params params{
+      {u"user_code"_s, user_code}, {u"id"_s, addr_id},    {u"lng"_s, lng}, {u"lat"_s, lat},
+      {u"addr"_s, addr},           {u"remark"_s, remark},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateUserAddr.do"_s), params, u"ChangeAddress"_s, plainResult);
+}

@@ -1,0 +1,71 @@
+#include "net/CommentDAL.h"
+
+#include "base/Dispatch.h"
+#include "net/DALRequest.h"
+#include "net/RecordReader.h"
+#include "net/ReplyParser.h"
+#include "net/ServerConfig.h"
+#include "model/ResultCommentModel.h"
+#include "model/CommentsModel.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+
+std::any queryCommentByOrderCodeResult(const QJsonObject& reply) {
+  return ReplyParser::single<ResultCommentModel, CommentsModel>(
+      reply, [](CommentsModel& r, const QJsonObject& o) { RecordReader::fill(r, o, false); });
+}
+
+std::any queryCommentResult(const QJsonObject& reply) {
+  return ReplyParser::list<CommentsModel>(
+      reply, [](CommentsModel& r, const QJsonObject& o) { RecordReader::fill(r, o, true); });
+}
+
+}  // namespace
+
+CommentDAL* CommentDAL::sharedManager() {
+  static base::Once once;
+  static CommentDAL* instance = nullptr;
+  once.call([] { instance = new CommentDAL(); });
+  return instance;
+}
+
+quint64 CommentDAL::makeComment(const QString& order_code, const QString& send_service, const QString& oils_service,
+                                const QString& global_service, const QString& notes, const QString& driver_code,
+                                const QString& user_code) {
+  const http::Params params{
+      {u"order_code"_s, order_code},
+      {u"send_service"_s, send_service},
+      {u"oils_service"_s, oils_service},
+      {u"global_service"_s, global_service},
+      {u"notes"_s, notes},
+      {u"driver_code"_s, driver_code},
+      {u"user_code"_s, user_code},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateOrderRates.do"_s), params, u"MakeComment"_s, plainResult);
+}
+
+quint64 CommentDAL::uploadCommentImg(const QByteArray& data, const QString& fileName) {
+  return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateOrderImg.do"_s), data, fileName, u"UploadCommentImg"_s,
+                            plainResult);
+}
+
+quint64 CommentDAL::queryCommentByOrderCode(const QString& order_code, const QString& user_code) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"order_code"_s, order_code},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_getOrderAppraise.do"_s), params, u"QueryComment"_s,
+                         queryCommentByOrderCodeResult);
+}
+
+quint64 CommentDAL::queryComment(const QString& page) {
+  const http::Params params{
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAllOrderAppraise.do"_s), params, u"QueryComment"_s,
+                         queryCommentResult);
+}

@@ -1,0 +1,44 @@
+#include "net/CouponDAL.h"
+
+#include "base/Dispatch.h"
+#include "net/DALRequest.h"
+#include "net/RecordReader.h"
+#include "net/ReplyParser.h"
+#include "net/ServerConfig.h"
+#include "model/CouponModel.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any couponsResult(const QJsonObject& reply) {
+  return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
+CouponDAL* CouponDAL::sharedManager() {
+  static base::Once once;
+  static CouponDAL* instance = nullptr;
+  once.call([] { instance = new CouponDAL(); });
+  return instance;
+}
+
+quint64 CouponDAL::queryMyCoupon(const QString& user_code, const QString& state) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"state"_s, state},
+  };
+  return queryCoupon(ServerConfig::urlFor(u"phonec_queryOwncards.do"_s), params);
+}
+
+quint64 CouponDAL::queryMyUsefulCoupon(const QString& user_code) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+  };
+  return queryCoupon(ServerConfig::urlFor(u"phonec_queryOwncardsUseful.do"_s), params);
+}
+
+quint64 CouponDAL::queryCoupon(const QString& url, const http::Params& parms) {
+  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult);
+}

@@ -1,0 +1,81 @@
+#include "net/GoldBeanIntegralDAL.h"
+
+#include "base/Dispatch.h"
+#include "net/DALRequest.h"
+#include "net/RecordReader.h"
+#include "net/ReplyParser.h"
+#include "net/ServerConfig.h"
+#include "model/GoldBeanModel.h"
+#include "model/IntegralModel.h"
+#include "model/ExchangeBeanModel.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+
+std::any queryBeanDetailResult(const QJsonObject& reply) {
+  return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any queryIntegralDetailResult(const QJsonObject& reply) {
+  return ReplyParser::list<IntegralModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any queryExchangeBeanResult(const QJsonObject& reply) {
+  return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
+GoldBeanIntegralDAL* GoldBeanIntegralDAL::sharedManager() {
+  static base::Once once;
+  static GoldBeanIntegralDAL* instance = nullptr;
+  once.call([] { instance = new GoldBeanIntegralDAL(); });
+  return instance;
+}
+
+quint64 GoldBeanIntegralDAL::getBeanIntegral(const QString& user_code) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_getBeanIntegral.do"_s), params, u"GetBeanIntegral"_s,
+                         plainResult);
+}
+
+quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QString& page) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
+                         queryBeanDetailResult);
+}
+
+quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const QString& page) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
+                         queryIntegralDetailResult);
+}
+
+quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, const QString& golden_bean) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"golden_bean"_s, golden_bean},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeIntegralBean.do"_s), params, u"ExchangeBeanIntegral"_s,
+                         plainResult);
+}
+
+quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const QString& page) {
+  const http::Params params{
+      {u"user_code"_s, user_code},
+      {u"page"_s, page},
+  };
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, u"QueryExchangeBean"_s,
+                         queryExchangeBeanResult);
+}

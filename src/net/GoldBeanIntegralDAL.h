@@ -1,0 +1,28 @@
+#pragma once
+// Gold beans and points: balances, histories, exchange. The two histories
+// answer under "QueryBeanIntegralDetail", the exchange under "ExchangeBeanIntegral".
+// Request singleton: every operation starts its request and returns its id
+// at once; the outcome comes later as <Name>Finished / <Name>Failed on the
+// default notification centre (see DALRequest).
+
+#include <QByteArray>
+#include <QString>
+
+class GoldBeanIntegralDAL {
+ public:
+  static GoldBeanIntegralDAL* sharedManager();
+
+  // Balances; return_info is "beans,points".
+  quint64 getBeanIntegral(const QString& user_code);
+  // One page of the bean history.
+  quint64 queryBeanDetail(const QString& user_code, const QString& page);
+  // One page of the points history.
+  quint64 queryIntegralDetail(const QString& user_code, const QString& page);
+  // Exchanges beans ("%ld") for points.
+  quint64 exchangeIntegralBean(const QString& user_code, const QString& golden_bean);
+  // One page of past exchanges.
+  quint64 queryExchangeBean(const QString& user_code, const QString& page);
+
+ private:
+  GoldBeanIntegralDAL() = default;
+};

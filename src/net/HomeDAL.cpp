@@ -1,0 +1,40 @@
+#include "net/HomeDAL.h"
+
+#include "base/Dispatch.h"
+#include "net/DALRequest.h"
+#include "net/RecordReader.h"
+#include "net/ReplyParser.h"
+#include "net/ServerConfig.h"
+#include "model/SliderImgModel.h"
+#include "model/TopNewsModel.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+std::any querySliderImgResult(const QJsonObject& reply) {
+  return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+std::any queryTopNewsResult(const QJsonObject& reply) {
+  return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+}
+
+}  // namespace
+
+HomeDAL* HomeDAL::sharedManager() {
+  static base::Once once;
+  static HomeDAL* instance = nullptr;
+  once.call([] { instance = new HomeDAL(); });
+  return instance;
+}
+
+quint64 HomeDAL::querySliderImg() {
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAdvList.do"_s), {}, u"QuerySliderImg"_s,
+                         querySliderImgResult);
+}
+
+quint64 HomeDAL::queryTopNews() {
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryTopContentList.do"_s), {}, u"QueryTopNews"_s,
+                         queryTopNewsResult);
+}

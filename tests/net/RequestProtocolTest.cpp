@@ -1,0 +1,302 @@
+// The reply protocol around every operation: which replies end in Finished or
+// Failed, request ids on shared names, the logs and what they hide, and the
+// parameters that callers leave null.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include "DalTestSupport.h"
+#include "base/Log.h"
+#include "model/ResultArrayModel.h"
+#include "model/ResultCommentModel.h"
+#include "model/ResultModel.h"
+#include "model/ResultUserModel.h"
+#include "net/AddressDAL.h"
+#include "net/CommentDAL.h"
+#include "net/OrderDAL.h"
+#include "net/UserDAL.h"
+
+namespace {
+
+using dal_test::DalTest;
+using dal_test::Replies;
+
+// Collects the console log while it lives.
+class LogCapture {
+ public:
+  LogCapture() : id_(base::addLogSink([this](const QString& line) { lines << line; })) {}
+  ~LogCapture() { base::removeLogSink(id_); }
+  QString text() const { return lines.join('\n'); }
+  bool has(const QString& line) const { return lines.contains(line); }
+  QStringList lines;
+
+ private:
+  int id_;
+};
+
+quint64 closeOrder() { return OrderDAL::sharedManager()->closeOrder("O1", "U1"); }
+
+TEST_F(DalTest, RepliesEndInTheRightNotification) {
+  const struct {
+    const char* label;
+    int status;
+    const char* contentType;
+    const char* body;
+    bool finished;  // otherwise Failed
+  } cases[] = {
+      {"ok", 200, "application/json", R"({"return_code":1,"return_info":"ok"})", true},
+      {"status 404", 404, "application/json", R"({"return_code":1})", false},
+      {"status 500", 500, "text/html", "<h1>boom</h1>", false},
+      {"text/html", 200, "text/html", R"({"return_code":1})", false},
+      {"empty body", 200, "application/json", "", true},
+      {"single space", 200, "application/json", " ", true},
+      {"not JSON", 200, "application/json", "return_code=1", false},
+      {"top-level array", 200, "application/json", R"([{"return_code":1}])", false},
+      {"top-level string", 200, "application/json", R"("ok")", false},
+      {"top-level null", 200, "application/json", "null", false},
+  };
+  for (const auto& c : cases) {
+    wire::Canned canned;
+    canned.status = c.status;
+    canned.contentType = c.contentType;
+    canned.body = c.body;
+    server.setDefault(canned);
+    const base::Notification n = run("CloseOrder", closeOrder);
+    EXPECT_EQ(n.name, c.finished ? "CloseOrderFinished" : "CloseOrderFailed") << c.label;
+    EXPECT_EQ(n.hasObject(), c.finished) << c.label;
+  }
+}
+
+TEST_F(DalTest, ReplyWithoutContentIsARefusalWithoutMessage) {
+  for (const char* body : {"", " "}) {
+    wire::Canned canned;
+    canned.body = body;
+    server.setDefault(canned);
+    auto list = run("QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); })
+                    .objectAs<ResultArrayModel>();
+    ASSERT_TRUE(list) << "[" << body << "]";
+    EXPECT_EQ(list->return_code, 0);
+    EXPECT_TRUE(list->return_info.isNull());
+    EXPECT_FALSE(list->return_data.has_value());
+  }
+}
+
+TEST_F(DalTest, TimeOutEndsInFailed) {
+  http::HttpClient::setTimeoutMs(250);
+  wire::Canned slow;
+  slow.delayMs = 1200;
+  server.setDefault(slow);
+  LogCapture log;
+  QElapsedTimer timer;
+  timer.start();
+  const base::Notification n = run("CloseOrder", closeOrder);
+  EXPECT_EQ(n.name, "CloseOrderFailed");
+  EXPECT_LT(timer.elapsed(), 1100);
+  EXPECT_TRUE(log.text().contains("Error: ")) << log.text().toStdString();
+}
+
+TEST_F(DalTest, SharedNameCarriesEachRequestsIdAndRecordType) {
+  server.setReply("/orvn/phonec_getOrderAppraise.do", wire::json(R"({"return_code":1,"return_data":{"notes":"mine"}})"));
+  wire::Canned slowList = wire::json(R"({"return_code":1,"return_data":[{"notes":"a"},{"notes":"b"}]})");
+  slowList.delayMs = 100;  // answers after the other request
+  server.setReply("/orvn/phonec_queryAllOrderAppraise.do", slowList);
+  Replies replies({"QueryComment"});
+  const quint64 feed = CommentDAL::sharedManager()->queryComment("1");
+  const quint64 own = CommentDAL::sharedManager()->queryCommentByOrderCode("O1", "U1");
+  ASSERT_NE(feed, own);
+  ASSERT_TRUE(wire::waitFor([&] { return replies.all.size() == 2; }));
+  EXPECT_EQ(replies.all[0].requestId, own);  // the first reply under the name is the other screen's
+  auto ownReply = replies.forRequest(own);
+  auto feedReply = replies.forRequest(feed);
+  ASSERT_EQ(ownReply.size(), 1u);
+  ASSERT_EQ(feedReply.size(), 1u);
+  // A handler that expects the other record class gets nothing from objectAs.
+  EXPECT_TRUE(ownReply[0].objectAs<ResultCommentModel>());
+  EXPECT_FALSE(ownReply[0].objectAs<ResultArrayModel>());
+  EXPECT_EQ(ownReply[0].objectAs<ResultCommentModel>()->return_data->notes, "mine");
+  ASSERT_TRUE(feedReply[0].objectAs<ResultArrayModel>());
+  EXPECT_FALSE(feedReply[0].objectAs<ResultCommentModel>());
+  EXPECT_EQ(feedReply[0].objectAs<ResultArrayModel>()->return_data->size(), 2);
+}
+
+TEST_F(DalTest, FailedNotificationsCarryTheirRequestIds) {
+  wire::Canned broken;
+  broken.status = 500;
+  server.setDefault(broken);
+  Replies replies({"CloseOrder"});
+  const quint64 a = closeOrder();
+  const quint64 b = closeOrder();
+  ASSERT_TRUE(wire::waitFor([&] { return replies.all.size() == 2; }));
+  std::vector<quint64> ids{replies.all[0].requestId, replies.all[1].requestId};
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(ids, (std::vector<quint64>{std::min(a, b), std::max(a, b)}));
+  for (const auto& n : replies.all) {
+    EXPECT_EQ(n.name, "CloseOrderFailed");
+    EXPECT_FALSE(n.hasObject());
+  }
+}
+
+TEST_F(DalTest, AnswerNeverArrivesBeforeTheCallReturnsItsId) {
+  // Each base URL fails or answers at a different stage: at once (unknown
+  // scheme), on connecting (nothing listening), or with a reply.
+  int closedPort = 0;
+  {
+    wire::WireServer gone;
+    closedPort = gone.port();
+  }
+  const QString bases[] = {"nosuchscheme://host/orvn/", QStringLiteral("http://127.0.0.1:%1/orvn/").arg(closedPort),
+                           server.baseUrl()};
+  for (const QString& base : bases) {
+    ServerConfig::setBaseUrl(base);
+    quint64 id = 0;
+    quint64 idSeenByHandler = 0;
+    int deliveries = 0;
+    QObject screen;
+    for (const char* name : {"CloseOrderFinished", "CloseOrderFailed"})
+      base::NotificationCenter::defaultCenter().addObserver(&screen, name, [&](const base::Notification& n) {
+        ++deliveries;
+        idSeenByHandler = id;
+        EXPECT_EQ(n.requestId, id);
+      });
+    id = closeOrder();
+    ASSERT_TRUE(wire::waitFor([&] { return deliveries > 0; })) << base.toStdString();
+    EXPECT_EQ(idSeenByHandler, id) << base.toStdString();
+    EXPECT_EQ(deliveries, 1) << base.toStdString();
+  }
+}
+
+TEST_F(DalTest, NullParametersGoOutAsEmptyStrings) {
+  run("ChangeAddress", [] {
+    return AddressDAL::sharedManager()->resetAddress("U1", "17", "121.470000", "31.230000", QString(), QString());
+  });
+  EXPECT_EQ(server.last().rawQuery(), "addr=&id=17&lat=31.230000&lng=121.470000&remark=&user_code=U1");
+}
+
+TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
+  const struct {
+    const char* label;
+    const char* name;
+    std::function<quint64()> call;
+    const char* wireQuery;
+    const char* loggedQuery;
+  } cases[] = {
+      {"login", "Login",
+       [] { return UserDAL::sharedManager()->login("13800000000", "e10adc3949ba59abbe56e057f20f883e", "103", "PC", "1.2.3.4"); },
+       "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e",
+       "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=13800000000&pwd=***"},
+      {"reg", "Reg",
+       [] { return UserDAL::sharedManager()->reg("e10adc3949ba59abbe56e057f20f883e", "A", "13800000000", "", "103", "M77", "654321"); },
+       "device_ver=103&msg_id=M77&other_invite=&person_name=A&phone=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e&valid_code=654321",
+       "device_ver=103&msg_id=***&other_invite=&person_name=A&phone=13800000000&pwd=***&valid_code=***"},
+      {"resetPwd", "ResetPwd", [] { return UserDAL::sharedManager()->resetPwd("U1", "0ldhash", "n3whash"); },
+       "new_pwd=n3whash&pwd=0ldhash&user_code=U1", "new_pwd=***&pwd=***&user_code=U1"},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    run(c.name, c.call);
+    EXPECT_EQ(server.last().rawQuery(), c.wireQuery) << c.label;
+    const QString endpoint = QString::fromStdString(server.last().path).mid(QStringLiteral("/orvn/").size());
+    EXPECT_TRUE(log.has("请求地址:" + ServerConfig::urlFor(endpoint) + "?" + c.loggedQuery))
+        << c.label << "\n" << log.text().toStdString();
+    for (const char* secret : {"e10adc39", "654321", "M77", "0ldhash", "n3whash"})
+      EXPECT_FALSE(log.text().contains(secret)) << c.label << " leaks " << secret;
+  }
+}
+
+TEST_F(DalTest, ReplyLogHidesThePasswordOfLoginAndRegistration) {
+  const std::string reply =
+      R"({"return_code":1,"return_info":"ok","return_data":{"code":"U1","pwd":"s3cretHash","person_name":"A"}})";
+  for (const char* name : {"Login", "Reg"}) {
+    LogCapture log;
+    auto n = runWith(reply, name, [name] {
+      return QString(name) == "Login" ? UserDAL::sharedManager()->login("1", "2", "103", "PC", "ip")
+                                      : UserDAL::sharedManager()->reg("2", "A", "1", "", "103", "m", "v");
+    });
+    auto user = n.objectAs<ResultUserModel>();
+    ASSERT_TRUE(user && user->return_data) << name;
+    EXPECT_EQ(user->return_data->pwd, "s3cretHash") << name;  // the record keeps it
+    EXPECT_FALSE(log.text().contains("s3cretHash")) << name << "\n" << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains(R"(JSON: {)")) << name;
+    EXPECT_TRUE(log.text().contains(R"("pwd":"***")")) << name;
+    EXPECT_TRUE(log.text().contains(R"("person_name":"A")")) << name;
+  }
+}
+
+TEST_F(DalTest, LogsOfGetsAndUploads) {
+  const QByteArray jpeg("\xff\xd8\xff\xd9", 4);
+  const struct {
+    const char* label;
+    const char* name;
+    std::function<quint64()> call;
+    int status;
+    const char* expected;
+  } cases[] = {
+      {"get ok", "CloseOrder", closeOrder, 200, "JSON: {\"return_code\":1,\"return_info\":\"ok\"}"},
+      {"get failed", "CloseOrder", closeOrder, 500, "Error: "},
+      {"avatar ok", "UploadCoverImg", [jpeg] { return UserDAL::sharedManager()->uploadCoverImg(jpeg, "U1_6123.jpg"); },
+       200, "上传成功 {\"return_code\":1,\"return_info\":\"ok\"}"},
+      {"avatar failed", "UploadCoverImg", [jpeg] { return UserDAL::sharedManager()->uploadCoverImg(jpeg, "U1_6123.jpg"); },
+       500, "上传失败 "},
+      {"photo failed", "UploadCommentImg", [jpeg] { return CommentDAL::sharedManager()->uploadCommentImg(jpeg, "O1_6123.jpg"); },
+       404, "上传失败 "},
+  };
+  for (const auto& c : cases) {
+    wire::Canned canned;
+    canned.status = c.status;
+    server.setDefault(canned);
+    LogCapture log;
+    run(c.name, c.call);
+    const bool found = std::any_of(log.lines.begin(), log.lines.end(),
+                                   [&](const QString& line) { return line.startsWith(QString::fromUtf8(c.expected)); });
+    EXPECT_TRUE(found) << c.label << "\n" << log.text().toStdString();
+    EXPECT_TRUE(log.text().contains("请求地址:" + server.baseUrl())) << c.label;
+  }
+}
+
+TEST_F(DalTest, UploadsSendOneFilePartAndNoQuery) {
+  const QByteArray jpeg("\xff\xd8\xff\xe0\x00\x10JFIF\x00\x01\xff\xd9", 14);
+  const struct {
+    const char* name;
+    std::function<quint64()> call;
+    const char* path;
+    const char* fileName;
+  } cases[] = {
+      {"UploadCoverImg", [jpeg] { return UserDAL::sharedManager()->uploadCoverImg(jpeg, "U1001_61700000000000123.jpg"); },
+       "/orvn/phonec_updateUserCover.do", "U1001_61700000000000123.jpg"},
+      {"UploadCommentImg", [jpeg] { return CommentDAL::sharedManager()->uploadCommentImg(jpeg, "O1_61700000000000456.jpg"); },
+       "/orvn/phonec_updateOrderImg.do", "O1_61700000000000456.jpg"},
+  };
+  for (const auto& c : cases) {
+    const auto n = run(c.name, c.call);
+    EXPECT_EQ(n.name, QString(c.name) + "Finished");
+    const wire::Recorded sent = server.last();
+    EXPECT_EQ(sent.method, "POST") << c.name;
+    EXPECT_EQ(sent.target, c.path) << c.name;
+    EXPECT_EQ(sent.header("Content-Type").rfind("multipart/form-data; boundary=", 0), 0u) << c.name;
+    ASSERT_EQ(sent.parts.size(), 1u) << c.name;
+    EXPECT_EQ(sent.parts[0].name, "file");
+    EXPECT_EQ(sent.parts[0].filename, c.fileName);
+    EXPECT_EQ(sent.parts[0].content_type, "image/jpg");
+    EXPECT_EQ(sent.parts[0].content, jpeg.toStdString());
+  }
+}
+
+TEST_F(DalTest, BaseUrlAndImagePrefixFollowTheConfiguration) {
+  EXPECT_EQ(ServerConfig::imageUrlPrefix(), server.baseUrl() + "img_small/");
+  ServerConfig::resetBaseUrl();
+  EXPECT_EQ(ServerConfig::baseUrl(), QStringLiteral(ORVANE_SERVER_URL));
+  EXPECT_EQ(ServerConfig::urlFor("phonec_toPreOrder.do"), QStringLiteral(ORVANE_SERVER_URL "phonec_toPreOrder.do"));
+}
+
+TEST(DalSingletonTest, SharedManagerIsOneInstanceFromAnyThread) {
+  std::vector<OrderDAL*> seen(8, nullptr);
+  std::vector<std::thread> threads;
+  for (size_t i = 0; i < seen.size(); ++i) threads.emplace_back([&seen, i] { seen[i] = OrderDAL::sharedManager(); });
+  for (auto& t : threads) t.join();
+  for (OrderDAL* p : seen) EXPECT_EQ(p, OrderDAL::sharedManager());
+  EXPECT_NE(OrderDAL::sharedManager(), nullptr);
+  EXPECT_NE(static_cast<void*>(UserDAL::sharedManager()), static_cast<void*>(OrderDAL::sharedManager()));
+}
+
+}  // namespace
