@@ -90,8 +90,9 @@ class GlobalWebViewVCTest : public ::testing::Test {
   void startServer(int port = 0) {
     server = std::make_unique<httplib::Server>();
     server->Get("/orvn/phone_toIosSignRule.do", [this](const httplib::Request& req, httplib::Response& res) {
-      ++requests;
+      // Written before the count: a reader that sees the count sees the value.
       lastUserCode = req.get_param_value("user_code");
+      ++requests;
       while (holdReplies && !release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       res.set_content(kRulesPage, "text/html; charset=utf-8");
     });
