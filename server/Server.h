@@ -1,3 +1,47 @@
 #pragma once
-// Placeholder: the stand-in server is being written.
-namespace server {}
+// The stand-in service: every operation of the app under /orvn/, its images and
+// web pages, and the loopback-only /admin/ surface, answered from one SQLite
+// database with real state. start() binds and serves on a background thread;
+// stop() (also run by the destructor) ends it and joins the thread.
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class Server;
+}
+
+namespace server {
+struct Context;
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 0;          // 0 = an ephemeral port, read it back with Server::port()
+  std::string dbPath;    // created with the demo data when the file does not exist
+  std::string imageDir;  // empty = <folder of the database>/img_small
+  bool logRequests = false;  // one line per request on stdout (secrets masked)
+};
+
+class Server {
+ public:
+  explicit Server(Options options);
+  ~Server();
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  // false when the database cannot be opened or the address cannot be bound.
+  bool start();
+  int port() const { return port_; }
+  void stop();
+
+ private:
+  bool openDatabase();
+
+  Options options_;
+  std::unique_ptr<Context> context_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace server

@@ -1,0 +1,148 @@
+#include "AccountRoutes.h"
+
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "Call.h"
+#include "Context.h"
+#include "Coupons.h"
+#include "Reply.h"
+#include "Router.h"
+#include "Users.h"
+
+namespace server {
+namespace {
+
+bool validPhone(const QString& phone) {
+  static const QRegularExpression kPhone(QStringLiteral("^1[0-9]{10}$"));
+  return kPhone.match(phone).hasMatch();
+}
+
+QString coverUrl(const Call& call, const QJsonObject& user) {
+  const QString cover = user.value("cover").toString();
+  return cover.isEmpty() ? QString() : call.imageUrl(cover);
+}
+
+// The account as the login ("bean") and registration ("gold_bean") replies show it.
+QJsonObject userData(const Call& call, const QJsonObject& user, const char* beanKey) {
+  Database& db = call.context().db;
+  const QString code = user.value("code").toString();
+  return QJsonObject{
+      {"balance", user.value("balance")},
+      {"cover", coverUrl(call, user)},
+      {"phone", user.value("phone")},
+      {"pwd", QString()},
+      {beanKey, static_cast<qint64>(Users::beans(db, code))},
+      {"person_name", user.value("person_name")},
+      {"login_name", user.value("phone")},
+      {"code", code},
+      {"integral", static_cast<qint64>(Users::integral(db, code))},
+      {"rank", user.value("rank")},
+  };
+}
+
+}  // namespace
+
+void AccountRoutes::install(Router& router) {
+  router.get("phonec_login.do", login);
+  router.get("phonec_register.do", registerUser);
+  router.get("phonec_resetPwd.do", resetPwd);
+  router.get("phonec_sendMsg.do", sendMsg);
+}
+
+QJsonObject AccountRoutes::login(const Call& call) {
+  Database& db = call.context().db;
+  const QJsonObject user = Users::byPhone(db, call.text("login_name"));
+  if (user.isEmpty()) return Reply::refuse("用户不存在");
+  const QString pwd = call.text("pwd");
+  if (pwd.isEmpty() || pwd.toLower() != user.value("pwd").toString().toLower()) return Reply::refuse("密码错误");
+  db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ? WHERE id = ?",
+          {call.text("device_ver"), call.text("device_info"), call.text("device_ip"), user.value("id").toInteger()});
+  return Reply::ok(userData(call, user, "bean"), "登录成功");
+}
+
+QJsonObject AccountRoutes::registerUser(const Call& call) {
+  Context& ctx = call.context();
+  Database& db = ctx.db;
+  const QString pwd = call.text("pwd");
+  const QString name = call.text("person_name");
+  const QString phone = call.text("phone");
+  const QString invite = call.text("other_invite");
+  if (pwd.trimmed().isEmpty()) return Reply::refuse("密码不能为空");
+  if (name.trimmed().isEmpty()) return Reply::refuse("请输入姓名");
+  if (!validPhone(phone)) return Reply::refuse("手机号码格式不正确");
+  if (!Users::byPhone(db, phone).isEmpty()) return Reply::refuse("该手机号已注册");
+
+  const QJsonObject sms =
+      db.row("SELECT * FROM sms WHERE msg_id = ? AND phone = ?", {call.text("msg_id"), phone});
+  if (sms.isEmpty() || sms.value("code").toString() != call.text("valid_code")) return Reply::refuse("验证码错误");
+  if (sms.value("used").toInteger() != 0) return Reply::refuse("验证码已使用");
+  if (ctx.clock.nowSecs() - sms.value("sent_at").toInteger() > kSmsLifetime) return Reply::refuse("验证码已过期");
+
+  QJsonObject inviter;
+  if (!invite.trimmed().isEmpty()) {
+    inviter = Users::find(db, invite.trimmed());
+    if (inviter.isEmpty()) return Reply::refuse("邀请码不存在");
+  }
+
+  const QString now = ctx.clock.nowText();
+  const std::int64_t nextId = db.scalar("SELECT COALESCE(MAX(id), 0) + 1 FROM users");
+  const QString code = QStringLiteral("U%1").arg(1000 + nextId);
+  const std::int64_t rank = db.scalar("SELECT COUNT(*) FROM users") + 1;
+  db.exec(
+      "INSERT INTO users (code, phone, pwd, person_name, rank, invited_by, device_ver, create_time) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+      {code, phone, pwd.toLower(), name, rank, inviter.value("code").toString(), call.text("device_ver"), now});
+  db.exec("UPDATE sms SET used = 1 WHERE id = ?", {sms.value("id").toInteger()});
+
+  const QString tenths = ctx.clock.nowTenths();
+  Users::addBeans(db, code, kRegisterBeans, "注册赠送", 0, tenths);
+  Coupons::grant(db, ctx.clock, Coupons::fresh(ctx.clock, code, "新用户加油券 10元", 1000, 30));
+  Coupons::grant(db, ctx.clock, Coupons::fresh(ctx.clock, code, "新用户加油券 5元", 500, 30));
+  if (!inviter.isEmpty()) Users::addBeans(db, inviter.value("code").toString(), kInviteBeans, "邀请好友", 0, tenths);
+
+  return Reply::ok(userData(call, Users::find(db, code), "gold_bean"), "注册成功");
+}
+
+QJsonObject AccountRoutes::resetPwd(const Call& call) {
+  Database& db = call.context().db;
+  const QJsonObject user = Users::find(db, call.text("user_code"));
+  if (user.isEmpty()) return Reply::refuse("用户不存在");
+  if (call.text("pwd").toLower() != user.value("pwd").toString().toLower()) return Reply::refuse("原密码错误");
+  const QString newPwd = call.text("new_pwd");
+  if (newPwd.trimmed().isEmpty()) return Reply::refuse("新密码不能为空");
+  db.exec("UPDATE users SET pwd = ? WHERE id = ?", {newPwd.toLower(), user.value("id").toInteger()});
+  return Reply::ok(QJsonValue::Undefined, "密码修改成功");
+}
+
+QJsonObject AccountRoutes::sendMsg(const Call& call) {
+  Context& ctx = call.context();
+  Database& db = ctx.db;
+  const QString phone = call.text("phone");
+  auto refuse = [&](const QString& info) {
+    QJsonObject reply = Reply::refuse(info);
+    reply.insert("phone", phone);
+    reply.insert("code", QString());
+    return reply;
+  };
+  if (!validPhone(phone)) return refuse("手机号码格式不正确");
+  if (!Users::byPhone(db, phone).isEmpty()) return refuse("该手机号已注册");
+  const std::int64_t now = ctx.clock.nowSecs();
+  const std::int64_t last = db.scalar("SELECT COALESCE(MAX(sent_at), 0) FROM sms WHERE phone = ?", {phone});
+  if (last > 0 && now - last < kSmsInterval) return refuse("验证码发送过于频繁，请稍后再试");
+
+  const QString code = QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(1000000), 6, 10, QLatin1Char('0'));
+  QString msgId;
+  do {
+    msgId = QStringLiteral("%1%2").arg(ctx.clock.now().toMSecsSinceEpoch()).arg(
+        QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
+  } while (db.scalar("SELECT COUNT(*) FROM sms WHERE msg_id = ?", {msgId}) > 0);
+  db.exec("INSERT INTO sms (msg_id, phone, code, sent_at) VALUES (?, ?, ?, ?)", {msgId, phone, code, now});
+
+  QJsonObject reply = Reply::ok(QJsonValue::Undefined, "验证码已发送");
+  reply.insert("phone", phone);
+  reply.insert("code", msgId);
+  return reply;
+}
+
+}  // namespace server

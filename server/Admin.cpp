@@ -1,0 +1,181 @@
+#include "Admin.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <functional>
+
+#include "Call.h"
+#include "Context.h"
+#include "Coupons.h"
+#include "OrderRoutes.h"
+#include "Price.h"
+#include "Router.h"
+#include "Users.h"
+
+namespace server {
+namespace {
+
+struct Answer {
+  int status = 200;
+  QJsonObject body;
+};
+
+Answer fail(int status, const QString& error) { return {status, QJsonObject{{"error", error}}}; }
+
+std::optional<qint64> integer(const Call& call, const char* key) {
+  static const QRegularExpression kInt(QStringLiteral("^-?[0-9]{1,15}$"));
+  const QString text = call.text(key);
+  if (!kInt.match(text).hasMatch()) return std::nullopt;
+  return text.toLongLong();
+}
+
+Answer sms(const Call& call) {
+  const QJsonObject row = call.context().db.row(
+      "SELECT phone, msg_id, code FROM sms WHERE phone = ? ORDER BY id DESC LIMIT 1", {call.text("phone")});
+  if (row.isEmpty()) return fail(404, "no message to this phone");
+  return {200, row};
+}
+
+Answer order(const Call& call) {
+  Context& ctx = call.context();
+  const QString user = call.text("user_code");
+  const QJsonObject order =
+      user.isEmpty() ? ctx.db.row("SELECT * FROM orders WHERE code = ? ORDER BY id DESC LIMIT 1", {call.text("code")})
+                     : ctx.db.row("SELECT * FROM orders WHERE code = ? AND user_code = ?", {call.text("code"), user});
+  if (order.isEmpty()) return fail(404, "no such order");
+  const auto state = integer(call, "state");
+  if (!state) return fail(400, "state must be a number");
+  OrderRoutes::Advance to;
+  to.state = static_cast<int>(*state);
+  to.driverCode = call.text("driver_code");
+  if (call.has("liters")) {
+    bool ok = false;
+    to.liters = call.text("liters").toDouble(&ok);
+    if (!ok || to.liters <= 0) return fail(400, "liters must be a positive number");
+  }
+  if (call.has("trade_type")) to.tradeType = call.text("trade_type");
+  const QString error = OrderRoutes::advance(ctx, order, to);
+  if (!error.isEmpty()) return fail(400, error);
+  return {200, ctx.db.row("SELECT * FROM orders WHERE id = ?", {order.value("id").toInteger()})};
+}
+
+Answer price(const Call& call) {
+  Database& db = call.context().db;
+  for (const char* key : {"now_price", "market_price", "sale_price"}) {
+    if (!call.has(key)) continue;
+    bool ok = false;
+    const double value = call.text(key).toDouble(&ok);
+    if (!ok || value < 0) return fail(400, QStringLiteral("%1 must be a number").arg(key));
+    db.exec((QByteArray("UPDATE price SET ") + key + " = ? WHERE id = 1").constData(), {value});
+  }
+  for (const char* key : {"sale_start_date", "sale_end_date"}) {
+    if (!call.has(key)) continue;
+    const QString text = call.text(key);
+    if (!text.isEmpty() && !QDate::fromString(text, "yyyy-MM-dd").isValid())
+      return fail(400, QStringLiteral("%1 must be yyyy-MM-dd or empty").arg(key));
+    db.exec((QByteArray("UPDATE price SET ") + key + " = ? WHERE id = 1").constData(), {text});
+  }
+  if (call.has("free_turntables")) {
+    const auto turns = integer(call, "free_turntables");
+    if (!turns || *turns < 0) return fail(400, "free_turntables must be a number");
+    db.exec("UPDATE price SET free_turntables = ? WHERE id = 1", {std::int64_t(*turns)});
+  }
+  return {200, Price::current(db)};
+}
+
+Answer coupon(const Call& call) {
+  Context& ctx = call.context();
+  const QJsonObject user = Users::find(ctx.db, call.text("user_code"));
+  if (user.isEmpty()) return fail(404, "no such user");
+  const int days = call.has("days") ? static_cast<int>(integer(call, "days").value_or(30)) : 30;
+  Coupons::Grant grant = Coupons::fresh(ctx.clock, user.value("code").toString(),
+                                        call.has("title") ? call.text("title") : QStringLiteral("加油优惠券"),
+                                        call.has("amount") ? integer(call, "amount").value_or(1000) : 1000, days);
+  if (call.has("begin_time")) grant.beginTime = call.text("begin_time");
+  if (call.has("end_time")) grant.endTime = call.text("end_time");
+  if (call.has("logo_url")) grant.logo = call.text("logo_url");
+  if (call.has("state")) {
+    const auto state = integer(call, "state");
+    if (!state || (*state != 0 && *state != 1 && *state != 3)) return fail(400, "state must be 0, 1 or 3");
+    grant.state = static_cast<int>(*state);
+  }
+  const QString code = Coupons::grant(ctx.db, ctx.clock, grant);
+  return {200, ctx.db.row("SELECT * FROM coupons WHERE code = ?", {code})};
+}
+
+Answer beans(const Call& call) {
+  Context& ctx = call.context();
+  const QJsonObject user = Users::find(ctx.db, call.text("user_code"));
+  if (user.isEmpty()) return fail(404, "no such user");
+  const auto amount = integer(call, "amount");
+  if (!amount) return fail(400, "amount must be a whole number");
+  const QString code = user.value("code").toString();
+  Users::addBeans(ctx.db, code, *amount, call.has("source") ? call.text("source") : QStringLiteral("活动赠送"), 0,
+                  ctx.clock.nowTenths());
+  return {200, QJsonObject{{"bean", static_cast<qint64>(Users::beans(ctx.db, code))}}};
+}
+
+Answer fault(const Call& call) {
+  const auto kind = Faults::parse(call.text("kind").toStdString());
+  if (!kind) return fail(400, "unknown fault kind");
+  const qint64 count = call.has("count") ? integer(call, "count").value_or(-1) : 1;
+  const qint64 seconds = call.has("seconds") ? integer(call, "seconds").value_or(-1) : 0;
+  if (count < 0 || seconds < 0 || seconds > 600) return fail(400, "count and seconds must be small whole numbers");
+  call.context().faults.arm(*kind, static_cast<int>(count), static_cast<int>(seconds));
+  return {200, QJsonObject{{"kind", call.text("kind")}, {"count", count}, {"seconds", seconds}}};
+}
+
+Answer clock(const Call& call) {
+  const auto offset = integer(call, "offset");
+  if (!offset) return fail(400, "offset must be a whole number of seconds");
+  call.context().clock.setOffset(*offset);
+  return {200, QJsonObject{{"offset", *offset}, {"now", call.context().clock.nowText()}}};
+}
+
+Answer requests(const Call& call) {
+  QJsonArray list;
+  for (const RequestLog::Entry& e : call.context().log.entries())
+    list.append(QJsonObject{{"method", QString::fromStdString(e.method)},
+                            {"path", QString::fromStdString(e.path)},
+                            {"query", QString::fromStdString(e.query)},
+                            {"status", e.status}});
+  return {200, QJsonObject{{"requests", list}}};
+}
+
+}  // namespace
+
+bool Admin::isLoopback(const std::string& address) {
+  static const QRegularExpression kV4(QStringLiteral("^(::ffff:)?127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$"));
+  return address == "::1" || kV4.match(QString::fromStdString(address)).hasMatch();
+}
+
+void Admin::install(Router& router) {
+  Context& ctx = router.context();
+  auto add = [&ctx](std::function<Answer(const Call&)> handler) {
+    return [&ctx, handler](const httplib::Request& req, httplib::Response& res) {
+      Answer answer;
+      if (!isLoopback(req.remote_addr)) {
+        answer = fail(403, "admin is only answered on loopback");
+      } else {
+        auto guard = ctx.db.guard();
+        answer = handler(Call(req, ctx));
+      }
+      res.status = answer.status;
+      res.set_content(QJsonDocument(answer.body).toJson(QJsonDocument::Compact).toStdString(), Router::kJsonType);
+    };
+  };
+  httplib::Server& http = router.http();
+  http.Get("/admin/sms", add(sms));
+  http.Post("/admin/order", add(order));
+  http.Post("/admin/price", add(price));
+  http.Post("/admin/coupon", add(coupon));
+  http.Post("/admin/beans", add(beans));
+  http.Post("/admin/fault", add(fault));
+  http.Post("/admin/clock", add(clock));
+  http.Get("/admin/requests", add(requests));
+}
+
+}  // namespace server

@@ -1,0 +1,38 @@
+#pragma once
+// The requests the server received, with secret values masked, kept for the
+// admin surface and printed one line each when logging is on.
+#include <httplib.h>
+
+#include <deque>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace server {
+
+class RequestLog {
+ public:
+  struct Entry {
+    std::string method;
+    std::string path;
+    std::string query;  // decoded pairs "k=v" joined by "&", secrets as "***"
+    int status = 0;
+  };
+
+  explicit RequestLog(bool print = false) : print_(print) {}
+  void setPrint(bool print) { print_ = print; }
+  void record(const httplib::Request& req, const httplib::Response& res);
+  std::vector<Entry> entries() const;
+
+  static bool isSecret(const std::string& key);
+  static std::string maskedQuery(const httplib::Params& params);
+  static std::string line(const Entry& entry);
+
+ private:
+  static constexpr size_t kKept = 2000;
+  mutable std::mutex mutex_;
+  std::deque<Entry> entries_;
+  bool print_;
+};
+
+}  // namespace server

@@ -1,0 +1,80 @@
+#include "Router.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "Context.h"
+
+namespace server {
+
+std::string Router::pattern(const std::string& endpoint) {
+  std::string escaped;
+  for (char c : endpoint) {
+    if (c == '.') escaped += '\\';
+    escaped += c;
+  }
+  return "/orvn/" + escaped;
+}
+
+void Router::get(const std::string& endpoint, Operation operation) {
+  Context& ctx = context_;
+  http_.Get(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
+    answer(ctx, req, res, operation);
+  });
+}
+
+void Router::upload(const std::string& endpoint, Operation operation) {
+  Context& ctx = context_;
+  http_.Post(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
+    answer(ctx, req, res, operation);
+  });
+}
+
+void Router::answer(Context& ctx, const httplib::Request& req, httplib::Response& res,
+                    const Operation& operation) {
+  using Kind = Faults::Kind;
+  const Faults::Shot fault = ctx.faults.take();
+  if (fault.kind == Kind::Delay) ctx.faults.sleep(fault.seconds);
+
+  QJsonObject reply;
+  if (Faults::operationRuns(fault.kind)) {
+    auto guard = ctx.db.guard();
+    reply = operation(Call(req, ctx));
+  }
+
+  res.status = 200;
+  switch (fault.kind) {
+    case Kind::Http500:
+      res.status = 500;
+      res.set_content("Internal Server Error", "text/plain");
+      return;
+    case Kind::Html:
+      res.set_content("<!DOCTYPE html><html><body><h1>系统维护中</h1></body></html>", "text/html;charset=UTF-8");
+      return;
+    case Kind::Empty:
+      res.set_content("", kJsonType);
+      return;
+    case Kind::Space:
+      res.set_content(" ", kJsonType);
+      return;
+    case Kind::NotJson:
+      res.set_content("return_code=1&return_info=ok", kJsonType);
+      return;
+    case Kind::Nulls:
+      reply = Faults::nulled(reply).toObject();
+      break;
+    case Kind::Strings:
+      reply = Faults::stringified(reply).toObject();
+      break;
+    case Kind::NoEnvelope: {
+      const QByteArray body = QJsonDocument(QJsonArray{reply}).toJson(QJsonDocument::Compact);
+      res.set_content(body.toStdString(), kJsonType);
+      return;
+    }
+    default:
+      break;
+  }
+  res.set_content(QJsonDocument(reply).toJson(QJsonDocument::Compact).toStdString(), kJsonType);
+}
+
+}  // namespace server
