@@ -5,9 +5,11 @@
 namespace storyboards {
 
 inline constexpr const char* kMain = "Main";
+inline constexpr const char* kOther = "Other";
 
 void registerAll();
 
 void registerMain();
+void registerOther();
 
 }  // namespace storyboards
