@@ -151,7 +151,6 @@ void buildLoginScene(LoginVC* vc) {
   ui::TableViewCell* phone = formCell();
   vc->txtPhone = addField(phone, "field_phone", QStringLiteral("请输入手机号"));
   vc->txtPhone->setKeyboardType(ui::TextField::KeyboardType::PhonePad);
-  vc->txtPhone->setMaxLength(11);
   vc->addStaticCell(0, phone);
   ui::TableViewCell* pwd = formCell();
   vc->txtPwd = passwordField(pwd, QStringLiteral("请输入密码"));
@@ -182,7 +181,6 @@ void buildRegScene(RegVC* vc) {
   ui::TableViewCell* phone = formCell();
   vc->txtPhone = addField(phone, "field_phone", QStringLiteral("请输入手机号"), kMargin + kCodeButtonWidth + 8);
   vc->txtPhone->setKeyboardType(ui::TextField::KeyboardType::PhonePad);
-  vc->txtPhone->setMaxLength(11);
   vc->btnGetVCode = new ui::Button(
       QRectF(kWidth - kMargin - kCodeButtonWidth, (kRowHeight - kCodeButtonHeight) / 2, kCodeButtonWidth,
              kCodeButtonHeight),
