@@ -79,7 +79,6 @@ ui::TextField* addField(ui::TableViewCell* cell, const char* icon, const QString
 ui::TextField* passwordField(ui::TableViewCell* cell, const QString& placeholder) {
   ui::TextField* field = addField(cell, "field_lock", placeholder);
   field->setSecureTextEntry(true);
-  field->setMaxLength(16);
   return field;
 }
 

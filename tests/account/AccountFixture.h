@@ -137,9 +137,17 @@ class AccountFixture : public ::testing::Test {
     ASSERT_NE(field, nullptr);
     field->setText(text);
   }
-  static void tapButton(ui::Button* button) {
+  // A tap on the window where the button is, as a finger would give it.
+  void tapButton(ui::Button* button) {
     ASSERT_NE(button, nullptr);
-    ui::test::tap(button);
+    ASSERT_TRUE(button->isVisible());
+    // From the screen's top view (the one in a window layer), so that a view
+    // that ignores touches lets them through to what lies below it.
+    QWidget* top = button;
+    while (top->parentWidget() && top->parentWidget()->parentWidget() &&
+           top->parentWidget()->parentWidget() != window_.get())
+      top = top->parentWidget();
+    ui::test::tap(top, button->mapTo(top, QRectF(button->rect()).center()));
   }
 
   // Writes ORVANE_SCREENSHOT_DIR/<name>.png: the whole window at 2x.
