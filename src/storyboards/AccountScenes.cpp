@@ -382,6 +382,7 @@ template <class VC, class Build>
 ui::Storyboard::Factory tableScene(Build build) {
   return [build] {
     auto* vc = new VC;
+    vc->setHidesBottomBarWhenPushed(true);
     vc->setSceneBuilder([vc, build](ui::View*) { build(vc); });
     return static_cast<ui::ViewController*>(vc);
   };
@@ -391,6 +392,7 @@ template <class VC, class Build>
 ui::Storyboard::Factory viewScene(Build build) {
   return [build] {
     auto* vc = new VC;
+    vc->setHidesBottomBarWhenPushed(true);
     vc->setSceneBuilder([vc, build](ui::View* root) { build(vc, root); });
     return static_cast<ui::ViewController*>(vc);
   };
