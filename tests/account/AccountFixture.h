@@ -137,6 +137,13 @@ class AccountFixture : public ::testing::Test {
     ASSERT_NE(field, nullptr);
     field->setText(text);
   }
+  // The button showing `title` inside `root` (for buttons without an outlet).
+  static ui::Button* buttonTitled(QWidget* root, const QString& title) {
+    for (ui::Button* button : root->findChildren<ui::Button*>())
+      if (button->title() == title) return button;
+    return nullptr;
+  }
+
   // A tap on the window where the button is, as a finger would give it.
   void tapButton(ui::Button* button) {
     ASSERT_NE(button, nullptr);
