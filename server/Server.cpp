@@ -3,6 +3,8 @@
 #include <httplib.h>
 
 #include <QDir>
+
+#include <chrono>
 #include <QFileInfo>
 
 #include "AccountRoutes.h"
@@ -78,7 +80,18 @@ bool Server::start() {
     context_.reset();
     return false;
   }
-  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  listenEnded_ = false;
+  thread_ = std::thread([this] {
+    http_->listen_after_bind();
+    listenEnded_ = true;
+  });
+  // stop() only reaches a server whose accept loop runs; wait for it so that a
+  // quick start/stop cannot leave the thread serving forever.
+  while (!http_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (listenEnded_) {
+    stop();
+    return false;
+  }
   return true;
 }
 

@@ -3,6 +3,7 @@
 // web pages, and the loopback-only /admin/ surface, answered from one SQLite
 // database with real state. start() binds and serves on a background thread;
 // stop() (also run by the destructor) ends it and joins the thread.
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,7 @@ class Server {
   std::unique_ptr<Context> context_;
   std::unique_ptr<httplib::Server> http_;
   std::thread thread_;
+  std::atomic<bool> listenEnded_{false};
   int port_ = 0;
 };
 

@@ -94,6 +94,8 @@ QPointF ScrollView::clampedOffset(const QPointF& o) const {
 
 void ScrollView::setContentOffset(const QPointF& target, bool animated) {
   stopAnimation();
+  // An offset set in code ends a fling in progress (not a drag: the finger keeps the content).
+  if (scrollerState_ == QScroller::Scrolling) QScroller::scroller(this)->stop();
   if (!animated || target == offset_) {
     applyOffset(target);
     return;

@@ -88,29 +88,34 @@ TableView::~TableView() = default;
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
   dataSource_ = dataSource;
-  dataSourceGuard_ = dynamic_cast<QObject*>(dataSource);
-  dataSourceIsObject_ = dataSourceGuard_ != nullptr;
   loaded_ = false;
   setNeedsLayout();
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
   delegate_ = delegate;
-  delegateGuard_ = dynamic_cast<QObject*>(delegate);
-  delegateIsObject_ = delegateGuard_ != nullptr;
   loaded_ = false;
   setNeedsLayout();
 }
 
 TableViewDataSource* TableView::dataSource() const {
-  return dataSourceIsObject_ && !dataSourceGuard_ ? nullptr : dataSource_;
+  return dataSource_.get();
 }
 
-TableViewDelegate* TableView::delegate() const { return delegateIsObject_ && !delegateGuard_ ? nullptr : delegate_; }
+TableViewDelegate* TableView::delegate() const { return delegate_.get(); }
 
-void TableView::setRowHeight(qreal height) { rowHeight_ = height; }
-void TableView::setSectionHeaderHeight(qreal height) { sectionHeaderHeight_ = height; }
-void TableView::setSectionFooterHeight(qreal height) { sectionFooterHeight_ = height; }
+void TableView::setRowHeight(qreal height) {
+  rowHeight_ = height;
+  if (loaded_) setNeedsLayout();
+}
+void TableView::setSectionHeaderHeight(qreal height) {
+  sectionHeaderHeight_ = height;
+  if (loaded_) setNeedsLayout();
+}
+void TableView::setSectionFooterHeight(qreal height) {
+  sectionFooterHeight_ = height;
+  if (loaded_) setNeedsLayout();
+}
 
 void TableView::setSeparatorStyle(SeparatorStyle style) {
   separatorStyle_ = style;
@@ -169,6 +174,7 @@ void TableView::reloadData() {
   rebuildSectionViews();
   layoutTableViews();
   layoutVisibleCells();
+  pinSectionHeaders();
   contentView()->update();
 }
 
@@ -184,6 +190,7 @@ void TableView::reloadRows(const QList<IndexPath>& indexPaths) {
   rebuildSectionViews();
   layoutTableViews();
   layoutVisibleCells();
+  pinSectionHeaders();
 }
 
 void TableView::computeLayout() {
@@ -448,7 +455,24 @@ void TableView::layoutVisibleCells() {
   inLayout_ = false;
 }
 
-void TableView::contentOffsetDidChange() { layoutVisibleCells(); }
+void TableView::contentOffsetDidChange() {
+  layoutVisibleCells();
+  pinSectionHeaders();
+}
+
+void TableView::pinSectionHeaders() {
+  if (style_ != Style::Plain) return;
+  // Plain tables keep the current section's header at the top while its rows scroll under it.
+  const qreal top = contentOffset().y() + contentInset().top();
+  for (auto it = headerViews_.cbegin(); it != headerViews_.cend(); ++it) {
+    const Section& sec = sections_[it.key()];
+    const qreal limit = sec.bottom() - sec.footerHeight - sec.headerHeight;
+    const qreal y = std::max(sec.top, std::min(top, limit));
+    QWidget* v = it.value();
+    if (v->y() != static_cast<int>(std::lround(y))) v->move(0, static_cast<int>(std::lround(y)));
+    v->raise();
+  }
+}
 
 void TableView::layoutSubviews() {
   ScrollView::layoutSubviews();
@@ -461,6 +485,7 @@ void TableView::layoutSubviews() {
   layoutTableViews();
   for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) it.value()->resize(width(), it.value()->height());
   layoutVisibleCells();
+  pinSectionHeaders();
 }
 
 void TableView::selectRow(const IndexPath& ip, bool animated, ScrollPosition position) {

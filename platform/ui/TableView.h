@@ -5,7 +5,8 @@
 // its reuse identifier (cells without one, such as the static cells of a
 // scene, are only hidden and kept). Row heights are fixed, per row, or
 // self-sizing (kAutomaticDimension: the cell's sizeThatFits at the table's
-// width, measured at reload). Main thread only.
+// width, measured at reload). In plain tables the header of the section at
+// the top stays pinned there while its rows scroll. Main thread only.
 
 #include <QHash>
 #include <QList>
@@ -17,6 +18,7 @@
 
 #include "ui/IndexPath.h"
 #include "ui/ScrollView.h"
+#include "ui/WeakInterfacePtr.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
@@ -146,6 +148,7 @@ class TableView : public ScrollView {
   void rebuildSectionViews();
   void layoutVisibleCells();
   void layoutTableViews();
+  void pinSectionHeaders();
   void enqueue(TableViewCell* cell);
   TableViewCell* makeCell(const IndexPath& indexPath);
   void configureSeparator(TableViewCell* cell, const IndexPath& indexPath);
@@ -153,12 +156,8 @@ class TableView : public ScrollView {
   qreal rowsBottom() const;
 
   Style style_;
-  TableViewDataSource* dataSource_ = nullptr;
-  TableViewDelegate* delegate_ = nullptr;
-  QPointer<QObject> dataSourceGuard_;
-  QPointer<QObject> delegateGuard_;
-  bool dataSourceIsObject_ = false;
-  bool delegateIsObject_ = false;
+  WeakInterfacePtr<TableViewDataSource> dataSource_;
+  WeakInterfacePtr<TableViewDelegate> delegate_;
   qreal rowHeight_ = 44;
   qreal sectionHeaderHeight_ = kAutomaticDimension;
   qreal sectionFooterHeight_ = kAutomaticDimension;

@@ -14,6 +14,9 @@
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressHud.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/TableView.h"
 #include "ui/Storyboard.h"
 
 #include <cmath>
@@ -212,6 +215,35 @@ QList<ui::Image> MyUtil::getRefreshingImages() {
   QList<ui::Image> frames;
   for (int i = 1; i <= 4; ++i) frames.append(ui::Image::named(QStringLiteral("car%1").arg(i)));
   return frames;
+}
+
+void MyUtil::setExtraCellLineHidden(ui::TableView* table) {
+  if (!table) return;
+  auto* footer = new ui::View;
+  footer->setBackgroundColor(Qt::transparent);
+  table->setTableFooterView(footer);
+}
+
+ui::RefreshHeader* MyUtil::makeRefreshHeader(QObject* receiver, std::function<void()> action) {
+  using State = ui::RefreshControl::State;
+  auto* header = ui::RefreshHeader::withAction(receiver, std::move(action));
+  const QList<ui::Image> refreshing = getRefreshingImages();
+  header->setImages(getIdleImages(), State::Idle);
+  header->setImages(refreshing, State::Pulling);
+  header->setImages(refreshing, State::Refreshing);
+  header->setLastUpdatedTimeLabelHidden(true);
+  header->setStateLabelHidden(true);
+  return header;
+}
+
+ui::RefreshFooter* MyUtil::makeRefreshFooter(QObject* receiver, std::function<void()> action) {
+  using State = ui::RefreshControl::State;
+  auto* footer = ui::RefreshFooter::withAction(receiver, std::move(action));
+  const QList<ui::Image> idle = getIdleImages();
+  footer->setImages(idle, State::Idle);
+  footer->setImages(idle, State::Pulling);
+  footer->setImages(idle, State::Refreshing);
+  return footer;
 }
 
 // --- Permissions --------------------------------------------------------------

@@ -14,8 +14,13 @@
 
 
 
+#include <functional>
+
 namespace ui {
 class AlertView;
+class RefreshFooter;
+class RefreshHeader;
+class TableView;
 class ViewController;
 }  // namespace ui
 
@@ -43,6 +48,19 @@ class MyUtil {
   // car_nosmoke1, ... alternately) and the 4 refreshing frames car1..car4.
   static QList<ui::Image> getIdleImages();
   static QList<ui::Image> getRefreshingImages();
+
+  // Gives `table` an empty, clear footer view so that no separator lines are
+  // drawn below its last row.
+  static void setExtraCellLineHidden(ui::TableView* table);
+
+  // The pull-to-refresh look of every list: a header showing the idle frames
+  // while idle and the refreshing frames while pulling and refreshing, with
+  // its time and state labels hidden; and an automatic load-more footer
+  // showing the idle frames while idle, pulling and refreshing. `action` runs
+  // when refreshing begins, unless `receiver` is gone. Attach the result with
+  // ScrollView::setRefreshHeader() / setRefreshFooter().
+  static ui::RefreshHeader* makeRefreshHeader(QObject* receiver, std::function<void()> action);
+  static ui::RefreshFooter* makeRefreshFooter(QObject* receiver, std::function<void()> action);
 
   // Whether the customer allows the camera / the photo album.
   static bool canUseCamera();

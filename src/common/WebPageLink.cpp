@@ -2,31 +2,12 @@
 
 #include <QUrl>
 
-namespace {
-
-bool keptInQuery(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~' || c == '/' || c == '?';
-}
-
-}  // namespace
+#include "http/HttpClient.h"
+#include "net/ServerConfig.h"
 
 QByteArray WebPageLink::escapeQueryValue(const QString& value) {
-  static const char kHex[] = "0123456789ABCDEF";
-  const QByteArray utf8 = value.toUtf8();
-  QByteArray out;
-  out.reserve(utf8.size() * 3);
-  for (char ch : utf8) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (keptInQuery(c)) {
-      out += ch;
-    } else {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 0xf];
-    }
-  }
-  return out;
+  // The very rule of the request queries, so both escape alike.
+  return http::HttpClient::percentEscape(value);
 }
 
 QString WebPageLink::make(const QString& pageUrl, const Query& query) {
@@ -40,6 +21,10 @@ QString WebPageLink::make(const QString& pageUrl, const Query& query) {
     url += QString::fromLatin1(escapeQueryValue(value));
   }
   return url;
+}
+
+QString WebPageLink::serverPage(const QString& endpoint, const Query& query) {
+  return make(ServerConfig::urlFor(endpoint), query);
 }
 
 bool WebPageLink::isLoadable(const QString& url) {

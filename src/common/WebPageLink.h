@@ -25,6 +25,10 @@ class WebPageLink {
   // Keys are written as given: they are fixed names of the screens.
   static QString make(const QString& pageUrl, const Query& query);
 
+  // A page of the service's server: make() of ServerConfig::urlFor(endpoint),
+  // e.g. serverPage("phone_toIosMapNav.do", {{"user_code", u}, {"order_code", o}}).
+  static QString serverPage(const QString& endpoint, const Query& query = {});
+
   // Whether a link is an absolute http or https URL with a host: the only
   // links taken from server replies that the web-page screen loads.
   static bool isLoadable(const QString& url);

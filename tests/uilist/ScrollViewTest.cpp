@@ -5,6 +5,8 @@
 #include <QScroller>
 #include <QThread>
 
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,14 +17,17 @@ using ui::ScrollView;
 
 namespace {
 
-// QScroller applies drag movement on its own animation timer (real time).
-void letScrollerTick() {
+// QScroller applies drag movement on its own animation timer (real time):
+// runs the event loop until `done` holds or `ms` have passed.
+bool letScrollerTick(const std::function<bool()>& done = {}, int ms = 60) {
   QElapsedTimer timer;
   timer.start();
-  while (timer.elapsed() < 60) {
+  while (timer.elapsed() < ms) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done && done()) return true;
     QThread::msleep(2);
   }
+  return done ? done() : true;
 }
 
 class ScrollViewTest : public ::testing::Test {
@@ -130,7 +135,7 @@ TEST_F(ScrollViewTest, MouseDragThroughQScrollerScrollsAndReportsDragging) {
     t += 20;
     scroller->handleInput(QScroller::InputMove, QPointF(150, 300 - i * 20), t);
   }
-  letScrollerTick();
+  EXPECT_TRUE(letScrollerTick([&] { return view->contentOffset().y() > 100; }, 3000));
   EXPECT_TRUE(view->isDragging());
   EXPECT_GT(view->contentOffset().y(), 100);
   EXPECT_EQ(events.front(), "begin");
@@ -141,6 +146,28 @@ TEST_F(ScrollViewTest, MouseDragThroughQScrollerScrollsAndReportsDragging) {
   ASSERT_GE(events.size(), 2u);
   EXPECT_EQ(events[1].substr(0, 3), "end");
   scroller->stop();
+}
+
+TEST_F(ScrollViewTest, PagingDragComesToRestOnTheNearestPage) {
+  ScrollView carousel;
+  carousel.resize(300, 150);
+  carousel.setContentSize({300 * 5, 150});
+  carousel.setPagingEnabled(true);
+  carousel.show();
+  QScroller* scroller = QScroller::scroller(&carousel);
+  // Drag two thirds of a page, hold still, let go: the nearest page boundary wins.
+  qint64 t = 0;
+  scroller->handleInput(QScroller::InputPress, QPointF(280, 75), t);
+  for (int i = 1; i <= 20; ++i) {
+    t += 16;
+    scroller->handleInput(QScroller::InputMove, QPointF(280 - i * 10, 75), t);
+  }
+  ASSERT_TRUE(letScrollerTick([&] { return carousel.contentOffset().x() > 150; }, 3000));
+  t += 300;
+  scroller->handleInput(QScroller::InputMove, QPointF(80, 75), t);
+  scroller->handleInput(QScroller::InputRelease, QPointF(80, 75), t);
+  ASSERT_TRUE(letScrollerTick([&] { return scroller->state() == QScroller::Inactive; }, 5000));
+  EXPECT_NEAR(carousel.contentOffset().x(), 300, 0.5);
 }
 
 TEST_F(ScrollViewTest, DisabledScrollingIgnoresTheGesture) {

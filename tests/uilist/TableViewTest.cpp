@@ -351,6 +351,26 @@ TEST_F(TableViewTest, TableHeaderFooterAndSectionHeaderViewsArePlacedAndOwned) {
   EXPECT_FALSE(made.back().isNull());
 }
 
+TEST_F(TableViewTest, PlainSectionHeadersStayPinnedWhileTheirRowsScroll) {
+  fake.rows = {10, 10};  // each section: a 30-point header and 440 points of rows
+  fake.headerHeight = [](int) { return 30.0; };
+  fake.headerView = [](int) { return new ui::View; };
+  struct Case { TableView::Style style; qreal offset; int header0; int header1; };
+  const Case cases[] = {
+      {TableView::Style::Plain, 0, 0, 470},
+      {TableView::Style::Plain, 100, 100, 470},
+      {TableView::Style::Plain, 450, 440, 470},  // pushed up by the next section's header
+      {TableView::Style::Plain, 600, 440, 600},
+      {TableView::Style::Grouped, 100, 0, 470},  // grouped headers scroll with their rows
+  };
+  for (const Case& c : cases) {
+    auto table = makeTable(c.style);
+    table->setContentOffset({0, c.offset});
+    EXPECT_EQ(table->headerViewForSection(0)->y(), c.header0) << c.offset;
+    EXPECT_EQ(table->headerViewForSection(1)->y(), c.header1) << c.offset;
+  }
+}
+
 TEST_F(TableViewTest, SeparatorsFollowStyleAndCanBeTurnedOff) {
   fake.rows = {3};
   struct Case { TableView::Style style; bool none; bool expectLine; qreal lastInset; };

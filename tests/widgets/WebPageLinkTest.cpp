@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "common/WebPageLink.h"
+#include "http/HttpClient.h"
+#include "net/ServerConfig.h"
 
 namespace {
 
@@ -42,6 +44,19 @@ TEST(WebPageLinkTest, MakesServerPageUrlsWithKeysInTheGivenOrder) {
       {base + "phone_toIosInvite.do?from=app", {{"user_code", "U1"}}, base + "phone_toIosInvite.do?from=app&user_code=U1"},
   };
   for (const Case& c : cases) EXPECT_EQ(WebPageLink::make(c.page, c.query), c.url) << c.url.toStdString();
+}
+
+TEST(WebPageLinkTest, ServerPagesStartAtTheServersBaseUrlAndEscapeLikeRequests) {
+  ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:9/orvn/"));
+  EXPECT_EQ(WebPageLink::serverPage(QStringLiteral("phone_toIosMapNav.do"),
+                                    {{QStringLiteral("user_code"), QStringLiteral("U1")},
+                                     {QStringLiteral("order_code"), QStringLiteral("6:1")}}),
+            QStringLiteral("http://127.0.0.1:9/orvn/phone_toIosMapNav.do?user_code=U1&order_code=6%3A1"));
+  ServerConfig::resetBaseUrl();
+  for (const char* value : {"abc", "a b&c=d", "油:#[]@!$&'()*+,;=/?"}) {
+    const QString v = QString::fromUtf8(value);
+    EXPECT_EQ(WebPageLink::escapeQueryValue(v), http::HttpClient::percentEscape(v)) << value;
+  }
 }
 
 TEST(WebPageLinkTest, LoadsOnlyHttpAndHttpsLinks) {
