@@ -227,10 +227,8 @@ void buildMyInfoScene(MyInfoVC* vc) {
   rowTitle(avatar, QStringLiteral("头像"), kAvatarRow);
   vc->imgHead = new ui::ImageView(QRectF(kWidth - kChevronRoom - kAvatar, (kAvatarRow - kAvatar) / 2, kAvatar, kAvatar),
                                   avatar->contentView());
-  vc->imgHead->setContentMode(ui::ImageView::ContentMode::ScaleAspectFill);
-  vc->imgHead->setCornerRadius(kAvatar / 2);
-  vc->imgHead->setClipsToBounds(true);
-  vc->imgHead->setImage(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder)));
+  vc->imgHead->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
+  vc->imgHead->setImage(AvatarImage::disc(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder))));
   vc->addStaticCell(0, avatar, kAvatarRow);
 
   auto* name = new ui::TableViewCell;
@@ -265,10 +263,8 @@ void buildChangeCoverScene(ChangeCoverVC* vc, ui::View* root) {
   auto* stage = new CardView(QRectF(0, 0, kWidth, kWidth), root);
   constexpr qreal kAvatar = 170;
   vc->imgHead = new ui::ImageView(QRectF((kWidth - kAvatar) / 2, 78, kAvatar, kAvatar), stage);
-  vc->imgHead->setContentMode(ui::ImageView::ContentMode::ScaleAspectFill);
-  vc->imgHead->setCornerRadius(kAvatar / 2);
-  vc->imgHead->setClipsToBounds(true);
-  vc->imgHead->setImage(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder)));
+  vc->imgHead->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
+  vc->imgHead->setImage(AvatarImage::disc(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder))));
   auto* caption = new ui::Label(QStringLiteral("当前头像"), QRectF(0, 78 + kAvatar + 16, kWidth, 20), stage);
   caption->setFont(ui::Font::system(14));
   caption->setTextColor(ui::Colors::secondaryText());

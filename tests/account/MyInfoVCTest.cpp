@@ -107,7 +107,18 @@ TEST_F(MyInfoVCTest, ConfirmedLogoutRemovesBothKeysOnDiskAndPops) {
   EXPECT_TRUE(screen.isNull());
 }
 
-TEST_F(MyInfoVCTest, Screenshot) { saveWindow("myinfo"); }
+TEST_F(MyInfoVCTest, ShowsTheAvatarFromTheCoverUrl) {
+  const ui::Image placeholder = info->imgHead->image();
+  // The demo customer has an avatar on the server; it replaces the placeholder.
+  ASSERT_FALSE(Session::userInfoValue("cover").isEmpty());
+  EXPECT_TRUE(waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 5000));
+}
+
+TEST_F(MyInfoVCTest, Screenshot) {
+  const ui::Image placeholder = info->imgHead->image();
+  waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 3000);
+  saveWindow("myinfo");
+}
 
 }  // namespace
 }  // namespace account_test
