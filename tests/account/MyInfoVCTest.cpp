@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "AccountFixture.h"
+#include "account/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
 #include "account/ChangePwdVC.h"
 #include "account/MyInfoVC.h"
@@ -108,14 +109,14 @@ TEST_F(MyInfoVCTest, ConfirmedLogoutRemovesBothKeysOnDiskAndPops) {
 }
 
 TEST_F(MyInfoVCTest, ShowsTheAvatarFromTheCoverUrl) {
-  const ui::Image placeholder = info->imgHead->image();
+  const ui::Image placeholder = AvatarImage::disc(ui::Image::named(AvatarImage::kPlaceholder));
   // The demo customer has an avatar on the server; it replaces the placeholder.
   ASSERT_FALSE(Session::userInfoValue("cover").isEmpty());
   EXPECT_TRUE(waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 5000));
 }
 
 TEST_F(MyInfoVCTest, Screenshot) {
-  const ui::Image placeholder = info->imgHead->image();
+  const ui::Image placeholder = AvatarImage::disc(ui::Image::named(AvatarImage::kPlaceholder));
   waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 3000);
   saveWindow("myinfo");
 }
