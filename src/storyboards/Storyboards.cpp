@@ -7,6 +7,7 @@ void registerAll() {
   if (done) return;
   done = true;
   registerMain();
+  registerAccount();
   registerOther();
 }
 
