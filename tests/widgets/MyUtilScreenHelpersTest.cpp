@@ -6,6 +6,7 @@
 #include "WidgetsGallery.h"
 #include "base/Clock.h"
 #include "base/Log.h"
+#include "account/LoginVC.h"
 #include "common/MyUtil.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationController.h"
@@ -124,28 +125,14 @@ TEST(MyUtilDelayAlertTest, ShowsAtPointFourSecondsOverTheScreenBeneathAfterAPop)
   EXPECT_TRUE(kept.isNull());
 }
 
-// Registers a stand-in login scene when the real one is not there yet, and
-// remembers the last screen it made.
-ui::ViewController* g_lastLogin = nullptr;
-void ensureLoginScene() {
-  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
-  if (other && other->hasScene(QStringLiteral("loginVC"))) return;
-  ui::Storyboard::registerScene(QStringLiteral("Other"), QStringLiteral("loginVC"), [] {
-    g_lastLogin = new ProbeScreen(QStringLiteral("登录"));
-    return g_lastLogin;
-  });
-}
-
 TEST(MyUtilLoginTest, PresentsANavigationControllerRootedAtTheLoginScene) {
   widgetstest::ScopedAnimationSpeed instant(0);
-  ensureLoginScene();
   ui::Window window;
   auto* home = new ProbeScreen(QStringLiteral("home"));
   auto* nav = new ui::NavigationController(home);
   window.setRootViewController(nav);
   window.makeKeyAndVisible();
 
-  g_lastLogin = nullptr;
   MyUtil::showLoginVC(home);
   ui::ViewController* presented = home->presentedViewController();
   if (!presented) presented = nav->presentedViewController();
@@ -155,27 +142,8 @@ TEST(MyUtilLoginTest, PresentsANavigationControllerRootedAtTheLoginScene) {
   ASSERT_NE(loginNav, nav);
   ui::ViewController* root = loginNav->rootViewController();
   ASSERT_NE(root, nullptr);
-  if (g_lastLogin) {
-    EXPECT_EQ(root, g_lastLogin) << "the root is the screen the Other/loginVC scene made";
-  } else {
-    EXPECT_TRUE(ui::Storyboard::named(QStringLiteral("Other"))->hasScene(QStringLiteral("loginVC")));
-  }
+  EXPECT_NE(qobject_cast<LoginVC*>(root), nullptr) << "the root is the screen of the Other/loginVC scene";
   EXPECT_EQ(loginNav->viewControllers().size(), 1);
-}
-
-TEST(MyUtilLoginTest, WithoutALoginSceneNothingIsPresentedAndALineIsLogged) {
-  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
-  if (other && other->hasScene(QStringLiteral("loginVC"))) GTEST_SKIP() << "the login scene exists in this process";
-  QStringList lines;
-  const int sink = base::addLogSink([&](const QString& line) { lines << line; });
-  ui::Window window;
-  auto* home = new ProbeScreen(QStringLiteral("home"));
-  window.setRootViewController(home);
-  MyUtil::showLoginVC(home);
-  base::removeLogSink(sink);
-  EXPECT_EQ(home->presentedViewController(), nullptr);
-  ASSERT_FALSE(lines.isEmpty());
-  EXPECT_TRUE(lines.last().contains(QStringLiteral("loginVC")));
 }
 
 TEST(MyUtilFramesTest, IdleFramesAlternateStartingWithNoSmokeTwo) {
