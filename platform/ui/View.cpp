@@ -120,7 +120,13 @@ void View::addSubview(QWidget* view) {
   if (!view) return;
   if (view->parentWidget() != this) view->setParent(this);
   view->raise();
-  if (!view->isHidden() || !view->testAttribute(Qt::WA_WState_ExplicitShowHide)) view->show();
+  // Like a phone view, an added view shows unless its owner hid it. (Qt's own
+  // "explicitly hidden" state cannot tell: a widget made without a parent
+  // counts as explicitly hidden.)
+  auto* asView = qobject_cast<View*>(view);
+  const bool hiddenOnPurpose = asView ? asView->hiddenByOwner_
+                                      : view->isHidden() && view->testAttribute(Qt::WA_WState_ExplicitShowHide);
+  if (!hiddenOnPurpose) view->show();
 }
 
 void View::insertSubviewBelow(QWidget* view, QWidget* sibling) {
@@ -180,6 +186,15 @@ bool View::event(QEvent* event) {
     if (onMovedToSuperview) onMovedToSuperview();
   }
   return QWidget::event(event);
+}
+
+}  // namespace ui
+
+namespace ui {
+
+void View::setVisible(bool visible) {
+  hiddenByOwner_ = !visible;
+  QWidget::setVisible(visible);
 }
 
 }  // namespace ui

@@ -38,6 +38,8 @@ class View : public QWidget {
   qreal alpha() const { return alpha_; }
 
   void setHidden(bool hidden) { setVisible(!hidden); }
+  // Records whether the owner hid the view (addSubview keeps such views hidden).
+  void setVisible(bool visible) override;
   bool isHidden() const { return QWidget::isHidden(); }
 
   void setClipsToBounds(bool clips);
@@ -102,6 +104,7 @@ class View : public QWidget {
   int tag_ = 0;
   bool interaction_ = true;
   bool layoutPending_ = false;
+  bool hiddenByOwner_ = false;
 };
 
 // Colour from 0-255 components, as the screens write them.

@@ -148,8 +148,7 @@ void ViewController::presentViewController(ViewController* controller, bool anim
   presenter->beginAppearanceTransition(false, animated);
   controller->beginAppearanceTransition(true, animated);
   layer->addSubview(v);
-  layer->show();
-  layer->raise();
+  layer->show();  // stays under the status bar and the overlay layer
   win->setStatusBarStyle(controller->preferredStatusBarStyle());
   presenter->endAppearanceTransition(animated);
   controller->endAppearanceTransition(animated);

@@ -163,19 +163,6 @@ class AccountFixture : public ::testing::Test {
     QDir().mkpath(ORVANE_SCREENSHOT_DIR);
     const QString path = QStringLiteral(ORVANE_SCREENSHOT_DIR) + "/" + name + ".png";
     QImage image = window_->snapshot(2.0);
-    // Window::snapshot leaves out what the modal layer holds (seen with the
-    // offscreen platform), so a presented flow is drawn over it here, with
-    // the status bar and the alerts of the overlay layer on top again.
-    if (ui::NavigationController* flow = loginFlow()) {
-      QPainter painter(&image);
-      flow->view()->render(&painter, flow->view()->mapTo(window_.get(), QPoint(0, 0)));
-      for (QObject* child : window_->children()) {
-        auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || !widget->isVisible() || widget == window_->modalLayer()) continue;
-        if (widget->geometry().height() < 30 || widget == window_->overlayLayer())
-          widget->render(&painter, widget->pos(), QRegion(), QWidget::DrawChildren);
-      }
-    }
     image.save(path);
     return path;
   }

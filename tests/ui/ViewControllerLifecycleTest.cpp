@@ -157,3 +157,22 @@ TEST(ImageTest, MissingBundleImageIsEmpty) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, SnapshotShowsAPresentedScreenUnderTheStatusBar) {
+  auto* modal = new ui::ViewController;
+  modal->view()->setBackgroundColor(QColor(10, 200, 30));
+  a->presentViewController(modal, false);
+  QCoreApplication::processEvents();
+  const QImage shot = window->snapshot(1.0);
+  EXPECT_EQ(shot.pixelColor(187, 400), QColor(10, 200, 30));
+  // The status bar stays on top of the presented screen (its text is drawn there).
+  bool statusDrawn = false;
+  for (int x = 0; x < shot.width() && !statusDrawn; ++x)
+    for (int y = 0; y < 20 && !statusDrawn; ++y)
+      if (shot.pixelColor(x, y) != QColor(10, 200, 30)) statusDrawn = true;
+  EXPECT_TRUE(statusDrawn);
+}
+
+}  // namespace
