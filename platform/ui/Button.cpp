@@ -178,6 +178,7 @@ void Button::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
+  if (const QPainterPath clip = roundedClipPath(); !clip.isEmpty()) p.setClipPath(clip);
   if ((highlighted_ && !hasOwnLookFor(Highlighted)) || (!isEnabled() && !hasOwnLookFor(Disabled)))
     p.setOpacity(kDimmedOpacity);
   drawImage(p, currentBackgroundImage(), bounds());

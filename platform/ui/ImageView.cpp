@@ -126,7 +126,11 @@ void ImageView::paintEvent(QPaintEvent* event) {
   const Image shown = displayedImage();
   if (shown.isNull()) return;
   QPainter p(this);
-  p.setClipRect(rect());
+  p.setRenderHint(QPainter::Antialiasing);
+  if (const QPainterPath clip = roundedClipPath(); !clip.isEmpty())
+    p.setClipPath(clip);
+  else
+    p.setClipRect(rect());
   drawImage(p, shown, imageRect());
 }
 

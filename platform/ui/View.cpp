@@ -91,8 +91,20 @@ void View::updateEffects() {
   }
 }
 
+QPainterPath View::roundedClipPath() const {
+  QPainterPath path;
+  if (clips_ && cornerRadius_ > 0) path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+  return path;
+}
+
 void View::updateMask() {
-  if (clips_ && cornerRadius_ > 0 && width() > 0 && height() > 0) {
+  // A widget mask is a hard 1-bit edge: it is only used to keep subviews
+  // inside rounded corners. A view's own drawing clips smoothly instead (see
+  // roundedClipPath), so leaf views such as buttons keep antialiased corners.
+  bool hasSubviews = false;
+  for (QObject* child : children())
+    if (child->isWidgetType()) hasSubviews = true;
+  if (hasSubviews && clips_ && cornerRadius_ > 0 && width() > 0 && height() > 0) {
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
     setMask(QRegion(path.toFillPolygon().toPolygon()));
@@ -181,6 +193,9 @@ void View::resizeEvent(QResizeEvent* event) {
 }
 
 bool View::event(QEvent* event) {
+  if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved) {
+    if (clips_ && cornerRadius_ > 0) updateMask();
+  }
   if (event->type() == QEvent::ParentChange) {
     didMoveToSuperview();
     if (onMovedToSuperview) onMovedToSuperview();

@@ -10,6 +10,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QRectF>
+#include <QPainterPath>
 #include <QWidget>
 
 #include <functional>
@@ -82,6 +83,9 @@ class View : public QWidget {
  protected:
   virtual void layoutSubviews() {}
   virtual void didMoveToSuperview() {}
+  // The rounded outline to clip a subclass's own drawing to (empty when the
+  // view does not clip or has square corners).
+  QPainterPath roundedClipPath() const;
   // Paints the background, corner radius and border; subclasses draw on top.
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
