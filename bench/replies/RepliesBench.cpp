@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdlib>
 
+#include "model/JsonTree.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/RecordReader.h"
@@ -86,6 +87,44 @@ void BM_OrderPage(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10);
 }
 BENCHMARK(BM_OrderPage)->Unit(benchmark::kMicrosecond);
+
+// The same page read with JsonTree and filled from it.
+std::shared_ptr<ResultArrayModel> parsePageTree(const QByteArray& body) {
+  const JsonTree tree(body);
+  return ReplyParser::list<OrderModel>(tree.root(),
+                                       [](OrderModel& r, const JsonTree::Value& o) { RecordReader::fill(r, o); });
+}
+
+void BM_OrderPageTree(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  if (parsePageTree(body)->dataAs<OrderModel>().size() != 10) {
+    state.SkipWithError("the page did not parse into ten orders");
+    return;
+  }
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    auto page = parsePageTree(body);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+  state.counters["bytes/page"] = double(body.size());
+  state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_OrderPageTree)->Unit(benchmark::kMicrosecond);
+
+// JsonTree reading alone.
+void BM_OrderPageTreeOnly(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    JsonTree tree(body);
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_OrderPageTreeOnly)->Unit(benchmark::kMicrosecond);
 
 // The JSON reading alone, to tell it apart from filling the records.
 void BM_OrderPageJsonOnly(benchmark::State& state) {

@@ -136,3 +136,52 @@ float JsonValue::floatValue(const QJsonValue& value) {
 }
 
 double JsonValue::doubleValue(const QJsonValue& value) { return static_cast<double>(floatValue(value)); }
+
+QString JsonValue::string(const JsonTree::Value& value) {
+  switch (value.type()) {
+    case JsonTree::Type::String:
+      return value.toString();
+    case JsonTree::Type::Number: {
+      if (value.isInteger()) {
+        const qint64 n = value.toInteger();
+        if (std::fabs(double(n)) < 9.0e18) return QString::number(n);
+        return QString::number(double(n), 'g', QLocale::FloatingPointShortest);
+      }
+      const double d = value.toDouble();
+      if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return QString::number(static_cast<qint64>(d));
+      return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case JsonTree::Type::Bool:
+      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+      return QString();
+  }
+}
+
+qint64 JsonValue::integer(const JsonTree::Value& value) {
+  switch (value.type()) {
+    case JsonTree::Type::Number:
+      return value.isInteger() ? value.toInteger() : truncate(value.toDouble());
+    case JsonTree::Type::String:
+      return leadingInteger(value.toString());
+    case JsonTree::Type::Bool:
+      return value.toBool() ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+float JsonValue::floatValue(const JsonTree::Value& value) {
+  switch (value.type()) {
+    case JsonTree::Type::Number:
+      return narrow(value.toDouble());
+    case JsonTree::Type::String:
+      return narrow(leadingDouble(value.toString()));
+    case JsonTree::Type::Bool:
+      return value.toBool() ? 1.0f : 0.0f;
+    default:
+      return 0.0f;
+  }
+}
+
+double JsonValue::doubleValue(const JsonTree::Value& value) { return static_cast<double>(floatValue(value)); }

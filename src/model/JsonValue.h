@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "model/JsonTree.h"
+
 class JsonValue {
  public:
   JsonValue() = delete;
@@ -26,12 +28,22 @@ class JsonValue {
   static float floatValue(const QJsonValue& value);
   static double doubleValue(const QJsonValue& value);
 
+  // The same rules for a value of a JsonTree; they give what the QJsonValue
+  // that QJsonDocument reads from the same text gives.
+  static QString string(const JsonTree::Value& value);
+  static qint64 integer(const JsonTree::Value& value);
+  static float floatValue(const JsonTree::Value& value);
+  static double doubleValue(const JsonTree::Value& value);
+
   // Field of `object` under `key` (ASCII keys are looked up without a
   // conversion to UTF-16).
   static QString string(const QJsonObject& object, QLatin1StringView key) { return string(object.value(key)); }
   static qint64 integer(const QJsonObject& object, QLatin1StringView key) { return integer(object.value(key)); }
   static float floatValue(const QJsonObject& object, QLatin1StringView key) { return floatValue(object.value(key)); }
   static double doubleValue(const QJsonObject& object, QLatin1StringView key) { return doubleValue(object.value(key)); }
+
+  static QString string(const JsonTree::Value& object, QLatin1StringView key) { return string(object.member(key)); }
+  static qint64 integer(const JsonTree::Value& object, QLatin1StringView key) { return integer(object.member(key)); }
 
   // The leading decimal integer / floating-point number of a text.
   static qint64 leadingInteger(QStringView text);
