@@ -283,9 +283,9 @@ class JsonTreeParser {
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
     errno = 0;
     const double d = strtod_l(text, nullptr, cLocale);
-    // Out of the finite range, or so small that it reads as 0 or a
-    // denormal: refused, as QJsonDocument refuses them.
-    if (errno == ERANGE || !std::isfinite(d)) {
+    // Out of the finite range, or so small that it reads as 0 although it
+    // is not: refused, as QJsonDocument refuses them (denormals are kept).
+    if (!std::isfinite(d) || (errno == ERANGE && d == 0.0)) {
       p_ = start;
       return false;
     }
