@@ -40,11 +40,19 @@ QString DALRequest::loggedReply(const QJsonObject& reply) {
 }
 
 quint64 DALRequest::get(const QString& url, const http::Params& params, const QString& name, Build build) {
+  return get(url, params, name, std::move(build), TreeBuild());
+}
+
+quint64 DALRequest::get(const QString& url, const http::Params& params, const QString& name, Build build,
+                        TreeBuild treeBuild) {
   http::Params sent;
   for (auto it = params.cbegin(); it != params.cend(); ++it)
     sent.insert(it.key(), it.value().isNull() ? QStringLiteral("") : it.value());
   return http::HttpClient::shared().get(
-      url, sent, [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, false); },
+      url, sent,
+      [name, build = std::move(build), treeBuild = std::move(treeBuild)](const http::Response& r) {
+        finish(r, name, build, treeBuild, false);
+      },
       secretKeys());
 }
 
@@ -52,10 +60,11 @@ quint64 DALRequest::upload(const QString& url, const QByteArray& data, const QSt
                            Build build) {
   return http::HttpClient::shared().upload(
       url, fileName.isNull() ? QStringLiteral("") : fileName, data,
-      [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, true); });
+      [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, TreeBuild(), true); });
 }
 
-void DALRequest::finish(const http::Response& response, const QString& name, const Build& build, bool isUpload) {
+void DALRequest::finish(const http::Response& response, const QString& name, const Build& build,
+                        const TreeBuild& treeBuild, bool isUpload) {
   auto& center = base::NotificationCenter::defaultCenter();
   const QString successLog = isUpload ? QStringLiteral("上传成功 %1") : QStringLiteral("JSON: %1");
   const QString failureLog = isUpload ? QStringLiteral("上传失败 %1") : QStringLiteral("Error: %1");
@@ -77,6 +86,13 @@ void DALRequest::finish(const http::Response& response, const QString& name, con
       }
       reply = response.json.toObject();
       base::log(successLog.arg(loggedReply(reply)));
+      if (treeBuild) {
+        const JsonTree tree(response.body);
+        if (tree.isValid() && tree.root().isObject()) {
+          center.post(name + QStringLiteral("Finished"), treeBuild(tree.root()), response.requestId);
+          return;
+        }
+      }
       break;
   }
   center.post(name + QStringLiteral("Finished"), build(reply), response.requestId);

@@ -17,6 +17,10 @@ std::any queryOrderResult(const QJsonObject& reply) {
   return ReplyParser::list<OrderModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
 }
 
+std::any queryOrderTreeResult(const JsonTree::Value& reply) {
+  return ReplyParser::list<OrderModel>(reply, [](auto& r, const JsonTree::Value& o) { RecordReader::fill(r, o); });
+}
+
 }  // namespace
 
 OrderDAL* OrderDAL::sharedManager() {
@@ -51,7 +55,7 @@ quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QS
       {u"user_code"_s, user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUserOrder.do"_s), params, u"QueryOrder"_s,
-                         queryOrderResult);
+                         queryOrderResult, queryOrderTreeResult);
 }
 
 quint64 OrderDAL::closeOrder(const QString& order_code, const QString& user_code) {

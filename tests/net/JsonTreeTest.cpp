@@ -11,10 +11,12 @@
 #include <cmath>
 #include <limits>
 
+#include "DalTestSupport.h"
 #include "model/JsonTree.h"
 #include "model/JsonValue.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
+#include "net/OrderDAL.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
 
@@ -256,6 +258,42 @@ TEST(JsonTreeTest, OrderPagesFillTheSameRecordsAsTheQJsonObjectPath) {
     if (!viaQt->return_data) continue;
     const auto ours = viaTree->dataAs<OrderModel>();
     const auto theirs = viaQt->dataAs<OrderModel>();
+    ASSERT_EQ(ours.size(), theirs.size()) << body;
+    for (qsizetype i = 0; i < ours.size(); ++i) EXPECT_EQ(fieldsOf(*ours[i]), fieldsOf(*theirs[i])) << body << " #" << i;
+  }
+}
+
+// The order list is built from a JsonTree of the body; a body that
+// QJsonDocument accepts but the tree refuses is built from the QJsonObject.
+// Either way the records are those of the QJsonObject path.
+class OrderListReplyTest : public dal_test::DalTest {};
+
+TEST_F(OrderListReplyTest, RecordsAreTheSameWhetherOrNotTheTreeReadsTheBody) {
+  const struct {
+    const char* body;
+    bool treeReads;
+  } cases[] = {
+      {R"({"return_code":1,"return_info":"ok","return_data":[{"code":"A1","oil_liter":"20.5","state":2,"state":"4"},5]})",
+       true},
+      // "1." and a lone surrogate: accepted by QJsonDocument, refused by the tree
+      {R"({"return_code":1,"return_info":"ok","return_data":[{"code":"A1","oil_liter":1.,"state":2},5]})", false},
+      {R"({"return_code":1,"return_info":"ok","return_data":[{"code":"A\ud800","oil_liter":"20.5","state":2},5]})",
+       false},
+  };
+  auto fill = [](OrderModel& r, const QJsonObject& o) { RecordReader::fill(r, o); };
+  for (const auto& c : cases) {
+    const char* body = c.body;
+    EXPECT_EQ(JsonTree(QByteArray(body)).isValid(), c.treeReads) << body;
+    auto n = runWith(body, "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); });
+    ASSERT_EQ(n.name, "QueryOrderFinished") << body;
+    const auto got = n.objectAs<ResultArrayModel>();
+    ASSERT_TRUE(got) << body;
+    const auto expected = ReplyParser::list<OrderModel>(qtRead(body).toObject(), fill);
+    EXPECT_EQ(got->return_code, expected->return_code) << body;
+    EXPECT_EQ(got->return_info, expected->return_info) << body;
+    const auto ours = got->dataAs<OrderModel>();
+    const auto theirs = expected->dataAs<OrderModel>();
+    ASSERT_EQ(ours.size(), 2) << body;
     ASSERT_EQ(ours.size(), theirs.size()) << body;
     for (qsizetype i = 0; i < ours.size(); ++i) EXPECT_EQ(fieldsOf(*ours[i]), fieldsOf(*theirs[i])) << body << " #" << i;
   }
