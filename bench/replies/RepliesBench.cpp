@@ -1,7 +1,12 @@
 // Parsing and filling one page of the order list: the JSON reply of ten
-// orders turned into a ResultArrayModel of OrderModel, as the order list's
-// reply handler does on the main thread. Reports the time per page and the
-// heap allocations per page.
+// orders turned into a ResultArrayModel of OrderModel on the main thread.
+// Reports the time per page and the heap allocations per page.
+//
+// BM_OrderPage: QJsonDocument, then filling from the QJsonObject (the
+// fallback path). BM_OrderPageTree: JsonTree, then filling from the tree
+// (what the order list's reply handler does). The *Only benchmarks time
+// the readers alone; HttpClient still reads every reply with QJsonDocument
+// to judge it and log it, which BM_OrderPageJsonOnly times.
 
 #include <benchmark/benchmark.h>
 

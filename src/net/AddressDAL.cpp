@@ -13,8 +13,9 @@ namespace {
 
 std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
 
-std::any queryMyAddressResult(const QJsonObject& reply) {
-  return ReplyParser::list<AddressModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any queryMyAddressResult(const Reply& reply) {
+  return ReplyParser::list<AddressModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ quint64 AddressDAL::queryMyAddress(const QString& user_code) {
       {u"user_code"_s, user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUsualAddrs.do"_s), params, u"QueryMyAddress"_s,
-                         queryMyAddressResult);
+                         queryMyAddressResult<QJsonObject>, queryMyAddressResult<JsonTree::Value>);
 }
 
 quint64 AddressDAL::delAddress(const QString& user_code, const QString& addr_id) {

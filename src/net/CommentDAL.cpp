@@ -14,14 +14,16 @@ namespace {
 
 std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
 
-std::any queryCommentByOrderCodeResult(const QJsonObject& reply) {
+template <class Reply>
+std::any queryCommentByOrderCodeResult(const Reply& reply) {
   return ReplyParser::single<ResultCommentModel, CommentsModel>(
-      reply, [](CommentsModel& r, const QJsonObject& o) { RecordReader::fill(r, o, false); });
+      reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, false); });
 }
 
-std::any queryCommentResult(const QJsonObject& reply) {
+template <class Reply>
+std::any queryCommentResult(const Reply& reply) {
   return ReplyParser::list<CommentsModel>(
-      reply, [](CommentsModel& r, const QJsonObject& o) { RecordReader::fill(r, o, true); });
+      reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, true); });
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ quint64 CommentDAL::queryCommentByOrderCode(const QString& order_code, const QSt
       {u"order_code"_s, order_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_getOrderAppraise.do"_s), params, u"QueryComment"_s,
-                         queryCommentByOrderCodeResult);
+                         queryCommentByOrderCodeResult<QJsonObject>, queryCommentByOrderCodeResult<JsonTree::Value>);
 }
 
 quint64 CommentDAL::queryComment(const QString& page) {
@@ -67,5 +69,5 @@ quint64 CommentDAL::queryComment(const QString& page) {
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAllOrderAppraise.do"_s), params, u"QueryComment"_s,
-                         queryCommentResult);
+                         queryCommentResult<QJsonObject>, queryCommentResult<JsonTree::Value>);
 }

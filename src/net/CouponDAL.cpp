@@ -11,8 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any couponsResult(const QJsonObject& reply) {
-  return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any couponsResult(const Reply& reply) {
+  return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace
@@ -40,5 +41,5 @@ quint64 CouponDAL::queryMyUsefulCoupon(const QString& user_code) {
 }
 
 quint64 CouponDAL::queryCoupon(const QString& url, const http::Params& parms) {
-  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult);
+  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult<QJsonObject>, couponsResult<JsonTree::Value>);
 }

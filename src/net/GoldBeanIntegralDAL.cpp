@@ -15,16 +15,19 @@ namespace {
 
 std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
 
-std::any queryBeanDetailResult(const QJsonObject& reply) {
-  return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any queryBeanDetailResult(const Reply& reply) {
+  return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any queryIntegralDetailResult(const QJsonObject& reply) {
-  return ReplyParser::list<IntegralModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any queryIntegralDetailResult(const Reply& reply) {
+  return ReplyParser::list<IntegralModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any queryExchangeBeanResult(const QJsonObject& reply) {
-  return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any queryExchangeBeanResult(const Reply& reply) {
+  return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace
@@ -50,7 +53,7 @@ quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QSt
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
-                         queryBeanDetailResult);
+                         queryBeanDetailResult<QJsonObject>, queryBeanDetailResult<JsonTree::Value>);
 }
 
 quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const QString& page) {
@@ -59,7 +62,7 @@ quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
-                         queryIntegralDetailResult);
+                         queryIntegralDetailResult<QJsonObject>, queryIntegralDetailResult<JsonTree::Value>);
 }
 
 quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, const QString& golden_bean) {
@@ -77,5 +80,5 @@ quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const Q
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, u"QueryExchangeBean"_s,
-                         queryExchangeBeanResult);
+                         queryExchangeBeanResult<QJsonObject>, queryExchangeBeanResult<JsonTree::Value>);
 }

@@ -12,12 +12,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any querySliderImgResult(const QJsonObject& reply) {
-  return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any querySliderImgResult(const Reply& reply) {
+  return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any queryTopNewsResult(const QJsonObject& reply) {
-  return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any queryTopNewsResult(const Reply& reply) {
+  return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace
@@ -31,10 +33,10 @@ HomeDAL* HomeDAL::sharedManager() {
 
 quint64 HomeDAL::querySliderImg() {
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAdvList.do"_s), {}, u"QuerySliderImg"_s,
-                         querySliderImgResult);
+                         querySliderImgResult<QJsonObject>, querySliderImgResult<JsonTree::Value>);
 }
 
 quint64 HomeDAL::queryTopNews() {
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryTopContentList.do"_s), {}, u"QueryTopNews"_s,
-                         queryTopNewsResult);
+                         queryTopNewsResult<QJsonObject>, queryTopNewsResult<JsonTree::Value>);
 }

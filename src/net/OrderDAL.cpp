@@ -13,12 +13,9 @@ namespace {
 
 std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
 
-std::any queryOrderResult(const QJsonObject& reply) {
-  return ReplyParser::list<OrderModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
-}
-
-std::any queryOrderTreeResult(const JsonTree::Value& reply) {
-  return ReplyParser::list<OrderModel>(reply, [](auto& r, const JsonTree::Value& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any queryOrderResult(const Reply& reply) {
+  return ReplyParser::list<OrderModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace
@@ -55,7 +52,7 @@ quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QS
       {u"user_code"_s, user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUserOrder.do"_s), params, u"QueryOrder"_s,
-                         queryOrderResult, queryOrderTreeResult);
+                         queryOrderResult<QJsonObject>, queryOrderResult<JsonTree::Value>);
 }
 
 quint64 OrderDAL::closeOrder(const QString& order_code, const QString& user_code) {

@@ -257,7 +257,9 @@ void RecordReader::fill(IntegralModel& record, const JsonTree::Value& json) { in
 
 void RecordReader::fill(ExchangeBeanModel& record, const QJsonObject& json) { exchangeBeanFields().fill(record, json); }
 
-void RecordReader::fill(ExchangeBeanModel& record, const JsonTree::Value& json) { exchangeBeanFields().fill(record, json); }
+void RecordReader::fill(ExchangeBeanModel& record, const JsonTree::Value& json) {
+  exchangeBeanFields().fill(record, json);
+}
 
 void RecordReader::fill(SignInModel& record, const QJsonObject& json) { signInFields().fill(record, json); }
 

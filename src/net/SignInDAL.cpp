@@ -11,8 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any querySignInfoResult(const QJsonObject& reply) {
-  return ReplyParser::list<SignInModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+template <class Reply>
+std::any querySignInfoResult(const Reply& reply) {
+  return ReplyParser::list<SignInModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
@@ -32,7 +33,7 @@ quint64 SignInDAL::querySignInfo(const QString& user_code, const QString& page) 
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_querySignInfo.do"_s), params, u"QuerySignInfo"_s,
-                         querySignInfoResult);
+                         querySignInfoResult<QJsonObject>, querySignInfoResult<JsonTree::Value>);
 }
 
 quint64 SignInDAL::signIn(const QString& user_code) {

@@ -127,7 +127,8 @@ TEST(JsonTreeTest, InvalidDocumentsAreRefused) {
       "{\"a\":1}{}", "[1 2]", "[01]", "[+1]", "[.5]", "[1.]", "[1e]", "[1e+]", "[-]", "[0x10]", "[NaN]",
       "[Infinity]", "[tru]", "[nul]", "[True]", "[\"a]", "[\"\\x\"]", "[\"\\u12\"]", "[\"\\u12G4\"]",
       "[\"tab\tinside\"]", "[\"line\nbreak\"]", "[\"\\ud800\"]", "[\"\\udc00\"]", "[\"\\ud800\\u0041\"]",
-      "[1e400]", "[-1e400]", "[1e-400]", "[-2e-324]", "\xFE", "[\"\xC0\xAF\"]", "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]",
+      "[1e400]", "[-1e400]", "[1e-400]", "[-2e-324]", "\xFE", "[\"\xC0\xAF\"]",
+      "[\"\xED\xA0\x80\"]", "[\"\xF4\x90\x80\x80\"]",
       "[\"\xE4\xB8\"]", "[\"\x80\"]", "{\"a\":1,\"a\"}",
   };
   for (const char* text : documents) {
@@ -259,7 +260,8 @@ TEST(JsonTreeTest, OrderPagesFillTheSameRecordsAsTheQJsonObjectPath) {
     const auto ours = viaTree->dataAs<OrderModel>();
     const auto theirs = viaQt->dataAs<OrderModel>();
     ASSERT_EQ(ours.size(), theirs.size()) << body;
-    for (qsizetype i = 0; i < ours.size(); ++i) EXPECT_EQ(fieldsOf(*ours[i]), fieldsOf(*theirs[i])) << body << " #" << i;
+    for (qsizetype i = 0; i < ours.size(); ++i)
+      EXPECT_EQ(fieldsOf(*ours[i]), fieldsOf(*theirs[i])) << body << " #" << i;
   }
 }
 
@@ -273,7 +275,8 @@ TEST_F(OrderListReplyTest, RecordsAreTheSameWhetherOrNotTheTreeReadsTheBody) {
     const char* body;
     bool treeReads;
   } cases[] = {
-      {R"({"return_code":1,"return_info":"ok","return_data":[{"code":"A1","oil_liter":"20.5","state":2,"state":"4"},5]})",
+      {R"({"return_code":1,"return_info":"ok",)"
+       R"("return_data":[{"code":"A1","oil_liter":"20.5","state":2,"state":"4"},5]})",
        true},
       // "1." and a lone surrogate: accepted by QJsonDocument, refused by the tree
       {R"({"return_code":1,"return_info":"ok","return_data":[{"code":"A1","oil_liter":1.,"state":2},5]})", false},
@@ -295,7 +298,8 @@ TEST_F(OrderListReplyTest, RecordsAreTheSameWhetherOrNotTheTreeReadsTheBody) {
     const auto theirs = expected->dataAs<OrderModel>();
     ASSERT_EQ(ours.size(), 2) << body;
     ASSERT_EQ(ours.size(), theirs.size()) << body;
-    for (qsizetype i = 0; i < ours.size(); ++i) EXPECT_EQ(fieldsOf(*ours[i]), fieldsOf(*theirs[i])) << body << " #" << i;
+    for (qsizetype i = 0; i < ours.size(); ++i)
+      EXPECT_EQ(fieldsOf(*ours[i]), fieldsOf(*theirs[i])) << body << " #" << i;
   }
 }
 
