@@ -16,6 +16,7 @@
 // lives. Safe to read from several threads.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <cstdint>
@@ -109,6 +110,14 @@ class JsonTree::Value {
       f(Value(tree_, child));
       child = tree_->nodes_.data() + child->end;
     }
+  }
+
+  // String without escapes: its UTF-8 bytes, straight from the body (for
+  // reading numbers out of texts without decoding them). Else false.
+  bool plainUtf8(QByteArrayView& bytes) const {
+    if (type() != Type::String || node_->escaped) return false;
+    bytes = QByteArrayView(tree_->body_.constData() + node_->offset, node_->length);
+    return true;
   }
 
   // String: whether its text equals the ASCII text `key`.

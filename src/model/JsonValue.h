@@ -48,6 +48,9 @@ class JsonValue {
   // The leading decimal integer / floating-point number of a text.
   static qint64 leadingInteger(QStringView text);
   static double leadingDouble(QStringView text);
+  // The same for UTF-8 text (only ASCII characters can take part).
+  static qint64 leadingInteger(QByteArrayView utf8);
+  static double leadingDouble(QByteArrayView utf8);
   // A double truncated toward zero and saturated to the 64-bit range.
   static qint64 truncate(double value);
   // A double rounded to 32-bit precision, saturated to the finite range.
