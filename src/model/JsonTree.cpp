@@ -316,6 +316,8 @@ class JsonTreeParser {
 };
 
 JsonTree::JsonTree(const QByteArray& body) : body_(body) {
+  // Nodes address the body with 32-bit offsets.
+  if (body.size() >= std::numeric_limits<std::int32_t>::max()) return;
   // About one node per eight bytes in replies; the vector grows if needed.
   nodes_.reserve(std::size_t(body.size() / 8 + 4));
   JsonTreeParser parser(body_, nodes_);

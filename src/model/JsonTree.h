@@ -9,8 +9,9 @@
 // body: numbers that are whole and fit 64 bits stay exact, the others are
 // doubles; of duplicate keys the last one counts. A body the reader refuses
 // (invalid JSON, nesting deeper than kMaxDepth, a number that does not fit a
-// finite double, a lone surrogate escape) gives an invalid tree; callers
-// that must accept whatever QJsonDocument accepts fall back to it then.
+// finite double, a lone surrogate escape, a body of 2 GiB or more) gives an
+// invalid tree; callers that must accept whatever QJsonDocument accepts
+// fall back to it then.
 //
 // A tree and its values are immutable; a Value is valid while its tree
 // lives. Safe to read from several threads.
