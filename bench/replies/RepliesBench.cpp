@@ -4,7 +4,8 @@
 //
 // BM_OrderPage: QJsonDocument, then filling from the QJsonObject (the
 // fallback path). BM_OrderPageTree: JsonTree, then filling from the tree
-// (what the order list's reply handler does). The *Only benchmarks time
+// (what the order list's reply handler does). BM_OrderPageAsReceived: both
+// readers and the fill, as a reply goes now. The *Only benchmarks time
 // the readers alone; HttpClient still reads every reply with QJsonDocument
 // to judge it and log it, which BM_OrderPageJsonOnly times.
 
@@ -117,6 +118,24 @@ void BM_OrderPageTree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * 10);
 }
 BENCHMARK(BM_OrderPageTree)->Unit(benchmark::kMicrosecond);
+
+// Everything a QueryOrder reply costs on the main thread before the record
+// is posted, except the log line: HttpClient's QJsonDocument (it judges the
+// body and the log is written from it), then JsonTree and the fill.
+void BM_OrderPageAsReceived(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    auto judged = QJsonDocument::fromJson(body);
+    benchmark::DoNotOptimize(judged);
+    auto page = parsePageTree(body);
+    benchmark::DoNotOptimize(page);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+  state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_OrderPageAsReceived)->Unit(benchmark::kMicrosecond);
 
 // JsonTree reading alone.
 void BM_OrderPageTreeOnly(benchmark::State& state) {

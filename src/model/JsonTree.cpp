@@ -193,6 +193,7 @@ class JsonTreeParser {
     ++p_;
     const char* start = p_;
     bool escaped = false;
+    bool ascii = true;
     for (;;) {
       if (p_ == end_) return false;
       const unsigned char c = static_cast<unsigned char>(*p_);
@@ -203,6 +204,7 @@ class JsonTreeParser {
         continue;
       }
       if (c >= 0x80) {
+        ascii = false;
         if (!utf8Sequence()) return false;
         continue;
       }
@@ -233,6 +235,7 @@ class JsonTreeParser {
     node.offset = std::int32_t(start - begin_);
     node.length = std::int32_t(p_ - start);
     node.escaped = escaped;
+    node.ascii = ascii;
     node.end = index + 1;
     ++p_;
     return true;
@@ -381,7 +384,8 @@ QString JsonTree::Value::toString() const {
   if (type() != Type::String) return QString();
   const char* s = tree_->body_.constData() + node_->offset;
   if (node_->length == 0) return QStringLiteral("");
-  if (!node_->escaped) return QString::fromUtf8(s, node_->length);
+  if (!node_->escaped)
+    return node_->ascii ? QString::fromLatin1(s, node_->length) : QString::fromUtf8(s, node_->length);
   return decode(s, node_->length);
 }
 

@@ -46,6 +46,7 @@ class JsonTree {
     Type type = Type::Undefined;
     bool isInteger = false;  // Number: whole and within 64 bits
     bool escaped = false;    // String: holds escapes
+    bool ascii = false;      // String: only ASCII bytes
     bool boolean = false;
     std::int32_t end = 0;    // index after this node's subtree
     std::int32_t count = 0;  // Array: elements, Object: members
