@@ -52,6 +52,9 @@ bool Server::start() {
     return false;
   }
   http_ = std::make_unique<httplib::Server>();
+  // Idle keep-alive connections close after a second, so that stop() never waits
+  // long for a client that keeps its connection open.
+  http_->set_keep_alive_timeout(1);
   http_->set_payload_max_length(16 * 1024 * 1024);
   Context& ctx = *context_;
   http_->set_logger([&ctx](const httplib::Request& req, const httplib::Response& res) { ctx.log.record(req, res); });

@@ -19,24 +19,20 @@ void CollectionView::setCollectionViewLayout(const CollectionViewFlowLayout& lay
 
 void CollectionView::setDataSource(CollectionViewDataSource* dataSource) {
   dataSource_ = dataSource;
-  dataSourceGuard_ = dynamic_cast<QObject*>(dataSource);
-  dataSourceIsObject_ = dataSourceGuard_ != nullptr;
   loaded_ = false;
   setNeedsLayout();
 }
 
 void CollectionView::setDelegate(CollectionViewDelegate* delegate) {
   delegate_ = delegate;
-  delegateGuard_ = dynamic_cast<QObject*>(delegate);
-  delegateIsObject_ = delegateGuard_ != nullptr;
 }
 
 CollectionViewDataSource* CollectionView::dataSource() const {
-  return dataSourceIsObject_ && !dataSourceGuard_ ? nullptr : dataSource_;
+  return dataSource_.get();
 }
 
 CollectionViewDelegate* CollectionView::delegate() const {
-  return delegateIsObject_ && !delegateGuard_ ? nullptr : delegate_;
+  return delegate_.get();
 }
 
 void CollectionView::registerCellClass(const QString& identifier, CellFactory factory) {

@@ -15,6 +15,7 @@
 #include "ui/CollectionViewDelegate.h"
 #include "ui/CollectionViewFlowLayout.h"
 #include "ui/ScrollView.h"
+#include "ui/WeakInterfacePtr.h"
 
 namespace ui {
 
@@ -62,12 +63,8 @@ class CollectionView : public ScrollView {
   void enqueue(CollectionViewCell* cell);
 
   CollectionViewFlowLayout layout_;
-  CollectionViewDataSource* dataSource_ = nullptr;
-  CollectionViewDelegate* delegate_ = nullptr;
-  QPointer<QObject> dataSourceGuard_;
-  QPointer<QObject> delegateGuard_;
-  bool dataSourceIsObject_ = false;
-  bool delegateIsObject_ = false;
+  WeakInterfacePtr<CollectionViewDataSource> dataSource_;
+  WeakInterfacePtr<CollectionViewDelegate> delegate_;
   std::vector<std::vector<QRectF>> frames_;
   QHash<IndexPath, CollectionViewCell*> visible_;
   QHash<const CollectionViewCell*, IndexPath> visibleIndex_;

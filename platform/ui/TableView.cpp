@@ -88,25 +88,21 @@ TableView::~TableView() = default;
 
 void TableView::setDataSource(TableViewDataSource* dataSource) {
   dataSource_ = dataSource;
-  dataSourceGuard_ = dynamic_cast<QObject*>(dataSource);
-  dataSourceIsObject_ = dataSourceGuard_ != nullptr;
   loaded_ = false;
   setNeedsLayout();
 }
 
 void TableView::setDelegate(TableViewDelegate* delegate) {
   delegate_ = delegate;
-  delegateGuard_ = dynamic_cast<QObject*>(delegate);
-  delegateIsObject_ = delegateGuard_ != nullptr;
   loaded_ = false;
   setNeedsLayout();
 }
 
 TableViewDataSource* TableView::dataSource() const {
-  return dataSourceIsObject_ && !dataSourceGuard_ ? nullptr : dataSource_;
+  return dataSource_.get();
 }
 
-TableViewDelegate* TableView::delegate() const { return delegateIsObject_ && !delegateGuard_ ? nullptr : delegate_; }
+TableViewDelegate* TableView::delegate() const { return delegate_.get(); }
 
 void TableView::setRowHeight(qreal height) {
   rowHeight_ = height;

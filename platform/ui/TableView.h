@@ -18,6 +18,7 @@
 
 #include "ui/IndexPath.h"
 #include "ui/ScrollView.h"
+#include "ui/WeakInterfacePtr.h"
 #include "ui/TableViewCell.h"
 #include "ui/TableViewDataSource.h"
 #include "ui/TableViewDelegate.h"
@@ -155,12 +156,8 @@ class TableView : public ScrollView {
   qreal rowsBottom() const;
 
   Style style_;
-  TableViewDataSource* dataSource_ = nullptr;
-  TableViewDelegate* delegate_ = nullptr;
-  QPointer<QObject> dataSourceGuard_;
-  QPointer<QObject> delegateGuard_;
-  bool dataSourceIsObject_ = false;
-  bool delegateIsObject_ = false;
+  WeakInterfacePtr<TableViewDataSource> dataSource_;
+  WeakInterfacePtr<TableViewDelegate> delegate_;
   qreal rowHeight_ = 44;
   qreal sectionHeaderHeight_ = kAutomaticDimension;
   qreal sectionFooterHeight_ = kAutomaticDimension;

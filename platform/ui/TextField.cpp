@@ -141,14 +141,10 @@ void TextField::setLeftView(QWidget* view) {
 
 void TextField::setDelegate(TextFieldDelegate* delegate) {
   delegate_ = delegate;
-  auto* object = dynamic_cast<QObject*>(delegate);
-  delegateObject_ = object;
-  delegateIsObject_ = object != nullptr;
 }
 
 TextFieldDelegate* TextField::delegate() const {
-  if (delegateIsObject_ && !delegateObject_) return nullptr;
-  return delegate_;
+  return delegate_.get();
 }
 
 bool TextField::becomeFirstResponder() {

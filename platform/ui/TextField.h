@@ -20,6 +20,7 @@
 
 #include "ui/Responder.h"
 #include "ui/View.h"
+#include "ui/WeakInterfacePtr.h"
 
 class QLineEdit;
 
@@ -112,9 +113,7 @@ class TextField : public View, public Responder {
 
   QLineEdit* editor_ = nullptr;
   QPointer<QWidget> leftView_;
-  TextFieldDelegate* delegate_ = nullptr;
-  QPointer<QObject> delegateObject_;
-  bool delegateIsObject_ = false;
+  WeakInterfacePtr<TextFieldDelegate> delegate_;
   QColor textColor_ = Qt::black;
   QColor placeholderColor_;
   BorderStyle border_ = BorderStyle::None;

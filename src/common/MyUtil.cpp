@@ -9,6 +9,16 @@
 
 #include <sys/utsname.h>
 
+#include "base/Dispatch.h"
+#include "base/Log.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressHud.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/TableView.h"
+#include "ui/Storyboard.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -146,3 +156,108 @@ ui::Image MyUtil::getBlurredImage(const ui::Image& image) {
 }
 
 ui::Image MyUtil::getBlurredImageByName(const QString& name) { return getBlurredImage(ui::Image::named(name)); }
+
+// --- Messages on screen -------------------------------------------------------
+
+namespace {
+
+ui::ProgressHud* makeToast(QWidget* view, const QString& info) {
+  auto* hud = new ui::ProgressHud(view);
+  hud->setLabelText(info);
+  hud->setMode(ui::ProgressHud::Mode::Text);
+  hud->raise();
+  hud->show(true);
+  return hud;
+}
+
+}  // namespace
+
+void MyUtil::showHud(QWidget* view, const QString& info) {
+  if (!view) return;
+  ui::ProgressHud* hud = makeToast(view, info);
+  // The toast is the context: a view torn down meanwhile takes the toast and
+  // the pending removal with it.
+  base::dispatchAfter(kToastSeconds, hud, [hud] { hud->removeFromSuperview(); });
+}
+
+void MyUtil::showLongHud(QWidget* view, const QString& info) {
+  if (!view) return;
+  makeToast(view, info);
+}
+
+void MyUtil::showDelayAlert(ui::AlertView* alert) {
+  if (!alert) return;
+  // Until it shows, the alert has no parent and is kept by this task.
+  base::dispatchAfter(kDelayAlertSeconds, alert, [alert] { alert->show(); });
+}
+
+void MyUtil::showLoginVC(ui::ViewController* presenter) {
+  if (!presenter) return;
+  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
+  ui::ViewController* login = other ? other->instantiate(QStringLiteral("loginVC")) : nullptr;
+  if (!login) {
+    base::log(QStringLiteral("showLoginVC: no scene Other/loginVC"));
+    return;
+  }
+  presenter->presentViewController(new ui::NavigationController(login), true);
+}
+
+// --- Refresh frames -----------------------------------------------------------
+
+QList<ui::Image> MyUtil::getIdleImages() {
+  QList<ui::Image> frames;
+  frames.reserve(60);
+  for (int i = 1; i <= 60; ++i) frames.append(ui::Image::named(QStringLiteral("car_nosmoke%1").arg((i & 1) + 1)));
+  return frames;
+}
+
+QList<ui::Image> MyUtil::getRefreshingImages() {
+  QList<ui::Image> frames;
+  for (int i = 1; i <= 4; ++i) frames.append(ui::Image::named(QStringLiteral("car%1").arg(i)));
+  return frames;
+}
+
+void MyUtil::setExtraCellLineHidden(ui::TableView* table) {
+  if (!table) return;
+  auto* footer = new ui::View;
+  footer->setBackgroundColor(Qt::transparent);
+  table->setTableFooterView(footer);
+}
+
+ui::RefreshHeader* MyUtil::makeRefreshHeader(QObject* receiver, std::function<void()> action) {
+  using State = ui::RefreshControl::State;
+  auto* header = ui::RefreshHeader::withAction(receiver, std::move(action));
+  const QList<ui::Image> refreshing = getRefreshingImages();
+  header->setImages(getIdleImages(), State::Idle);
+  header->setImages(refreshing, State::Pulling);
+  header->setImages(refreshing, State::Refreshing);
+  header->setLastUpdatedTimeLabelHidden(true);
+  header->setStateLabelHidden(true);
+  return header;
+}
+
+ui::RefreshFooter* MyUtil::makeRefreshFooter(QObject* receiver, std::function<void()> action) {
+  using State = ui::RefreshControl::State;
+  auto* footer = ui::RefreshFooter::withAction(receiver, std::move(action));
+  const QList<ui::Image> idle = getIdleImages();
+  footer->setImages(idle, State::Idle);
+  footer->setImages(idle, State::Pulling);
+  footer->setImages(idle, State::Refreshing);
+  return footer;
+}
+
+// --- Permissions --------------------------------------------------------------
+
+bool MyUtil::canUseCamera(ui::ImagePicker::AuthorizationStatus status) {
+  using S = ui::ImagePicker::AuthorizationStatus;
+  return status != S::Restricted && status != S::Denied;
+}
+
+bool MyUtil::canUseAlbum(ui::ImagePicker::AuthorizationStatus status) {
+  using S = ui::ImagePicker::AuthorizationStatus;
+  return status != S::Restricted && status != S::Denied;
+}
+
+bool MyUtil::canUseCamera() { return canUseCamera(ui::ImagePicker::cameraAuthorizationStatus()); }
+
+bool MyUtil::canUseAlbum() { return canUseAlbum(ui::ImagePicker::albumAuthorizationStatus()); }

@@ -2,8 +2,14 @@
 // per tab, in the order Home, Mall, Orders, My, with their titles and plain
 // tab images.
 
+#include "account/Session.h"
 #include "app/MainTabBarVC.h"
+#include "common/MyUtil.h"
 #include "storyboards/Storyboards.h"
+#include "ui/Button.h"
+#include "ui/Colors.h"
+#include "ui/Font.h"
+#include "ui/Metrics.h"
 #include "ui/NavigationController.h"
 #include "ui/Storyboard.h"
 
@@ -30,6 +36,29 @@ ui::ViewController* makePlainRoot(const QString& title) {
   return vc;
 }
 
+// Temporary, until the My page exists: a row on the My tab's placeholder that
+// opens personal info (or the login flow when logged out).
+void addPersonalInfoRow(ui::ViewController* root) {
+  root->setSceneBuilder([root](ui::View* view) {
+    view->setBackgroundColor(ui::Colors::groupBackground());
+    auto* row = new ui::Button(QRectF(0, 15, ui::metrics::kScreenWidth, 44), view);
+    row->setBackgroundColor(Qt::white);
+    row->setTitle(QStringLiteral("个人信息"));
+    row->setTitleFont(ui::Font::system(16));
+    row->setTitleColor(ui::Colors::text());
+    row->setContentHorizontalAlignment(Qt::AlignLeft);
+    row->setContentEdgeInsets(QMarginsF(15, 0, 0, 0));
+    row->addTarget(root, [root] {
+      if (!Session::isLoggedIn()) {
+        MyUtil::showLoginVC(root);
+        return;
+      }
+      ui::ViewController* info = ui::Storyboard::named(QStringLiteral("My"))->instantiate(QStringLiteral("myInfoVC"));
+      if (info && root->navigationController()) root->navigationController()->pushViewController(info, true);
+    });
+  });
+}
+
 ui::ViewController* makeMainTabBar() {
   auto* tabs = new MainTabBarVC;
   QList<ui::ViewController*> children;
@@ -38,6 +67,7 @@ ui::ViewController* makeMainTabBar() {
     ui::ViewController* root = makePlainRoot(title);
     root->tabBarItem().title = title;
     root->tabBarItem().image = ui::Image::named(QString::fromLatin1(tab.image));
+    if (QLatin1String(tab.image) == QLatin1String("icon_my")) addPersonalInfoRow(root);
     children.append(new ui::NavigationController(root));
   }
   tabs->setViewControllers(children);

@@ -7,6 +7,8 @@ void registerAll() {
   if (done) return;
   done = true;
   registerMain();
+  registerAccount();
+  registerOther();
 }
 
 }  // namespace storyboards

@@ -5,9 +5,13 @@
 namespace storyboards {
 
 inline constexpr const char* kMain = "Main";
+inline constexpr const char* kOther = "Other";
 
 void registerAll();
 
 void registerMain();
+// The account screens: "Other" (login, registration) and "My" (personal info, avatar, password, about, nickname).
+void registerAccount();
+void registerOther();
 
 }  // namespace storyboards

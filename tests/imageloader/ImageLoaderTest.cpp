@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 
 #include "image/ImageLoader.h"
+#include "image/ImageViewLoading.h"
+#include "ui/ImageView.h"
 
 using image::ImageLoader;
 
@@ -201,6 +203,31 @@ TEST_F(ImageLoaderTest, MemoryCacheIsBounded) {
   ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
   EXPECT_LE(loader().memoryCacheSize(), loader().memoryCacheLimit());
   loader().setMemoryCacheLimit(ImageLoader::kDefaultMemoryLimit);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ImageLoaderTest, ImageViewShowsThePlaceholderThenItsOwnUrlOnly) {
+  ui::ImageView view;
+  bool ok = false;
+  image::setImageWithURL(&view, url("slow"), placeholder);
+  EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+  image::setImageWithURL(&view, url("blue"), placeholder, [&](const ui::Image&, bool success) { ok = success; });
+  ASSERT_TRUE(waitUntil([&] { return ok; }));
+  EXPECT_EQ(view.image().pixels().pixel(0, 0), QColor(Qt::blue).rgb());
+  // Let the slow reply of the earlier load arrive (it is served after 0.8 s).
+  QElapsedTimer settle;
+  settle.start();
+  waitUntil([&] { return settle.elapsed() > 1500; });
+  EXPECT_EQ(view.image().pixels().pixel(0, 0), QColor(Qt::blue).rgb());  // the slow earlier image never lands
+
+  image::setImageWithURL(&view, QUrl(), placeholder);
+  EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+  image::setImageWithURL(&view, url("missing"), placeholder);
+  ASSERT_TRUE(waitUntil([&] { return !loader().isLoading(&view); }));
+  EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
 }
 
 }  // namespace

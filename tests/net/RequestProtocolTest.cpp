@@ -99,14 +99,13 @@ TEST_F(DalTest, TimeOutEndsInFailed) {
 TEST_F(DalTest, SharedNameCarriesEachRequestsIdAndRecordType) {
   server.setReply("/orvn/phonec_getOrderAppraise.do", wire::json(R"({"return_code":1,"return_data":{"notes":"mine"}})"));
   wire::Canned slowList = wire::json(R"({"return_code":1,"return_data":[{"notes":"a"},{"notes":"b"}]})");
-  slowList.delayMs = 100;  // answers after the other request
+  slowList.delayMs = 100;  // usually answers after the other request; the ids tell them apart either way
   server.setReply("/orvn/phonec_queryAllOrderAppraise.do", slowList);
   Replies replies({"QueryComment"});
   const quint64 feed = CommentDAL::sharedManager()->queryComment("1");
   const quint64 own = CommentDAL::sharedManager()->queryCommentByOrderCode("O1", "U1");
   ASSERT_NE(feed, own);
   ASSERT_TRUE(wire::waitFor([&] { return replies.all.size() == 2; }));
-  EXPECT_EQ(replies.all[0].requestId, own);  // the first reply under the name is the other screen's
   auto ownReply = replies.forRequest(own);
   auto feedReply = replies.forRequest(feed);
   ASSERT_EQ(ownReply.size(), 1u);

@@ -1,0 +1,122 @@
+#include "account/ChangeCoverVC.h"
+
+#include <QUrl>
+
+#include "account/AvatarImage.h"
+#include "account/ReplyWatch.h"
+#include "account/Session.h"
+#include "common/MyUtil.h"
+#include "model/ResultModel.h"
+#include "net/ServerConfig.h"
+#include "net/UserDAL.h"
+#include "ui/Application.h"
+#include "ui/Button.h"
+#include "ui/Colors.h"
+#include "ui/ImagePicker.h"
+#include "ui/ImageView.h"
+#include "ui/Metrics.h"
+#include "ui/NavigationController.h"
+
+ChangeCoverVC::ChangeCoverVC() = default;
+ChangeCoverVC::~ChangeCoverVC() = default;
+
+QUrl ChangeCoverVC::settingsUrl() { return QUrl(QStringLiteral("app-settings:")); }
+
+void ChangeCoverVC::viewDidLoad() {
+  ViewController::viewDidLoad();
+  initView();
+  initData();
+}
+
+void ChangeCoverVC::initView() {
+  for (ui::Button* button : {btnAlbum.data(), btnMake.data()}) {
+    if (!button) continue;
+    button->setClipsToBounds(true);
+    button->setCornerRadius(3);
+    button->setBorder(1, ui::Colors::border());
+  }
+  imagePickerController_ = new ui::ImagePicker(this);
+  imagePickerController_->setAllowsEditing(true);
+  imagePickerController_->onPicked = [this](const ui::Image& image) { didFinishPickingImage(image); };
+  // A square of the screen's width right under the navigation bar (the top
+  // of this view), above the scene's content.
+  const qreal width = ui::metrics::kScreenWidth;
+  imgNew_ = new ui::ImageView(QRectF(0, 0, width, width), view());
+  imgNew_->setContentMode(ui::ImageView::ContentMode::ScaleAspectFill);
+  imgNew_->setClipsToBounds(true);
+  imgNew_->setUserInteractionEnabled(false);
+  view()->addSubview(imgNew_);
+}
+
+void ChangeCoverVC::initData() {
+  user_code_ = Session::userInfoValue(QStringLiteral("user_code"));
+  AvatarImage::load(imgHead, Session::userInfoValue(QStringLiteral("cover")));
+}
+
+void ChangeCoverVC::btnAlbum_Click() {
+  if (!MyUtil::canUseAlbum()) {
+    auto* alert = new ui::AlertView(QStringLiteral("无法使用相册"),
+                                    QStringLiteral("请在设备的\"设置-隐私-照片\"选项中，允许访问您的手机相册"), this,
+                                    QStringLiteral("取消"), {QStringLiteral("设置")});
+    alert->show();
+    return;
+  }
+  imagePickerController_->setSourceType(ui::ImagePicker::SourceType::PhotoLibrary);
+  imagePickerController_->present(view());
+}
+
+void ChangeCoverVC::btnMake_Click() {
+  if (!MyUtil::canUseCamera()) {
+    auto* alert = new ui::AlertView(QStringLiteral("无法使用相机"),
+                                    QStringLiteral("请在设备的\"设置-隐私-相机\"选项中，允许访问您的相机"), this,
+                                    QStringLiteral("取消"), {QStringLiteral("设置")});
+    alert->show();
+    return;
+  }
+  if (!ui::ImagePicker::isSourceTypeAvailable(ui::ImagePicker::SourceType::Camera)) {
+    // No camera on this machine: say so rather than present a camera that does not exist.
+    auto* alert = new ui::AlertView(QStringLiteral("无法使用相机"), QStringLiteral("此设备没有可用的相机"), nullptr,
+                                    QStringLiteral("确定"));
+    alert->show();
+    return;
+  }
+  imagePickerController_->setSourceType(ui::ImagePicker::SourceType::Camera);
+  imagePickerController_->present(view());
+}
+
+void ChangeCoverVC::clickedButtonAtIndex(ui::AlertView*, int index) {
+  if (index != 1) return;
+  ui::Application::shared().openURL(settingsUrl());
+}
+
+void ChangeCoverVC::didFinishPickingImage(const ui::Image& image) {
+  imagePickerController_->dismiss();
+  imgNew_->setImage(image);
+  imageData_ = MyUtil::fixOrientation(image).jpegData(kJpegQuality);
+}
+
+void ChangeCoverVC::btnUpload_Click() {
+  if (imageData_.isNull()) {
+    MyUtil::showHud(view(), QStringLiteral("您未选取新头像"));
+    return;
+  }
+  ReplyWatch::watch<ResultModel>(
+      this, view(), QStringLiteral("UploadCoverImg"), &uploadRequest_,
+      [this](const ResultModel& result) { uploadCoverImgFinished(result); }, [this] { uploadCoverImgFailed(); });
+  const QString fileName = QStringLiteral("%1_%2.jpg").arg(user_code_, MyUtil::getRandoms());
+  ReplyWatch::showProgress(view(), QStringLiteral("头像修改中，请稍候"));
+  uploadRequest_ = UserDAL::sharedManager()->uploadCoverImg(imageData_, fileName);
+}
+
+void ChangeCoverVC::uploadCoverImgFinished(const ResultModel& result) {
+  if (result.return_code != 0) {
+    Session::setCover(ServerConfig::imageUrlPrefix() + result.return_info);
+    MyUtil::showDelayAlert(
+        new ui::AlertView(QStringLiteral("提示"), QStringLiteral("头像修改成功"), nullptr, QStringLiteral("确定")));
+    if (navigationController()) navigationController()->popViewController(true);
+    return;
+  }
+  MyUtil::showHud(view(), result.return_info);
+}
+
+void ChangeCoverVC::uploadCoverImgFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }

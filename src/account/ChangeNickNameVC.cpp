@@ -1,0 +1,13 @@
+#include "account/ChangeNickNameVC.h"
+
+#include "ui/TextField.h"
+
+ChangeNickNameVC::ChangeNickNameVC() = default;
+ChangeNickNameVC::~ChangeNickNameVC() = default;
+
+void ChangeNickNameVC::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  if (txtNickName) txtNickName->becomeFirstResponder();
+}
+
+void ChangeNickNameVC::btnSave_Click() {}

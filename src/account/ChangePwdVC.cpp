@@ -1,0 +1,87 @@
+#include "account/ChangePwdVC.h"
+
+#include "account/ReplyWatch.h"
+#include "account/Session.h"
+#include "common/MyUtil.h"
+#include "common/NSStringQel.h"
+#include "model/ResultModel.h"
+#include "net/UserDAL.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/Responder.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/TextField.h"
+
+namespace {
+
+QString trimmedText(const QPointer<ui::TextField>& field) {
+  return NSStringQel::trim(field ? field->text() : QString());
+}
+
+}  // namespace
+
+ChangePwdVC::ChangePwdVC() = default;
+ChangePwdVC::~ChangePwdVC() = default;
+
+void ChangePwdVC::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  initView();
+}
+
+void ChangePwdVC::initView() {
+  if (btnSave) {
+    btnSave->setClipsToBounds(true);
+    btnSave->setCornerRadius(3);
+  }
+  new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+}
+
+void ChangePwdVC::viewTapped() { ui::Responder::endEditing(view()); }
+
+void ChangePwdVC::btnSave_Click() {
+  const QString oldPwd = trimmedText(txtOldPwd);
+  const QString pwd1 = trimmedText(txtPwd1);
+  const QString pwd2 = trimmedText(txtPwd2);
+  const struct {
+    bool failed;
+    const char* toast;
+  } checks[] = {
+      {oldPwd.isEmpty(), "请输入原密码"},
+      {pwd1.isEmpty(), "请输入新密码"},
+      {pwd2.isEmpty(), "请输入确认密码"},
+      {!MyUtil::validUserPwd(pwd1), "新密码格式错误"},
+      {pwd1 != pwd2, "确认密码须与新密码一致"},
+  };
+  for (const auto& check : checks) {
+    if (check.failed) {
+      MyUtil::showHud(view(), QString::fromUtf8(check.toast));
+      return;
+    }
+  }
+  for (const auto& field : {txtOldPwd, txtPwd1, txtPwd2})
+    if (field) field->resignFirstResponder();
+  resetPwd();
+}
+
+void ChangePwdVC::resetPwd() {
+  ReplyWatch::watch<ResultModel>(
+      this, view(), QStringLiteral("ResetPwd"), &resetRequest_,
+      [this](const ResultModel& result) { resetPwdFinished(result); }, [this] { resetPwdFailed(); });
+  ReplyWatch::showProgress(view(), QStringLiteral("密码修改中，请稍候"));
+  resetRequest_ = UserDAL::sharedManager()->resetPwd(Session::userInfoValue(QStringLiteral("user_code")),
+                                                     MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
+                                                     MyUtil::MD5_Encode(trimmedText(txtPwd1)));
+}
+
+void ChangePwdVC::resetPwdFinished(const ResultModel& result) {
+  if (result.return_code != 0) {
+    MyUtil::showDelayAlert(
+        new ui::AlertView(QStringLiteral("提示"), QStringLiteral("修改密码成功"), nullptr, QStringLiteral("确定")));
+    if (navigationController()) navigationController()->popViewController(true);
+    return;
+  }
+  MyUtil::showHud(view(), result.return_info);
+}
+
+void ChangePwdVC::resetPwdFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }

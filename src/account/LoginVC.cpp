@@ -1,0 +1,91 @@
+#include "account/LoginVC.h"
+
+#include "account/RegVC.h"
+#include "account/ReplyWatch.h"
+#include "account/Session.h"
+#include "common/MyUtil.h"
+#include "common/NSStringQel.h"
+#include "model/ResultUserModel.h"
+#include "net/UserDAL.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/Responder.h"
+#include "ui/Storyboard.h"
+#include "ui/TapGestureRecognizer.h"
+#include "ui/TextField.h"
+
+LoginVC::LoginVC() = default;
+LoginVC::~LoginVC() = default;
+
+void LoginVC::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  initView();
+}
+
+void LoginVC::initView() {
+  if (btnLogin) {
+    btnLogin->setCornerRadius(3);
+    btnLogin->setClipsToBounds(true);
+  }
+  new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+}
+
+void LoginVC::viewTapped() { ui::Responder::endEditing(view()); }
+
+void LoginVC::btnBack_Click() { dismissViewController(true); }
+
+void LoginVC::btnReg_Click() {
+  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
+  auto* reg = other ? qobject_cast<RegVC*>(other->instantiate(QStringLiteral("regVC"))) : nullptr;
+  if (!reg || !navigationController()) {
+    delete reg;
+    return;
+  }
+  reg->setDelegate(this);
+  navigationController()->pushViewController(reg, true);
+}
+
+void LoginVC::btnLogin_Click() {
+  const QString phone = txtPhone ? txtPhone->text() : QString();
+  const QString pwd = txtPwd ? txtPwd->text() : QString();
+  if (NSStringQel::isNullOrEmpty(phone) || NSStringQel::isNullOrEmpty(pwd)) {
+    MyUtil::showHud(view(), QStringLiteral("请输入手机号和密码"));
+    return;
+  }
+  txtPhone->resignFirstResponder();
+  txtPwd->resignFirstResponder();
+  login();
+}
+
+void LoginVC::login() {
+  ReplyWatch::watch<ResultUserModel>(
+      this, view(), QStringLiteral("Login"), &loginRequest_,
+      [this](const ResultUserModel& result) { loginFinished(result); }, [this] { loginFailed(); });
+  ReplyWatch::showProgress(view(), QStringLiteral("登录验证中，请稍候"));
+  loginRequest_ = UserDAL::sharedManager()->login(NSStringQel::trim(txtPhone->text()),
+                                                  MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
+                                                  QString::fromLatin1(kClientVersion), MyUtil::getCurrentDeviceModel(),
+                                                  MyUtil::getIPAddress());
+}
+
+void LoginVC::loginFinished(const ResultUserModel& result) {
+  if (result.return_code != 0) {
+    Session::store(result.return_data ? *result.return_data : UserModel());
+    dismissViewController(true);
+    return;
+  }
+  MyUtil::showHud(view(), result.return_info);
+}
+
+void LoginVC::loginFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }
+
+QString LoginVC::welcomeMessage(const QString& rank) {
+  return QStringLiteral("注册成功，您是第%1位注册用户，您可以在\"我的优惠券\"中查看赠送的优惠券大礼包").arg(rank);
+}
+
+void LoginVC::regSuccess(const QString& rank) {
+  auto* alert = new ui::AlertView(QStringLiteral("提示"), welcomeMessage(rank), nullptr, QStringLiteral("确定"));
+  MyUtil::showDelayAlert(alert);
+  dismissViewController(true);
+}

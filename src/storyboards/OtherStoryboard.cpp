@@ -1,0 +1,40 @@
+// The "Other" storyboard: screens opened from several places — the web-page
+// screen (and, once written, the login screen).
+
+#include <QVBoxLayout>
+
+#include "account/GlobalWebViewVC.h"
+#include "storyboards/Storyboards.h"
+#include "ui/Image.h"
+#include "ui/Storyboard.h"
+#include "ui/ViewController.h"
+#include "ui/WebView.h"
+
+namespace storyboards {
+
+namespace {
+
+// The web view fills the screen's content area; the refresh button sits on
+// the right of the navigation bar.
+ui::ViewController* makeGlobalWebViewVC() {
+  auto* vc = new GlobalWebViewVC;
+  vc->setSceneBuilder([vc](ui::View* root) {
+    root->setBackgroundColor(Qt::white);
+    auto* web = new ui::WebView(root);
+    auto* fill = new QVBoxLayout(root);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(web);
+    vc->setWebView(web);
+    vc->navigationItem()->setRightBarButtonItem(
+        new ui::BarButtonItem(ui::Image::named(QStringLiteral("icon_refresh")), [vc] { vc->btnRefresh_Click(); }));
+  });
+  return vc;
+}
+
+}  // namespace
+
+void registerOther() {
+  ui::Storyboard::registerScene(QString::fromLatin1(kOther), QStringLiteral("globalWebViewVC"), makeGlobalWebViewVC);
+}
+
+}  // namespace storyboards
