@@ -1,26 +1,34 @@
-// Parsing and filling one page of the order list: the JSON reply of ten
-// orders turned into a ResultArrayModel of OrderModel on the main thread.
-// Reports the time per page and the heap allocations per page.
+// Handling one page of the order list: the JSON reply of ten orders turned
+// into a ResultArrayModel of OrderModel on the main thread. Reports the time
+// per page and the heap allocations per page.
 //
-// BM_OrderPage: QJsonDocument, then filling from the QJsonObject (the
-// fallback path). BM_OrderPageTree: JsonTree, then filling from the tree
-// (what the order list's reply handler does). BM_OrderPageAsReceived: both
-// readers and the fill, as a reply goes now. The *Only benchmarks time
-// the readers alone; HttpClient still reads every reply with QJsonDocument
-// to judge it and log it, which BM_OrderPageJsonOnly times.
+// BM_OrderPageAsReceived: everything the app does with a received reply
+// before it posts the record: HttpClient's acceptance with its one JsonTree
+// read of the body, then DALRequest's handling (the "JSON: ..." log line
+// written from the tree, and the records built from it). Only writing the
+// line to the console and posting the notification are left out.
+// BM_OrderPageTree: the read and the fill alone; BM_OrderPageLogLine: the
+// log line alone; BM_OrderPageTreeOnly: the read alone;
+// BM_OrderPageJsonOnly: QJsonDocument's read of the same page, for scale
+// (the app no longer reads replies with it).
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
+
+#include <any>
 
 #include <atomic>
 #include <cstdlib>
 
-#include "model/JsonTree.h"
+#include "http/HttpClient.h"
+#include "http/JsonTree.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
+#include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
 
@@ -71,34 +79,11 @@ QByteArray orderPage() {
   return body;
 }
 
-std::shared_ptr<ResultArrayModel> parsePage(const QByteArray& body) {
-  const QJsonObject reply = QJsonDocument::fromJson(body).object();
-  return ReplyParser::list<OrderModel>(reply, [](OrderModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
-}
-
-void BM_OrderPage(benchmark::State& state) {
-  const QByteArray body = orderPage();
-  if (parsePage(body)->dataAs<OrderModel>().size() != 10) {
-    state.SkipWithError("the page did not parse into ten orders");
-    return;
-  }
-  const long long before = gAllocations.load();
-  for (auto _ : state) {
-    auto page = parsePage(body);
-    benchmark::DoNotOptimize(page);
-  }
-  state.counters["allocs/page"] =
-      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
-  state.counters["bytes/page"] = double(body.size());
-  state.SetItemsProcessed(state.iterations() * 10);
-}
-BENCHMARK(BM_OrderPage)->Unit(benchmark::kMicrosecond);
-
 // The same page read with JsonTree and filled from it.
 std::shared_ptr<ResultArrayModel> parsePageTree(const QByteArray& body) {
-  const JsonTree tree(body);
+  const http::JsonTree tree(body);
   return ReplyParser::list<OrderModel>(tree.root(),
-                                       [](OrderModel& r, const JsonTree::Value& o) { RecordReader::fill(r, o); });
+                                       [](OrderModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o); });
 }
 
 void BM_OrderPageTree(benchmark::State& state) {
@@ -119,30 +104,62 @@ void BM_OrderPageTree(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderPageTree)->Unit(benchmark::kMicrosecond);
 
-// Everything a QueryOrder reply costs on the main thread before the record
-// is posted, except the log line: HttpClient's QJsonDocument (it judges the
-// body and the log is written from it), then JsonTree and the fill.
+// The order list's record builder, as OrderDAL gives it to DALRequest.
+std::any queryOrderResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<OrderModel>(reply,
+                                       [](OrderModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o); });
+}
+
+// One received reply, as the app handles it.
+DALRequest::Outcome receive(const QByteArray& body, const DALRequest::Build& build) {
+  const http::Response response = http::HttpClient::judge(200, "application/json;charset=UTF-8", body);
+  return DALRequest::handle(response, build, false);
+}
+
 void BM_OrderPageAsReceived(benchmark::State& state) {
   const QByteArray body = orderPage();
+  const DALRequest::Build build = queryOrderResult;
+  {
+    const DALRequest::Outcome check = receive(body, build);
+    const auto* page = std::any_cast<std::shared_ptr<ResultArrayModel>>(&check.record);
+    if (!check.finished || page == nullptr || (*page)->dataAs<OrderModel>().size() != 10 ||
+        !check.logLine.startsWith(QStringLiteral("JSON: {\"return_code\":1,"))) {
+      state.SkipWithError("the reply was not handled into ten orders and a log line");
+      return;
+    }
+  }
   const long long before = gAllocations.load();
   for (auto _ : state) {
-    auto judged = QJsonDocument::fromJson(body);
-    benchmark::DoNotOptimize(judged);
-    auto page = parsePageTree(body);
-    benchmark::DoNotOptimize(page);
+    auto outcome = receive(body, build);
+    benchmark::DoNotOptimize(outcome);
   }
   state.counters["allocs/page"] =
       benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+  state.counters["bytes/page"] = double(body.size());
   state.SetItemsProcessed(state.iterations() * 10);
 }
 BENCHMARK(BM_OrderPageAsReceived)->Unit(benchmark::kMicrosecond);
+
+// The reply's log line alone, written from a tree already read.
+void BM_OrderPageLogLine(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const http::JsonTree tree(body);
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    QString line = DALRequest::loggedReply(tree.root());
+    benchmark::DoNotOptimize(line);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_OrderPageLogLine)->Unit(benchmark::kMicrosecond);
 
 // JsonTree reading alone.
 void BM_OrderPageTreeOnly(benchmark::State& state) {
   const QByteArray body = orderPage();
   const long long before = gAllocations.load();
   for (auto _ : state) {
-    JsonTree tree(body);
+    http::JsonTree tree(body);
     benchmark::DoNotOptimize(tree);
   }
   state.counters["allocs/page"] =
@@ -150,7 +167,7 @@ void BM_OrderPageTreeOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderPageTreeOnly)->Unit(benchmark::kMicrosecond);
 
-// The JSON reading alone, to tell it apart from filling the records.
+// QJsonDocument's reading of the page, for scale.
 void BM_OrderPageJsonOnly(benchmark::State& state) {
   const QByteArray body = orderPage();
   const long long before = gAllocations.load();

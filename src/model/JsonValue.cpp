@@ -116,62 +116,11 @@ double JsonValue::leadingDouble(QByteArrayView utf8) {
   return leadingDoubleOf(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
 }
 
-QString JsonValue::string(const QJsonValue& value) {
+QString JsonValue::string(const http::JsonTree::Value& value) {
   switch (value.type()) {
-    case QJsonValue::String: {
-      QString text = value.toString();
-      return text.isNull() ? QStringLiteral("") : text;
-    }
-    case QJsonValue::Double: {
-      const double d = value.toDouble();
-      if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return QString::number(value.toInteger());
-      return QString::number(d, 'g', QLocale::FloatingPointShortest);
-    }
-    case QJsonValue::Bool:
-      return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    default:
-      return QString();
-  }
-}
-
-qint64 JsonValue::integer(const QJsonValue& value) {
-  switch (value.type()) {
-    case QJsonValue::Double: {
-      // Integers that Qt holds exactly stay exact; the rest go through double.
-      const qint64 sentinel = std::numeric_limits<qint64>::min();
-      const qint64 exact = value.toInteger(sentinel);
-      if (exact != sentinel) return exact;
-      return truncate(value.toDouble());
-    }
-    case QJsonValue::String:
-      return leadingInteger(value.toString());
-    case QJsonValue::Bool:
-      return value.toBool() ? 1 : 0;
-    default:
-      return 0;
-  }
-}
-
-float JsonValue::floatValue(const QJsonValue& value) {
-  switch (value.type()) {
-    case QJsonValue::Double:
-      return narrow(value.toDouble());
-    case QJsonValue::String:
-      return narrow(leadingDouble(value.toString()));
-    case QJsonValue::Bool:
-      return value.toBool() ? 1.0f : 0.0f;
-    default:
-      return 0.0f;
-  }
-}
-
-double JsonValue::doubleValue(const QJsonValue& value) { return static_cast<double>(floatValue(value)); }
-
-QString JsonValue::string(const JsonTree::Value& value) {
-  switch (value.type()) {
-    case JsonTree::Type::String:
+    case http::JsonTree::Type::String:
       return value.toString();
-    case JsonTree::Type::Number: {
+    case http::JsonTree::Type::Number: {
       if (value.isInteger()) {
         const qint64 n = value.toInteger();
         if (std::fabs(double(n)) < 9.0e18) return QString::number(n);
@@ -181,41 +130,41 @@ QString JsonValue::string(const JsonTree::Value& value) {
       if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return QString::number(static_cast<qint64>(d));
       return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case JsonTree::Type::Bool:
+    case http::JsonTree::Type::Bool:
       return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
       return QString();
   }
 }
 
-qint64 JsonValue::integer(const JsonTree::Value& value) {
+qint64 JsonValue::integer(const http::JsonTree::Value& value) {
   switch (value.type()) {
-    case JsonTree::Type::Number:
+    case http::JsonTree::Type::Number:
       return value.isInteger() ? value.toInteger() : truncate(value.toDouble());
-    case JsonTree::Type::String: {
+    case http::JsonTree::Type::String: {
       QByteArrayView utf8;
       return value.plainUtf8(utf8) ? leadingInteger(utf8) : leadingInteger(value.toString());
     }
-    case JsonTree::Type::Bool:
+    case http::JsonTree::Type::Bool:
       return value.toBool() ? 1 : 0;
     default:
       return 0;
   }
 }
 
-float JsonValue::floatValue(const JsonTree::Value& value) {
+float JsonValue::floatValue(const http::JsonTree::Value& value) {
   switch (value.type()) {
-    case JsonTree::Type::Number:
+    case http::JsonTree::Type::Number:
       return narrow(value.toDouble());
-    case JsonTree::Type::String: {
+    case http::JsonTree::Type::String: {
       QByteArrayView utf8;
       return narrow(value.plainUtf8(utf8) ? leadingDouble(utf8) : leadingDouble(value.toString()));
     }
-    case JsonTree::Type::Bool:
+    case http::JsonTree::Type::Bool:
       return value.toBool() ? 1.0f : 0.0f;
     default:
       return 0.0f;
   }
 }
 
-double JsonValue::doubleValue(const JsonTree::Value& value) { return static_cast<double>(floatValue(value)); }
+double JsonValue::doubleValue(const http::JsonTree::Value& value) { return static_cast<double>(floatValue(value)); }

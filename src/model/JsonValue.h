@@ -11,39 +11,26 @@
 //   32-bit precision (saturating at the largest finite float); else 0.
 // - double: the float value widened to 64 bits.
 
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
-#include "model/JsonTree.h"
+#include "http/JsonTree.h"
 
 class JsonValue {
  public:
   JsonValue() = delete;
 
-  static QString string(const QJsonValue& value);
-  static qint64 integer(const QJsonValue& value);
-  static float floatValue(const QJsonValue& value);
-  static double doubleValue(const QJsonValue& value);
+  // The rules for a value of a reply's JsonTree (Undefined: missing).
+  static QString string(const http::JsonTree::Value& value);
+  static qint64 integer(const http::JsonTree::Value& value);
+  static float floatValue(const http::JsonTree::Value& value);
+  static double doubleValue(const http::JsonTree::Value& value);
 
-  // The same rules for a value of a JsonTree; they give what the QJsonValue
-  // that QJsonDocument reads from the same text gives.
-  static QString string(const JsonTree::Value& value);
-  static qint64 integer(const JsonTree::Value& value);
-  static float floatValue(const JsonTree::Value& value);
-  static double doubleValue(const JsonTree::Value& value);
-
-  // Field of `object` under `key` (ASCII keys are looked up without a
-  // conversion to UTF-16).
-  static QString string(const QJsonObject& object, QLatin1StringView key) { return string(object.value(key)); }
-  static qint64 integer(const QJsonObject& object, QLatin1StringView key) { return integer(object.value(key)); }
-  static float floatValue(const QJsonObject& object, QLatin1StringView key) { return floatValue(object.value(key)); }
-  static double doubleValue(const QJsonObject& object, QLatin1StringView key) { return doubleValue(object.value(key)); }
-
-  static QString string(const JsonTree::Value& object, QLatin1StringView key) { return string(object.member(key)); }
-  static qint64 integer(const JsonTree::Value& object, QLatin1StringView key) { return integer(object.member(key)); }
+  // Field of `object` under `key` (looked up without a conversion to UTF-16).
+  static QString string(const http::JsonTree::Value& object, QLatin1StringView key) { return string(object.member(key)); }
+  static qint64 integer(const http::JsonTree::Value& object, QLatin1StringView key) { return integer(object.member(key)); }
 
   // The leading decimal integer / floating-point number of a text.
   static qint64 leadingInteger(QStringView text);

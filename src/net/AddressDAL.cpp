@@ -11,10 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-template <class Reply>
-std::any queryMyAddressResult(const Reply& reply) {
+std::any queryMyAddressResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<AddressModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
@@ -40,7 +39,7 @@ quint64 AddressDAL::queryMyAddress(const QString& user_code) {
       {u"user_code"_s, user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUsualAddrs.do"_s), params, u"QueryMyAddress"_s,
-                         queryMyAddressResult<QJsonObject>, queryMyAddressResult<JsonTree::Value>);
+                         queryMyAddressResult);
 }
 
 quint64 AddressDAL::delAddress(const QString& user_code, const QString& addr_id) {

@@ -12,16 +12,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-template <class Reply>
-std::any queryCommentByOrderCodeResult(const Reply& reply) {
+std::any queryCommentByOrderCodeResult(const http::JsonTree::Value& reply) {
   return ReplyParser::single<ResultCommentModel, CommentsModel>(
       reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, false); });
 }
 
-template <class Reply>
-std::any queryCommentResult(const Reply& reply) {
+std::any queryCommentResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<CommentsModel>(
       reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, true); });
 }
@@ -61,7 +59,7 @@ quint64 CommentDAL::queryCommentByOrderCode(const QString& order_code, const QSt
       {u"order_code"_s, order_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_getOrderAppraise.do"_s), params, u"QueryComment"_s,
-                         queryCommentByOrderCodeResult<QJsonObject>, queryCommentByOrderCodeResult<JsonTree::Value>);
+                         queryCommentByOrderCodeResult);
 }
 
 quint64 CommentDAL::queryComment(const QString& page) {
@@ -69,5 +67,5 @@ quint64 CommentDAL::queryComment(const QString& page) {
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAllOrderAppraise.do"_s), params, u"QueryComment"_s,
-                         queryCommentResult<QJsonObject>, queryCommentResult<JsonTree::Value>);
+                         queryCommentResult);
 }

@@ -11,8 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-template <class Reply>
-std::any couponsResult(const Reply& reply) {
+std::any couponsResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
@@ -41,5 +40,5 @@ quint64 CouponDAL::queryMyUsefulCoupon(const QString& user_code) {
 }
 
 quint64 CouponDAL::queryCoupon(const QString& url, const http::Params& parms) {
-  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult<QJsonObject>, couponsResult<JsonTree::Value>);
+  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult);
 }

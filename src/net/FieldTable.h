@@ -5,11 +5,9 @@
 // key gives a null string or 0; an image field gets the server image URL in
 // front, also when its key is missing.
 //
-// Records fill from a QJsonObject or, the same way, from an object of a
-// JsonTree. A table is immutable and may be shared between threads.
+// Records fill from an object of a reply's JsonTree. A table is immutable
+// and may be shared between threads.
 
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
@@ -19,7 +17,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "model/JsonTree.h"
+#include "http/JsonTree.h"
 #include "model/JsonValue.h"
 
 template <class Record>
@@ -35,20 +33,15 @@ class FieldTable {
 
   FieldTable(std::initializer_list<Field> fields) : fields_(fields) {}
 
-  // Fills the fields in table order; `imagePrefix` goes in front of image
-  // fields (unused without them).
-  void fill(Record& record, const QJsonObject& json, const QString& imagePrefix = {}) const {
-    for (const Field& field : fields_) assign(record, field, json.value(field.key), imagePrefix);
-  }
-
-  // The same from an object of a JsonTree (anything else fills as an empty
-  // object). The object is walked once; the keys of the records of one reply
+  // Fills the fields in table order from an object of a JsonTree (anything
+  // else fills as an empty object); `imagePrefix` goes in front of image
+  // fields (unused without them). The object is walked once; the keys of the records of one reply
   // usually come in the same order, so each key is first tried against the
   // field after the previous match. Of duplicate keys the last one counts.
-  void fill(Record& record, const JsonTree::Value& json, const QString& imagePrefix = {}) const {
-    QVarLengthArray<JsonTree::Value, kInlineFields> values(fields_.size());
+  void fill(Record& record, const http::JsonTree::Value& json, const QString& imagePrefix = {}) const {
+    QVarLengthArray<http::JsonTree::Value, kInlineFields> values(fields_.size());
     qsizetype next = 0;
-    json.forEachMember([&](const JsonTree::Value& key, const JsonTree::Value& value) {
+    json.forEachMember([&](const http::JsonTree::Value& key, const http::JsonTree::Value& value) {
       const qsizetype count = fields_.size();
       for (qsizetype n = 0; n < count; ++n) {
         const qsizetype i = next + n < count ? next + n : next + n - count;
@@ -65,9 +58,9 @@ class FieldTable {
  private:
   static constexpr qsizetype kInlineFields = 32;
 
-  // Reads `value` (a QJsonValue or a JsonTree::Value) into the field's member.
-  template <class Value>
-  static void assign(Record& record, const Field& field, const Value& value, const QString& imagePrefix) {
+  // Reads `value` into the field's member.
+  static void assign(Record& record, const Field& field, const http::JsonTree::Value& value,
+                     const QString& imagePrefix) {
     std::visit(
         [&](auto member) {
           using T = std::remove_reference_t<decltype(record.*member)>;

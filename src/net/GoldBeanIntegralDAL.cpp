@@ -13,20 +13,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-template <class Reply>
-std::any queryBeanDetailResult(const Reply& reply) {
+std::any queryBeanDetailResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-template <class Reply>
-std::any queryIntegralDetailResult(const Reply& reply) {
+std::any queryIntegralDetailResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<IntegralModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-template <class Reply>
-std::any queryExchangeBeanResult(const Reply& reply) {
+std::any queryExchangeBeanResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
@@ -53,7 +50,7 @@ quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QSt
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
-                         queryBeanDetailResult<QJsonObject>, queryBeanDetailResult<JsonTree::Value>);
+                         queryBeanDetailResult);
 }
 
 quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const QString& page) {
@@ -62,7 +59,7 @@ quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
-                         queryIntegralDetailResult<QJsonObject>, queryIntegralDetailResult<JsonTree::Value>);
+                         queryIntegralDetailResult);
 }
 
 quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, const QString& golden_bean) {
@@ -80,5 +77,5 @@ quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const Q
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, u"QueryExchangeBean"_s,
-                         queryExchangeBeanResult<QJsonObject>, queryExchangeBeanResult<JsonTree::Value>);
+                         queryExchangeBeanResult);
 }

@@ -12,13 +12,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-template <class Reply>
-std::any querySliderImgResult(const Reply& reply) {
+std::any querySliderImgResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-template <class Reply>
-std::any queryTopNewsResult(const Reply& reply) {
+std::any queryTopNewsResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
@@ -33,10 +31,10 @@ HomeDAL* HomeDAL::sharedManager() {
 
 quint64 HomeDAL::querySliderImg() {
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAdvList.do"_s), {}, u"QuerySliderImg"_s,
-                         querySliderImgResult<QJsonObject>, querySliderImgResult<JsonTree::Value>);
+                         querySliderImgResult);
 }
 
 quint64 HomeDAL::queryTopNews() {
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryTopContentList.do"_s), {}, u"QueryTopNews"_s,
-                         queryTopNewsResult<QJsonObject>, queryTopNewsResult<JsonTree::Value>);
+                         queryTopNewsResult);
 }

@@ -11,10 +11,9 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-template <class Reply>
-std::any queryOrderResult(const Reply& reply) {
+std::any queryOrderResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<OrderModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
@@ -52,7 +51,7 @@ quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QS
       {u"user_code"_s, user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUserOrder.do"_s), params, u"QueryOrder"_s,
-                         queryOrderResult<QJsonObject>, queryOrderResult<JsonTree::Value>);
+                         queryOrderResult);
 }
 
 quint64 OrderDAL::closeOrder(const QString& order_code, const QString& user_code) {

@@ -11,12 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-template <class Reply>
-std::any querySignInfoResult(const Reply& reply) {
+std::any querySignInfoResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<SignInModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
 }  // namespace
 
@@ -33,7 +32,7 @@ quint64 SignInDAL::querySignInfo(const QString& user_code, const QString& page) 
       {u"page"_s, page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_querySignInfo.do"_s), params, u"QuerySignInfo"_s,
-                         querySignInfoResult<QJsonObject>, querySignInfoResult<JsonTree::Value>);
+                         querySignInfoResult);
 }
 
 quint64 SignInDAL::signIn(const QString& user_code) {

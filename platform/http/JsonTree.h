@@ -3,15 +3,17 @@
 // reader: UTF-8 only (a leading byte order mark is skipped), every escape
 // including surrogate pairs, numbers as in JSON. It keeps the body and a flat
 // array of nodes pointing into it, so reading costs one allocation for the
-// nodes; texts are decoded only when a value is read.
+// nodes; texts are decoded only when a value is read. It is the one reader of
+// reply bodies: HttpClient decides with it whether a body is JSON.
 //
 // Values read from it equal those that QJsonDocument gives for the same
 // body: numbers that are whole and fit 64 bits stay exact, the others are
 // doubles; of duplicate keys the last one counts. A body the reader refuses
 // (invalid JSON, nesting deeper than kMaxDepth, a number that does not fit a
 // finite double, a lone surrogate escape, a body of 2 GiB or more) gives an
-// invalid tree; callers that must accept whatever QJsonDocument accepts
-// fall back to it then.
+// invalid tree. That includes a few texts that QJsonDocument tolerates but
+// JSON does not allow, such as the number "1." or a lone "\ud800"; such a
+// body is not JSON here, on purpose.
 //
 // A tree and its values are immutable; a Value is valid while its tree
 // lives. Safe to read from several threads.
@@ -22,6 +24,8 @@
 #include <QString>
 #include <cstdint>
 #include <vector>
+
+namespace http {
 
 class JsonTree {
  public:
@@ -50,8 +54,10 @@ class JsonTree {
     bool boolean = false;
     std::int32_t end = 0;    // index after this node's subtree
     std::int32_t count = 0;  // Array: elements, Object: members
-    std::int32_t offset = 0; // String: first byte after the opening quote
-    std::int32_t length = 0; // String: bytes up to the closing quote
+    std::int32_t offset = 0; // String: first byte after the opening quote;
+                             // Number: its first byte
+    std::int32_t length = 0; // String: bytes up to the closing quote;
+                             // Number: bytes of its text
     union {
       double real;
       qint64 integer;
@@ -125,6 +131,14 @@ class JsonTree::Value {
   // String: whether its text equals the ASCII text `key`.
   bool equals(QLatin1StringView key) const;
 
+  // The value as compact JSON text (UTF-8, no white space): members in body
+  // order, duplicates kept, texts and numbers spelled as in the body. The
+  // value of every member named `maskedKey` (at any depth; none when empty)
+  // is written as the text "***". Undefined writes nothing.
+  QByteArray toCompactJson(QLatin1StringView maskedKey = {}) const;
+  // Appends the same to `out`.
+  void writeCompactJson(QByteArray& out, QLatin1StringView maskedKey = {}) const;
+
  private:
   friend class JsonTree;
   Value(const JsonTree* tree, const Node* node) : tree_(tree), node_(node) {}
@@ -132,3 +146,5 @@ class JsonTree::Value {
   const JsonTree* tree_ = nullptr;
   const Node* node_ = nullptr;
 };
+
+}  // namespace http

@@ -1,4 +1,4 @@
-#include "model/JsonTree.h"
+#include "http/JsonTree.h"
 
 #include <cerrno>
 #include <cmath>
@@ -7,6 +7,8 @@
 
 #include <locale.h>
 #include <stdlib.h>
+
+namespace http {
 
 // The reader proper: a recursive descent over the body that appends one node
 // per value (an object member's key is a String node before its value).
@@ -267,6 +269,8 @@ class JsonTreeParser {
       while (p_ < end_ && isDigit(*p_)) ++p_;
     }
     Node& node = leaf(Type::Number);
+    node.offset = std::int32_t(start - begin_);
+    node.length = std::int32_t(p_ - start);
     if (whole && integer(start, p_, node.number.integer)) {
       node.isInteger = true;
       return true;
@@ -404,3 +408,63 @@ JsonTree::Value JsonTree::Value::member(QLatin1StringView key) const {
   });
   return found;
 }
+
+void JsonTree::Value::writeCompactJson(QByteArray& out, QLatin1StringView maskedKey) const {
+  const char* body = tree_ ? tree_->body_.constData() : nullptr;
+  switch (type()) {
+    case Type::Undefined:
+      return;
+    case Type::Null:
+      out += "null";
+      return;
+    case Type::Bool:
+      out += node_->boolean ? QByteArrayView("true") : QByteArrayView("false");
+      return;
+    case Type::Number:
+      out += QByteArrayView(body + node_->offset, node_->length);
+      return;
+    case Type::String:
+      out += '"';
+      out += QByteArrayView(body + node_->offset, node_->length);
+      out += '"';
+      return;
+    case Type::Array: {
+      out += '[';
+      bool first = true;
+      forEachElement([&](const Value& element) {
+        if (!first) out += ',';
+        first = false;
+        element.writeCompactJson(out, maskedKey);
+      });
+      out += ']';
+      return;
+    }
+    case Type::Object: {
+      out += '{';
+      bool first = true;
+      forEachMember([&](const Value& key, const Value& value) {
+        if (!first) out += ',';
+        first = false;
+        key.writeCompactJson(out, maskedKey);
+        out += ':';
+        if (!maskedKey.isEmpty() && key.equals(maskedKey))
+          out += "\"***\"";
+        else
+          value.writeCompactJson(out, maskedKey);
+      });
+      out += '}';
+      return;
+    }
+  }
+}
+
+QByteArray JsonTree::Value::toCompactJson(QLatin1StringView maskedKey) const {
+  QByteArray out;
+  // Compact text is never longer than the body it was read from, masking
+  // aside; one reservation covers it.
+  if (tree_) out.reserve(tree_->body_.size() + 16);
+  writeCompactJson(out, maskedKey);
+  return out;
+}
+
+}  // namespace http
