@@ -154,6 +154,16 @@ void BM_OrderPageLogLine(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderPageLogLine)->Unit(benchmark::kMicrosecond);
 
+// Decoding the page's bytes to a QString alone: the floor of any log line.
+void BM_OrderPageDecodeOnly(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  for (auto _ : state) {
+    QString text = QString::fromUtf8(body);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_OrderPageDecodeOnly)->Unit(benchmark::kMicrosecond);
+
 // JsonTree reading alone.
 void BM_OrderPageTreeOnly(benchmark::State& state) {
   const QByteArray body = orderPage();

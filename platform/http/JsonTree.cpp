@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -409,60 +410,105 @@ JsonTree::Value JsonTree::Value::member(QLatin1StringView key) const {
   return found;
 }
 
-void JsonTree::Value::writeCompactJson(QByteArray& out, QLatin1StringView maskedKey) const {
-  const char* body = tree_ ? tree_->body_.constData() : nullptr;
-  switch (type()) {
-    case Type::Undefined:
-      return;
-    case Type::Null:
-      out += "null";
-      return;
-    case Type::Bool:
-      out += node_->boolean ? QByteArrayView("true") : QByteArrayView("false");
-      return;
-    case Type::Number:
-      out += QByteArrayView(body + node_->offset, node_->length);
-      return;
-    case Type::String:
-      out += '"';
-      out += QByteArrayView(body + node_->offset, node_->length);
-      out += '"';
-      return;
-    case Type::Array: {
-      out += '[';
-      bool first = true;
-      forEachElement([&](const Value& element) {
-        if (!first) out += ',';
-        first = false;
-        element.writeCompactJson(out, maskedKey);
-      });
-      out += ']';
-      return;
-    }
-    case Type::Object: {
-      out += '{';
-      bool first = true;
-      forEachMember([&](const Value& key, const Value& value) {
-        if (!first) out += ',';
-        first = false;
-        key.writeCompactJson(out, maskedKey);
-        out += ':';
-        if (!maskedKey.isEmpty() && key.equals(maskedKey))
-          out += "\"***\"";
+// Writes values as compact JSON into a buffer that grows as needed (one
+// resize for a whole reply in practice: compact text is no longer than its
+// body but for masked values).
+class JsonTreeWriter {
+ public:
+  JsonTreeWriter(const JsonTree& tree, QByteArray& out, QLatin1StringView maskedKey)
+      : tree_(tree), body_(tree.body_.constData()), out_(out), maskedKey_(maskedKey), size_(out.size()) {
+    grow(tree.body_.size() + 16);
+  }
+  ~JsonTreeWriter() { out_.truncate(size_); }
+
+  void value(const JsonTree::Node* node) {
+    switch (node->type) {
+      case JsonTree::Type::Undefined:
+        return;
+      case JsonTree::Type::Null:
+        put("null", 4);
+        return;
+      case JsonTree::Type::Bool:
+        if (node->boolean)
+          put("true", 4);
         else
-          value.writeCompactJson(out, maskedKey);
-      });
-      out += '}';
-      return;
+          put("false", 5);
+        return;
+      case JsonTree::Type::Number:
+        put(body_ + node->offset, node->length);
+        return;
+      case JsonTree::Type::String:
+        ensure(qsizetype(node->length) + 2);
+        buffer_[size_++] = '"';
+        std::memcpy(buffer_ + size_, body_ + node->offset, std::size_t(node->length));
+        size_ += node->length;
+        buffer_[size_++] = '"';
+        return;
+      case JsonTree::Type::Array: {
+        put('[');
+        const JsonTree::Node* child = node + 1;
+        for (std::int32_t i = 0; i < node->count; ++i) {
+          if (i) put(',');
+          value(child);
+          child = tree_.nodes_.data() + child->end;
+        }
+        put(']');
+        return;
+      }
+      case JsonTree::Type::Object: {
+        put('{');
+        const JsonTree::Node* key = node + 1;
+        for (std::int32_t i = 0; i < node->count; ++i) {
+          if (i) put(',');
+          value(key);
+          put(':');
+          const JsonTree::Node* member = key + 1;
+          if (!maskedKey_.isEmpty() && JsonTree::Value(&tree_, key).equals(maskedKey_))
+            put("\"***\"", 5);
+          else
+            value(member);
+          key = tree_.nodes_.data() + member->end;
+        }
+        put('}');
+        return;
+      }
     }
   }
+
+ private:
+  void grow(qsizetype room) {
+    out_.resize(std::max(out_.size() * 2, size_ + room));
+    buffer_ = out_.data();
+  }
+  void ensure(qsizetype room) {
+    if (out_.size() - size_ < room) grow(room);
+  }
+  void put(char c) {
+    ensure(1);
+    buffer_[size_++] = c;
+  }
+  void put(const char* text, qsizetype length) {
+    ensure(length);
+    std::memcpy(buffer_ + size_, text, std::size_t(length));
+    size_ += length;
+  }
+
+  const JsonTree& tree_;
+  const char* body_;
+  QByteArray& out_;
+  QLatin1StringView maskedKey_;
+  qsizetype size_;
+  char* buffer_ = nullptr;
+};
+
+void JsonTree::Value::writeCompactJson(QByteArray& out, QLatin1StringView maskedKey) const {
+  if (node_ == nullptr) return;
+  JsonTreeWriter writer(*tree_, out, maskedKey);
+  writer.value(node_);
 }
 
 QByteArray JsonTree::Value::toCompactJson(QLatin1StringView maskedKey) const {
   QByteArray out;
-  // Compact text is never longer than the body it was read from, masking
-  // aside; one reservation covers it.
-  if (tree_) out.reserve(tree_->body_.size() + 16);
   writeCompactJson(out, maskedKey);
   return out;
 }

@@ -66,6 +66,7 @@ class JsonTree {
 
   friend class Value;
   friend class JsonTreeParser;
+  friend class JsonTreeWriter;
 
   QByteArray body_;
   std::vector<Node> nodes_;
@@ -141,6 +142,7 @@ class JsonTree::Value {
 
  private:
   friend class JsonTree;
+  friend class JsonTreeWriter;
   Value(const JsonTree* tree, const Node* node) : tree_(tree), node_(node) {}
 
   const JsonTree* tree_ = nullptr;
