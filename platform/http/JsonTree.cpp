@@ -191,6 +191,16 @@ class JsonTreeParser {
     return true;
   }
 
+  // Whether any of the eight bytes of `x` is '"', '\\', below 0x20 or not
+  // ASCII (exact as a yes/no answer).
+  static bool needsAttention(std::uint64_t x) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+    const std::uint64_t control = (x - kOnes * 0x20) & ~x & kHigh;
+    return (control | hasZero(x ^ (kOnes * '"')) | hasZero(x ^ (kOnes * '\\')) | (x & kHigh)) != 0;
+  }
+
   bool string() {
     const std::int32_t index = append(Type::String);
     ++p_;
@@ -198,6 +208,14 @@ class JsonTreeParser {
     bool escaped = false;
     bool ascii = true;
     for (;;) {
+      // Eight plain ASCII bytes at a time while no quote, backslash, control
+      // or non-ASCII byte is among them.
+      while (end_ - p_ >= 8) {
+        std::uint64_t x;
+        std::memcpy(&x, p_, 8);
+        if (needsAttention(x)) break;
+        p_ += 8;
+      }
       if (p_ == end_) return false;
       const unsigned char c = static_cast<unsigned char>(*p_);
       if (c == '"') break;

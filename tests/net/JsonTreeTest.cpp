@@ -190,6 +190,44 @@ TEST(JsonTreeTest, NumbersKeepExactIntegersAndOtherwiseDoubles) {
   }
 }
 
+// Long texts are scanned several bytes at a time: a byte that matters must
+// be seen wherever it falls in a text.
+TEST(JsonTreeTest, EveryByteOfALongTextIsSeenWhereverItFalls) {
+  const struct {
+    const char* label;
+    QByteArray inside;  // the bytes put into the text
+    bool valid;
+    QString decoded;    // what they read as
+  } cases[] = {
+      {"control", QByteArray("\x1f"), false, {}},
+      {"tab", QByteArray("\t"), false, {}},
+      {"delete is allowed", QByteArray("\x7f"), true, QStringLiteral("\x7f")},
+      {"space", QByteArray(" "), true, QStringLiteral(" ")},
+      {"two-byte UTF-8", QByteArray("\xc3\xa9"), true, QStringLiteral("\u00e9")},
+      {"three-byte UTF-8", QByteArray("\xe4\xb8\xad"), true, QStringLiteral("\u4e2d")},
+      {"cut UTF-8", QByteArray("\xc3" "a"), false, {}},
+      {"escape", QByteArray("\\n"), true, QStringLiteral("\n")},
+      {"escaped quote", QByteArray("\\\""), true, QStringLiteral("\"")},
+      {"bare backslash", QByteArray("\\x"), false, {}},
+  };
+  const QByteArray filler(23, 'a');
+  for (const auto& c : cases) {
+    for (qsizetype at = 0; at <= filler.size(); ++at) {
+      const QByteArray text = filler.left(at) + c.inside + filler.mid(at);
+      const http::JsonTree tree(QByteArray("[\"") + text + "\"]");
+      ASSERT_EQ(tree.isValid(), c.valid) << c.label << " at " << at;
+      if (!c.valid) continue;
+      QString value;
+      tree.root().forEachElement([&](const http::JsonTree::Value& v) { value = v.toString(); });
+      EXPECT_EQ(value, QString::fromLatin1(filler.left(at)) + c.decoded + QString::fromLatin1(filler.mid(at)))
+          << c.label << " at " << at;
+    }
+  }
+  // A text that ends (or a body that stops) right after a run of eight.
+  EXPECT_TRUE(http::JsonTree(QByteArray("\"abcdefgh\"")).isValid());
+  EXPECT_FALSE(http::JsonTree(QByteArray("\"abcdefghabcdefgh")).isValid());
+}
+
 // The value rules over QJsonDocument's reading of a value: a reference to
 // hold the tree's rules against (the app itself no longer reads QJsonValues).
 namespace reference {
