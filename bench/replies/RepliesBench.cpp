@@ -1,19 +1,34 @@
-// Parsing and filling one page of the order list: the JSON reply of ten
-// orders turned into a ResultArrayModel of OrderModel, as the order list's
-// reply handler does on the main thread. Reports the time per page and the
-// heap allocations per page.
+// Handling one page of the order list: the JSON reply of ten orders turned
+// into a ResultArrayModel of OrderModel on the main thread. Reports the time
+// per page and the heap allocations per page.
+//
+// BM_OrderPageAsReceived: everything the app does with a received reply
+// before it posts the record: HttpClient's acceptance with its one JsonTree
+// read of the body, then DALRequest's handling (the "JSON: ..." log line
+// written from the tree, and the records built from it). Only writing the
+// line to the console and posting the notification are left out.
+// BM_OrderPageTree: the read and the fill alone; BM_OrderPageLogLine: the
+// log line alone; BM_OrderPageTreeOnly: the read alone;
+// BM_OrderPageJsonOnly: QJsonDocument's read of the same page, for scale
+// (the app no longer reads replies with it).
 
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QString>
+
+#include <any>
 
 #include <atomic>
 #include <cstdlib>
 
+#include "http/HttpClient.h"
+#include "http/JsonTree.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
+#include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
 
@@ -64,20 +79,22 @@ QByteArray orderPage() {
   return body;
 }
 
-std::shared_ptr<ResultArrayModel> parsePage(const QByteArray& body) {
-  const QJsonObject reply = QJsonDocument::fromJson(body).object();
-  return ReplyParser::list<OrderModel>(reply, [](OrderModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+// The same page read with JsonTree and filled from it.
+std::shared_ptr<ResultArrayModel> parsePageTree(const QByteArray& body) {
+  const http::JsonTree tree(body);
+  return ReplyParser::list<OrderModel>(tree.root(),
+                                       [](OrderModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o); });
 }
 
-void BM_OrderPage(benchmark::State& state) {
+void BM_OrderPageTree(benchmark::State& state) {
   const QByteArray body = orderPage();
-  if (parsePage(body)->dataAs<OrderModel>().size() != 10) {
+  if (parsePageTree(body)->dataAs<OrderModel>().size() != 10) {
     state.SkipWithError("the page did not parse into ten orders");
     return;
   }
   const long long before = gAllocations.load();
   for (auto _ : state) {
-    auto page = parsePage(body);
+    auto page = parsePageTree(body);
     benchmark::DoNotOptimize(page);
   }
   state.counters["allocs/page"] =
@@ -85,9 +102,82 @@ void BM_OrderPage(benchmark::State& state) {
   state.counters["bytes/page"] = double(body.size());
   state.SetItemsProcessed(state.iterations() * 10);
 }
-BENCHMARK(BM_OrderPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OrderPageTree)->Unit(benchmark::kMicrosecond);
 
-// The JSON reading alone, to tell it apart from filling the records.
+// The order list's record builder, as OrderDAL gives it to DALRequest.
+std::any queryOrderResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<OrderModel>(reply,
+                                       [](OrderModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o); });
+}
+
+// One received reply, as the app handles it.
+DALRequest::Outcome receive(const QByteArray& body, const DALRequest::Build& build) {
+  const http::Response response = http::HttpClient::judge(200, "application/json;charset=UTF-8", body);
+  return DALRequest::handle(response, build, false);
+}
+
+void BM_OrderPageAsReceived(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const DALRequest::Build build = queryOrderResult;
+  {
+    const DALRequest::Outcome check = receive(body, build);
+    const auto* page = std::any_cast<std::shared_ptr<ResultArrayModel>>(&check.record);
+    if (!check.finished || page == nullptr || (*page)->dataAs<OrderModel>().size() != 10 ||
+        !check.logLine.startsWith(QStringLiteral("JSON: {\"return_code\":1,"))) {
+      state.SkipWithError("the reply was not handled into ten orders and a log line");
+      return;
+    }
+  }
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    auto outcome = receive(body, build);
+    benchmark::DoNotOptimize(outcome);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+  state.counters["bytes/page"] = double(body.size());
+  state.SetItemsProcessed(state.iterations() * 10);
+}
+BENCHMARK(BM_OrderPageAsReceived)->Unit(benchmark::kMicrosecond);
+
+// The reply's log line alone, written from a tree already read.
+void BM_OrderPageLogLine(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const http::JsonTree tree(body);
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    QString line = DALRequest::loggedReply(tree.root());
+    benchmark::DoNotOptimize(line);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_OrderPageLogLine)->Unit(benchmark::kMicrosecond);
+
+// Decoding the page's bytes to a QString alone: the floor of any log line.
+void BM_OrderPageDecodeOnly(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  for (auto _ : state) {
+    QString text = QString::fromUtf8(body);
+    benchmark::DoNotOptimize(text);
+  }
+}
+BENCHMARK(BM_OrderPageDecodeOnly)->Unit(benchmark::kMicrosecond);
+
+// JsonTree reading alone.
+void BM_OrderPageTreeOnly(benchmark::State& state) {
+  const QByteArray body = orderPage();
+  const long long before = gAllocations.load();
+  for (auto _ : state) {
+    http::JsonTree tree(body);
+    benchmark::DoNotOptimize(tree);
+  }
+  state.counters["allocs/page"] =
+      benchmark::Counter(double(gAllocations.load() - before) / double(state.iterations()));
+}
+BENCHMARK(BM_OrderPageTreeOnly)->Unit(benchmark::kMicrosecond);
+
+// QJsonDocument's reading of the page, for scale.
 void BM_OrderPageJsonOnly(benchmark::State& state) {
   const QByteArray body = orderPage();
   const long long before = gAllocations.load();

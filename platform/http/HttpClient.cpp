@@ -3,9 +3,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHttpMultiPart>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -164,16 +161,13 @@ Response HttpClient::judge(int status, const QByteArray& contentType, const QByt
     r.kind = Response::Kind::NoContent;
     return r;
   }
-  QJsonParseError parseError{};
-  const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-  if (parseError.error != QJsonParseError::NoError) {
-    r.error = QStringLiteral("JSON text did not parse: %1 at offset %2")
-                  .arg(parseError.errorString())
-                  .arg(parseError.offset);
+  auto tree = std::make_shared<const JsonTree>(body);
+  if (!tree->isValid()) {
+    r.error = QStringLiteral("JSON text did not parse at offset %1").arg(tree->errorOffset());
     return r;
   }
   r.kind = Response::Kind::Json;
-  r.json = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+  r.tree = std::move(tree);
   return r;
 }
 

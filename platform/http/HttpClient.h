@@ -5,14 +5,21 @@
 // client. Replies are judged (status, content type, JSON) and handed to the
 // caller's handler on the main thread. Requests run concurrently inside Qt
 // Network; nothing here blocks the main thread.
+//
+// A body is read once, by JsonTree; the tree travels with the Response, so
+// nobody downstream parses the body again. "Is it JSON" is JsonTree's
+// answer: the few texts that QJsonDocument tolerates but JSON does not allow
+// (a number "1.", a lone surrogate escape) are not JSON and end in Failure.
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QMap>
 #include <QSet>
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+#include "http/JsonTree.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -25,18 +32,21 @@ using Params = QMap<QString, QString>;
 
 struct Response {
   enum class Kind {
-    Json,       // an accepted reply whose body parsed as JSON (object or array)
+    Json,       // an accepted reply whose body JsonTree read as JSON (any value)
     NoContent,  // an accepted reply whose body is empty or a single space
     Failure,    // transport error, time-out, status, content type or parse failure
   };
   quint64 requestId = 0;
   Kind kind = Kind::Failure;
-  QJsonValue json;     // for Kind::Json
+  std::shared_ptr<const JsonTree> tree;  // for Kind::Json: the body, read
   int status = 0;      // HTTP status, 0 when none arrived
   QString error;       // for Kind::Failure, a readable reason
   QByteArray body;     // the raw body as received
 
   bool accepted() const { return kind != Kind::Failure; }
+  // The top-level value of the body for Kind::Json; Undefined otherwise.
+  // Valid while this Response (or a copy sharing its tree) lives.
+  JsonTree::Value json() const { return tree ? tree->root() : JsonTree::Value(); }
 };
 
 using Handler = std::function<void(const Response&)>;
@@ -75,7 +85,8 @@ class HttpClient {
   static QByteArray acceptLanguage();
   static QByteArray acceptLanguage(const QStringList& preferredLanguages);
 
-  // Judges a finished reply's status, content type and body.
+  // Judges a finished reply's status, content type and body; a body with
+  // content is read by JsonTree exactly once (a refused body is a Failure).
   static Response judge(int status, const QByteArray& contentType, const QByteArray& body);
 
  private:

@@ -10,13 +10,6 @@
 #include <cstdlib>
 #include <limits>
 
-namespace {
-
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
-
-}  // namespace
-
 qint64 JsonValue::truncate(double value) {
   if (std::isnan(value)) return 0;
   // 2^63 is exactly representable; anything at or beyond it saturates.
@@ -34,17 +27,29 @@ float JsonValue::narrow(double value) {
   return static_cast<float>(value);
 }
 
-qint64 JsonValue::leadingInteger(QStringView text) {
+namespace {
+
+template <class Char>
+bool isBlankChar(Char c) {
+  return c == Char(' ') || c == Char('\t') || c == Char('\n') || c == Char('\r') || c == Char('\f') || c == Char('\v');
+}
+template <class Char>
+bool isDigitChar(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
+
+template <class Char>
+qint64 leadingIntegerOf(const Char* text, qsizetype size) {
   qsizetype i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < size && isBlankChar(text[i])) ++i;
   bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  if (i < size && (text[i] == Char('+') || text[i] == Char('-'))) negative = text[i++] == Char('-');
   quint64 magnitude = 0;
   bool overflow = false;
   // One more than the largest positive value: the magnitude of the smallest.
   constexpr quint64 kMinMagnitude = quint64(std::numeric_limits<qint64>::max()) + 1;
-  for (; i < text.size() && isDigit(text[i]); ++i) {
-    const quint64 digit = text[i].unicode() - u'0';
+  for (; i < size && isDigitChar(text[i]); ++i) {
+    const quint64 digit = quint64(text[i] - Char('0'));
     if (overflow || magnitude > (kMinMagnitude - digit) / 10) {
       overflow = true;
       continue;
@@ -59,80 +64,107 @@ qint64 JsonValue::leadingInteger(QStringView text) {
   return static_cast<qint64>(magnitude);
 }
 
-double JsonValue::leadingDouble(QStringView text) {
+template <class Char>
+double leadingDoubleOf(const Char* text, qsizetype size) {
   qsizetype i = 0;
-  while (i < text.size() && isBlank(text[i])) ++i;
+  while (i < size && isBlankChar(text[i])) ++i;
   const qsizetype start = i;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) ++i;
+  if (i < size && (text[i] == Char('+') || text[i] == Char('-'))) ++i;
   qsizetype digits = 0;
-  while (i < text.size() && isDigit(text[i])) ++i, ++digits;
-  if (i < text.size() && text[i] == u'.') {
+  while (i < size && isDigitChar(text[i])) ++i, ++digits;
+  if (i < size && text[i] == Char('.')) {
     ++i;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    while (i < size && isDigitChar(text[i])) ++i, ++digits;
   }
   if (digits == 0) return 0.0;
   // An exponent counts only when at least one digit follows it.
-  if (i < text.size() && (text[i] == u'e' || text[i] == u'E')) {
+  if (i < size && (text[i] == Char('e') || text[i] == Char('E'))) {
     qsizetype j = i + 1;
-    if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) ++j;
-    if (j < text.size() && isDigit(text[j])) {
-      while (j < text.size() && isDigit(text[j])) ++j;
+    if (j < size && (text[j] == Char('+') || text[j] == Char('-'))) ++j;
+    if (j < size && isDigitChar(text[j])) {
+      while (j < size && isDigitChar(text[j])) ++j;
       i = j;
     }
   }
-  const QByteArray number = text.mid(start, i - start).toLatin1();
+  // The number is plain ASCII; short ones are copied to the stack.
+  const qsizetype length = i - start;
+  char buffer[64];
+  QByteArray longNumber;
+  char* number = buffer;
+  if (length >= qsizetype(sizeof buffer)) {
+    longNumber.resize(length);
+    number = longNumber.data();
+  }
+  for (qsizetype k = 0; k < length; ++k) number[k] = char(text[start + k]);
+  number[length] = '\0';
   // The process locale may use another decimal mark; read in the C locale.
   static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
-  return strtod_l(number.constData(), nullptr, cLocale);
+  return strtod_l(number, nullptr, cLocale);
 }
 
-QString JsonValue::string(const QJsonValue& value) {
+}  // namespace
+
+qint64 JsonValue::leadingInteger(QStringView text) { return leadingIntegerOf(text.utf16(), text.size()); }
+
+double JsonValue::leadingDouble(QStringView text) { return leadingDoubleOf(text.utf16(), text.size()); }
+
+qint64 JsonValue::leadingInteger(QByteArrayView utf8) {
+  return leadingIntegerOf(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+}
+
+double JsonValue::leadingDouble(QByteArrayView utf8) {
+  return leadingDoubleOf(reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size());
+}
+
+QString JsonValue::string(const http::JsonTree::Value& value) {
   switch (value.type()) {
-    case QJsonValue::String: {
-      QString text = value.toString();
-      return text.isNull() ? QStringLiteral("") : text;
-    }
-    case QJsonValue::Double: {
+    case http::JsonTree::Type::String:
+      return value.toString();
+    case http::JsonTree::Type::Number: {
+      if (value.isInteger()) {
+        const qint64 n = value.toInteger();
+        if (std::fabs(double(n)) < 9.0e18) return QString::number(n);
+        return QString::number(double(n), 'g', QLocale::FloatingPointShortest);
+      }
       const double d = value.toDouble();
-      if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return QString::number(value.toInteger());
+      if (std::trunc(d) == d && std::fabs(d) < 9.0e18) return QString::number(static_cast<qint64>(d));
       return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case QJsonValue::Bool:
+    case http::JsonTree::Type::Bool:
       return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default:
       return QString();
   }
 }
 
-qint64 JsonValue::integer(const QJsonValue& value) {
+qint64 JsonValue::integer(const http::JsonTree::Value& value) {
   switch (value.type()) {
-    case QJsonValue::Double: {
-      // Integers that Qt holds exactly stay exact; the rest go through double.
-      const qint64 sentinel = std::numeric_limits<qint64>::min();
-      const qint64 exact = value.toInteger(sentinel);
-      if (exact != sentinel) return exact;
-      return truncate(value.toDouble());
+    case http::JsonTree::Type::Number:
+      return value.isInteger() ? value.toInteger() : truncate(value.toDouble());
+    case http::JsonTree::Type::String: {
+      QByteArrayView utf8;
+      return value.plainUtf8(utf8) ? leadingInteger(utf8) : leadingInteger(value.toString());
     }
-    case QJsonValue::String:
-      return leadingInteger(value.toString());
-    case QJsonValue::Bool:
+    case http::JsonTree::Type::Bool:
       return value.toBool() ? 1 : 0;
     default:
       return 0;
   }
 }
 
-float JsonValue::floatValue(const QJsonValue& value) {
+float JsonValue::floatValue(const http::JsonTree::Value& value) {
   switch (value.type()) {
-    case QJsonValue::Double:
+    case http::JsonTree::Type::Number:
       return narrow(value.toDouble());
-    case QJsonValue::String:
-      return narrow(leadingDouble(value.toString()));
-    case QJsonValue::Bool:
+    case http::JsonTree::Type::String: {
+      QByteArrayView utf8;
+      return narrow(value.plainUtf8(utf8) ? leadingDouble(utf8) : leadingDouble(value.toString()));
+    }
+    case http::JsonTree::Type::Bool:
       return value.toBool() ? 1.0f : 0.0f;
     default:
       return 0.0f;
   }
 }
 
-double JsonValue::doubleValue(const QJsonValue& value) { return static_cast<double>(floatValue(value)); }
+double JsonValue::doubleValue(const http::JsonTree::Value& value) { return static_cast<double>(floatValue(value)); }

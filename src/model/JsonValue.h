@@ -11,31 +11,33 @@
 //   32-bit precision (saturating at the largest finite float); else 0.
 // - double: the float value widened to 64 bits.
 
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
+
+#include "http/JsonTree.h"
 
 class JsonValue {
  public:
   JsonValue() = delete;
 
-  static QString string(const QJsonValue& value);
-  static qint64 integer(const QJsonValue& value);
-  static float floatValue(const QJsonValue& value);
-  static double doubleValue(const QJsonValue& value);
+  // The rules for a value of a reply's JsonTree (Undefined: missing).
+  static QString string(const http::JsonTree::Value& value);
+  static qint64 integer(const http::JsonTree::Value& value);
+  static float floatValue(const http::JsonTree::Value& value);
+  static double doubleValue(const http::JsonTree::Value& value);
 
-  // Field of `object` under `key` (ASCII keys are looked up without a
-  // conversion to UTF-16).
-  static QString string(const QJsonObject& object, QLatin1StringView key) { return string(object.value(key)); }
-  static qint64 integer(const QJsonObject& object, QLatin1StringView key) { return integer(object.value(key)); }
-  static float floatValue(const QJsonObject& object, QLatin1StringView key) { return floatValue(object.value(key)); }
-  static double doubleValue(const QJsonObject& object, QLatin1StringView key) { return doubleValue(object.value(key)); }
+  // Field of `object` under `key` (looked up without a conversion to UTF-16).
+  static QString string(const http::JsonTree::Value& object, QLatin1StringView key) { return string(object.member(key)); }
+  static qint64 integer(const http::JsonTree::Value& object, QLatin1StringView key) { return integer(object.member(key)); }
 
   // The leading decimal integer / floating-point number of a text.
   static qint64 leadingInteger(QStringView text);
   static double leadingDouble(QStringView text);
+  // The same for UTF-8 text (only ASCII characters can take part).
+  static qint64 leadingInteger(QByteArrayView utf8);
+  static double leadingDouble(QByteArrayView utf8);
   // A double truncated toward zero and saturated to the 64-bit range.
   static qint64 truncate(double value);
   // A double rounded to 32-bit precision, saturated to the finite range.

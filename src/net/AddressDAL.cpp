@@ -11,10 +11,10 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-std::any queryMyAddressResult(const QJsonObject& reply) {
-  return ReplyParser::list<AddressModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any queryMyAddressResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<AddressModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace

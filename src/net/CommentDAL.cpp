@@ -12,16 +12,16 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-std::any queryCommentByOrderCodeResult(const QJsonObject& reply) {
+std::any queryCommentByOrderCodeResult(const http::JsonTree::Value& reply) {
   return ReplyParser::single<ResultCommentModel, CommentsModel>(
-      reply, [](CommentsModel& r, const QJsonObject& o) { RecordReader::fill(r, o, false); });
+      reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, false); });
 }
 
-std::any queryCommentResult(const QJsonObject& reply) {
+std::any queryCommentResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<CommentsModel>(
-      reply, [](CommentsModel& r, const QJsonObject& o) { RecordReader::fill(r, o, true); });
+      reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, true); });
 }
 
 }  // namespace

@@ -11,8 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any couponsResult(const QJsonObject& reply) {
-  return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any couponsResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<CouponModel>(reply, [](CouponModel& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace

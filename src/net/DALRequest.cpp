@@ -1,33 +1,7 @@
 #include "net/DALRequest.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
-
-namespace {
-
-QJsonValue maskPasswords(const QJsonValue& value) {
-  if (value.isObject()) {
-    QJsonObject object = value.toObject();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-      if (it.key() == QLatin1String("pwd"))
-        it.value() = QStringLiteral("***");
-      else if (it.value().isObject() || it.value().isArray())
-        it.value() = maskPasswords(it.value());
-    }
-    return object;
-  }
-  if (value.isArray()) {
-    QJsonArray array = value.toArray();
-    for (qsizetype i = 0; i < array.size(); ++i) array[i] = maskPasswords(array.at(i));
-    return array;
-  }
-  return value;
-}
-
-}  // namespace
 
 const QSet<QString>& DALRequest::secretKeys() {
   static const QSet<QString> keys{QStringLiteral("pwd"), QStringLiteral("new_pwd"), QStringLiteral("valid_code"),
@@ -35,8 +9,8 @@ const QSet<QString>& DALRequest::secretKeys() {
   return keys;
 }
 
-QString DALRequest::loggedReply(const QJsonObject& reply) {
-  return QString::fromUtf8(QJsonDocument(maskPasswords(reply).toObject()).toJson(QJsonDocument::Compact));
+QString DALRequest::loggedReply(const http::JsonTree::Value& reply) {
+  return QString::fromUtf8(reply.toCompactJson(QLatin1StringView("pwd")));
 }
 
 quint64 DALRequest::get(const QString& url, const http::Params& params, const QString& name, Build build) {
@@ -55,29 +29,46 @@ quint64 DALRequest::upload(const QString& url, const QByteArray& data, const QSt
       [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, true); });
 }
 
-void DALRequest::finish(const http::Response& response, const QString& name, const Build& build, bool isUpload) {
-  auto& center = base::NotificationCenter::defaultCenter();
-  const QString successLog = isUpload ? QStringLiteral("上传成功 %1") : QStringLiteral("JSON: %1");
-  const QString failureLog = isUpload ? QStringLiteral("上传失败 %1") : QStringLiteral("Error: %1");
-
-  QJsonObject reply;
+DALRequest::Outcome DALRequest::handle(const http::Response& response, const Build& build, bool isUpload) {
+  // UTF-8 prefixes of the reply's log line.
+  const char* successLog = isUpload ? "上传成功 " : "JSON: ";
+  const char* failureLog = isUpload ? "上传失败 " : "Error: ";
+  Outcome outcome;
   switch (response.kind) {
     case http::Response::Kind::Failure:
-      base::log(failureLog.arg(response.error));
-      center.post(name + QStringLiteral("Failed"), {}, response.requestId);
-      return;
-    case http::Response::Kind::NoContent:
-      base::log(successLog.arg(QStringLiteral("(null)")));
-      break;
+      outcome.logLine = QString::fromUtf8(failureLog) + response.error;
+      return outcome;
+    case http::Response::Kind::NoContent: {
+      // Built from an empty object, as every field of an absent reply reads.
+      static const http::JsonTree empty(QByteArrayLiteral("{}"));
+      outcome.logLine = QString::fromUtf8(successLog) + QStringLiteral("(null)");
+      outcome.record = build(empty.root());
+      outcome.finished = true;
+      return outcome;
+    }
     case http::Response::Kind::Json:
-      if (!response.json.isObject()) {
-        base::log(failureLog.arg(QStringLiteral("the reply is not a JSON object")));
-        center.post(name + QStringLiteral("Failed"), {}, response.requestId);
-        return;
-      }
-      reply = response.json.toObject();
-      base::log(successLog.arg(loggedReply(reply)));
       break;
   }
-  center.post(name + QStringLiteral("Finished"), build(reply), response.requestId);
+  const http::JsonTree::Value reply = response.json();
+  if (!reply.isObject()) {
+    outcome.logLine =
+        QString::fromUtf8(failureLog) + QStringLiteral("the reply is not a JSON object");
+    return outcome;
+  }
+  QByteArray line(successLog);
+  reply.writeCompactJson(line, QLatin1StringView("pwd"));
+  outcome.logLine = QString::fromUtf8(line);
+  outcome.record = build(reply);
+  outcome.finished = true;
+  return outcome;
+}
+
+void DALRequest::finish(const http::Response& response, const QString& name, const Build& build, bool isUpload) {
+  Outcome outcome = handle(response, build, isUpload);
+  base::log(outcome.logLine);
+  auto& center = base::NotificationCenter::defaultCenter();
+  if (outcome.finished)
+    center.post(name + QStringLiteral("Finished"), std::move(outcome.record), response.requestId);
+  else
+    center.post(name + QStringLiteral("Failed"), {}, response.requestId);
 }

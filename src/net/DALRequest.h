@@ -8,25 +8,31 @@
 // shared. The notification is never posted before the call has returned.
 //
 // Failures: transport error, time-out, status, content type, a body that is
-// not JSON, or JSON whose top level is not an object. A reply without
-// content (empty body or one space) is finished with a record built from an
-// empty object: return_code 0, return_info null.
+// not JSON (HttpClient's JsonTree refuses it), or JSON whose top level is
+// not an object. A reply without content (empty body or one space) is
+// finished with a record built from an empty object: return_code 0,
+// return_info null.
+//
+// The body is read once, by HttpClient; records are built and the reply log
+// is written from that one JsonTree.
 
 #include <QByteArray>
-#include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <any>
 #include <functional>
 
 #include "http/HttpClient.h"
+#include "http/JsonTree.h"
 
 class DALRequest {
  public:
   DALRequest() = delete;
 
-  // Builds the operation's result record (as std::shared_ptr<ResultXModel>).
-  using Build = std::function<std::any(const QJsonObject& reply)>;
+  // Builds the operation's result record (as std::shared_ptr<ResultXModel>)
+  // from the top-level object of the reply.
+  using Build = std::function<std::any(const http::JsonTree::Value& reply)>;
 
   // GET of `url` (full URL). A null parameter value is sent as "".
   static quint64 get(const QString& url, const http::Params& params, const QString& name, Build build);
@@ -36,8 +42,19 @@ class DALRequest {
 
   // Parameter keys whose values never appear in the request log.
   static const QSet<QString>& secretKeys();
-  // The reply as logged: compact JSON with every "pwd" value shown as "***".
-  static QString loggedReply(const QJsonObject& reply);
+  // The reply as logged: compact JSON (members in body order) with every
+  // "pwd" value shown as "***".
+  static QString loggedReply(const http::JsonTree::Value& reply);
+
+  // What a judged reply comes to, before anything is logged or posted.
+  struct Outcome {
+    bool finished = false;  // `<name>Finished` with `record`, else `<name>Failed`
+    std::any record;
+    QString logLine;        // the line the reply logs
+  };
+  // Handles one judged reply as finish() does, without side effects (also
+  // what the reply benchmark times).
+  static Outcome handle(const http::Response& response, const Build& build, bool isUpload);
 
  private:
   static void finish(const http::Response& response, const QString& name, const Build& build, bool isUpload);

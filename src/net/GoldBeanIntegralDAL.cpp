@@ -13,18 +13,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-std::any queryBeanDetailResult(const QJsonObject& reply) {
-  return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any queryBeanDetailResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any queryIntegralDetailResult(const QJsonObject& reply) {
-  return ReplyParser::list<IntegralModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any queryIntegralDetailResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<IntegralModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any queryExchangeBeanResult(const QJsonObject& reply) {
-  return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any queryExchangeBeanResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<ExchangeBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace

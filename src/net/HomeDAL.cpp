@@ -12,12 +12,12 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any querySliderImgResult(const QJsonObject& reply) {
-  return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any querySliderImgResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<SliderImgModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any queryTopNewsResult(const QJsonObject& reply) {
-  return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any queryTopNewsResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<TopNewsModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
 }  // namespace

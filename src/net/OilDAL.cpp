@@ -23,8 +23,8 @@ quint64 OilDAL::getOilPrice(const QString& user_code) {
 }
 
 quint64 OilDAL::getOilPrice(const QString& url, const http::Params& parms) {
-  return DALRequest::get(url, parms, QStringLiteral("GetOilPrice"), [](const QJsonObject& reply) {
+  return DALRequest::get(url, parms, QStringLiteral("GetOilPrice"), [](const http::JsonTree::Value& reply) {
     return std::any(ReplyParser::single<ResultOilPriceModel, OilPriceModel>(
-        reply, [](OilPriceModel& r, const QJsonObject& o) { RecordReader::fill(r, o); }));
+        reply, [](OilPriceModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o); }));
   });
 }

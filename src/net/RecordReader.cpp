@@ -219,35 +219,37 @@ const FieldTable<TopNewsModel>& topNewsFields() {
 
 }  // namespace
 
-void RecordReader::fill(OrderModel& record, const QJsonObject& json) { orderFields().fill(record, json); }
+void RecordReader::fill(OrderModel& record, const http::JsonTree::Value& json) { orderFields().fill(record, json); }
 
-void RecordReader::fill(OilPriceModel& record, const QJsonObject& json) { oilPriceFields().fill(record, json); }
+void RecordReader::fill(OilPriceModel& record, const http::JsonTree::Value& json) { oilPriceFields().fill(record, json); }
 
-void RecordReader::fill(CouponModel& record, const QJsonObject& json) {
+void RecordReader::fill(CouponModel& record, const http::JsonTree::Value& json) {
   couponFields().fill(record, json, ServerConfig::imageUrlPrefix());
 }
 
-void RecordReader::fill(AddressModel& record, const QJsonObject& json) { addressFields().fill(record, json); }
+void RecordReader::fill(AddressModel& record, const http::JsonTree::Value& json) { addressFields().fill(record, json); }
 
-void RecordReader::fill(UserModel& record, const QJsonObject& json, UserReply reply) {
+void RecordReader::fill(UserModel& record, const http::JsonTree::Value& json, UserReply reply) {
   (reply == UserReply::Login ? loginUserFields() : registeredUserFields()).fill(record, json);
 }
 
-void RecordReader::fill(GoldBeanModel& record, const QJsonObject& json) { goldBeanFields().fill(record, json); }
+void RecordReader::fill(GoldBeanModel& record, const http::JsonTree::Value& json) { goldBeanFields().fill(record, json); }
 
-void RecordReader::fill(IntegralModel& record, const QJsonObject& json) { integralFields().fill(record, json); }
+void RecordReader::fill(IntegralModel& record, const http::JsonTree::Value& json) { integralFields().fill(record, json); }
 
-void RecordReader::fill(ExchangeBeanModel& record, const QJsonObject& json) { exchangeBeanFields().fill(record, json); }
+void RecordReader::fill(ExchangeBeanModel& record, const http::JsonTree::Value& json) {
+  exchangeBeanFields().fill(record, json);
+}
 
-void RecordReader::fill(SignInModel& record, const QJsonObject& json) { signInFields().fill(record, json); }
+void RecordReader::fill(SignInModel& record, const http::JsonTree::Value& json) { signInFields().fill(record, json); }
 
-void RecordReader::fill(CommentsModel& record, const QJsonObject& json, bool publicRating) {
+void RecordReader::fill(CommentsModel& record, const http::JsonTree::Value& json, bool publicRating) {
   if (publicRating)
     publicRatingFields().fill(record, json, ServerConfig::imageUrlPrefix());
   else
     orderRatingFields().fill(record, json);
 }
 
-void RecordReader::fill(SliderImgModel& record, const QJsonObject& json) { sliderImgFields().fill(record, json); }
+void RecordReader::fill(SliderImgModel& record, const http::JsonTree::Value& json) { sliderImgFields().fill(record, json); }
 
-void RecordReader::fill(TopNewsModel& record, const QJsonObject& json) { topNewsFields().fill(record, json); }
+void RecordReader::fill(TopNewsModel& record, const http::JsonTree::Value& json) { topNewsFields().fill(record, json); }

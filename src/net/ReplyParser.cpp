@@ -1,12 +1,12 @@
 #include "net/ReplyParser.h"
 
-std::shared_ptr<ResultModel> ReplyParser::plain(const QJsonObject& reply) {
+std::shared_ptr<ResultModel> ReplyParser::plain(const http::JsonTree::Value& reply) {
   auto result = std::make_shared<ResultModel>();
   readEnvelope(*result, reply);
   return result;
 }
 
-std::shared_ptr<ResultPhoneCodeModel> ReplyParser::phoneCode(const QJsonObject& reply) {
+std::shared_ptr<ResultPhoneCodeModel> ReplyParser::phoneCode(const http::JsonTree::Value& reply) {
   auto result = std::make_shared<ResultPhoneCodeModel>();
   readEnvelope(*result, reply);
   result->phone = JsonValue::string(reply, QLatin1StringView("phone"));

@@ -6,12 +6,12 @@
 // not an object gives an empty record (so the count that paging relies on is
 // kept), and a one-record reply whose "return_data" is not an object gives an
 // empty record.
-
-#include <QJsonArray>
-#include <QJsonObject>
+//
+// Every builder takes the reply as the top-level object of its JsonTree.
 
 #include <memory>
 
+#include "http/JsonTree.h"
 #include "model/JsonValue.h"
 #include "model/ResultArrayModel.h"
 #include "model/ResultModel.h"
@@ -22,31 +22,30 @@ class ReplyParser {
   ReplyParser() = delete;
 
   template <class Result>
-  static void readEnvelope(Result& result, const QJsonObject& reply) {
+  static void readEnvelope(Result& result, const http::JsonTree::Value& reply) {
     result.return_code = JsonValue::integer(reply, QLatin1StringView("return_code"));
     result.return_info = JsonValue::string(reply, QLatin1StringView("return_info"));
   }
 
-  static std::shared_ptr<ResultModel> plain(const QJsonObject& reply);
-  static std::shared_ptr<ResultPhoneCodeModel> phoneCode(const QJsonObject& reply);
+  static std::shared_ptr<ResultModel> plain(const http::JsonTree::Value& reply);
+  static std::shared_ptr<ResultPhoneCodeModel> phoneCode(const http::JsonTree::Value& reply);
 
-  // A ResultArrayModel of Record, each filled by fill(Record&, const QJsonObject&).
+  // A ResultArrayModel of Record, each filled by
+  // fill(Record&, const http::JsonTree::Value& object).
   template <class Record, class Fill>
-  static std::shared_ptr<ResultArrayModel> list(const QJsonObject& reply, Fill fill) {
+  static std::shared_ptr<ResultArrayModel> list(const http::JsonTree::Value& reply, Fill fill) {
     auto result = std::make_shared<ResultArrayModel>();
     readEnvelope(*result, reply);
     if (result->return_code == 0) return result;
     QList<std::shared_ptr<DataModel>> records;
-    const QJsonValue data = reply.value(QStringLiteral("return_data"));
+    const http::JsonTree::Value data = reply.member(QLatin1StringView("return_data"));
     if (data.isArray()) {
-      const QJsonArray elements = data.toArray();
-      records.reserve(elements.size());
-      for (qsizetype i = 0; i < elements.size(); ++i) {
+      records.reserve(data.size());
+      data.forEachElement([&](const http::JsonTree::Value& element) {
         auto record = std::make_shared<Record>();
-        const QJsonValue element = elements.at(i);
-        if (element.isObject()) fill(*record, element.toObject());
+        if (element.isObject()) fill(*record, element);
         records.append(std::move(record));
-      }
+      });
     }
     result->return_data = std::move(records);
     return result;
@@ -54,13 +53,13 @@ class ReplyParser {
 
   // A result record with one data record (Result::return_data of Record).
   template <class Result, class Record, class Fill>
-  static std::shared_ptr<Result> single(const QJsonObject& reply, Fill fill) {
+  static std::shared_ptr<Result> single(const http::JsonTree::Value& reply, Fill fill) {
     auto result = std::make_shared<Result>();
     readEnvelope(*result, reply);
     if (result->return_code == 0) return result;
     auto record = std::make_shared<Record>();
-    const QJsonValue data = reply.value(QStringLiteral("return_data"));
-    if (data.isObject()) fill(*record, data.toObject());
+    const http::JsonTree::Value data = reply.member(QLatin1StringView("return_data"));
+    if (data.isObject()) fill(*record, data);
     result->return_data = std::move(record);
     return result;
   }

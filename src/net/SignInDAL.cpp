@@ -11,11 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any querySignInfoResult(const QJsonObject& reply) {
-  return ReplyParser::list<SignInModel>(reply, [](auto& r, const QJsonObject& o) { RecordReader::fill(r, o); });
+std::any querySignInfoResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::list<SignInModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
 }  // namespace
 

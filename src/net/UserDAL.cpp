@@ -12,20 +12,20 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any loginResult(const QJsonObject& reply) {
+std::any loginResult(const http::JsonTree::Value& reply) {
   return ReplyParser::single<ResultUserModel, UserModel>(
-      reply, [](UserModel& r, const QJsonObject& o) { RecordReader::fill(r, o, RecordReader::UserReply::Login); });
+      reply, [](UserModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o, RecordReader::UserReply::Login); });
 }
 
-std::any regResult(const QJsonObject& reply) {
-  return ReplyParser::single<ResultUserModel, UserModel>(reply, [](UserModel& r, const QJsonObject& o) {
+std::any regResult(const http::JsonTree::Value& reply) {
+  return ReplyParser::single<ResultUserModel, UserModel>(reply, [](UserModel& r, const http::JsonTree::Value& o) {
     RecordReader::fill(r, o, RecordReader::UserReply::Registration);
   });
 }
 
-std::any plainResult(const QJsonObject& reply) { return ReplyParser::plain(reply); }
+std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
 
-std::any getPhoneCodeResult(const QJsonObject& reply) { return ReplyParser::phoneCode(reply); }
+std::any getPhoneCodeResult(const http::JsonTree::Value& reply) { return ReplyParser::phoneCode(reply); }
 
 }  // namespace
 

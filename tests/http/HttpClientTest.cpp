@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QJsonObject>
 #include <QRegularExpression>
 #include <QThread>
 
@@ -139,6 +138,11 @@ const AcceptCase kAcceptCases[] = {
     {"two spaces are not JSON", 200, "application/json", "  ", Kind::Failure},
     {"not JSON", 200, "application/json", "<html>oops</html>", Kind::Failure},
     {"truncated JSON", 200, "application/json", R"({"return_code":1)", Kind::Failure},
+    // Tolerated by QJsonDocument, but not JSON: the reply reader refuses them.
+    {"number ending in a point", 200, "application/json", R"({"a":1.})", Kind::Failure},
+    {"lone surrogate escape", 200, "application/json", R"({"a":"\ud800"})", Kind::Failure},
+    {"trailing comma", 200, "application/json", R"({"a":1,})", Kind::Failure},
+    {"top-level text", 200, "application/json", R"("x")", Kind::Json},
     {"empty body without content type", 200, "", "", Kind::NoContent},
     {"empty body as text/html", 200, "text/html", "", Kind::Failure},
 };
@@ -168,10 +172,23 @@ TEST_F(HttpClientTest, ParsedReplyKeepsNullsAndNumbers) {
   server.setDefault(wire::json(R"({"return_code":"1","return_info":null,"n":12.5})"));
   const Response r = getAndWait(url("phonec_x.do"));
   ASSERT_EQ(r.kind, Kind::Json);
-  const QJsonObject o = r.json.toObject();
-  EXPECT_TRUE(o.value("return_info").isNull());
-  EXPECT_EQ(o.value("return_code").toString(), "1");
-  EXPECT_DOUBLE_EQ(o.value("n").toDouble(), 12.5);
+  ASSERT_TRUE(r.tree);
+  const http::JsonTree::Value o = r.json();
+  ASSERT_TRUE(o.isObject());
+  EXPECT_EQ(o.member(QLatin1StringView("return_info")).type(), http::JsonTree::Type::Null);
+  EXPECT_EQ(o.member(QLatin1StringView("return_code")).toString(), "1");
+  EXPECT_DOUBLE_EQ(o.member(QLatin1StringView("n")).toDouble(), 12.5);
+  // A body that is already compact writes back byte for byte.
+  EXPECT_EQ(o.toCompactJson(), r.body);
+}
+
+TEST(HttpAcceptanceTest, OnlyJsonRepliesCarryATree) {
+  for (const auto& c : kAcceptCases) {
+    const Response r = HttpClient::judge(c.status, c.contentType, c.body);
+    EXPECT_EQ(bool(r.tree), c.expected == Kind::Json) << c.label;
+    EXPECT_EQ(r.json().type() != http::JsonTree::Type::Undefined, c.expected == Kind::Json) << c.label;
+    EXPECT_EQ(r.body, QByteArray(c.body)) << c.label;
+  }
 }
 
 TEST_F(HttpClientTest, ShortenedTimeOutEndsInFailure) {

@@ -3,13 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
-
 #include <cfloat>
 #include <limits>
 
 #include "DalTestSupport.h"
+#include "http/JsonTree.h"
 #include "model/JsonValue.h"
 #include "model/OilPriceModel.h"
 #include "model/OrderModel.h"
@@ -26,13 +24,20 @@ namespace {
 constexpr qint64 kMax = std::numeric_limits<qint64>::max();
 constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 
-// The value of key "v" in {"v": <literal>}; "missing" reads an absent key.
-QJsonValue valueOf(const char* literal) {
-  if (QByteArray(literal) == "missing") return QJsonObject().value("v");
-  const QJsonDocument doc = QJsonDocument::fromJson(QByteArray("{\"v\":") + literal + "}");
-  EXPECT_TRUE(doc.isObject()) << literal;
-  return doc.object().value("v");
-}
+// The value of key "v" in {"v": <literal>}, read as replies are read (by a
+// JsonTree); "missing" reads the absent key of {}. The tree lives as long as
+// this object, i.e. to the end of the full expression that uses the value.
+class valueOf {
+ public:
+  explicit valueOf(const char* literal)
+      : tree_(QByteArray(literal) == "missing" ? QByteArray("{}") : QByteArray("{\"v\":") + literal + "}") {
+    EXPECT_TRUE(tree_.root().isObject()) << literal;
+  }
+  operator http::JsonTree::Value() const { return tree_.root().member(QLatin1StringView("v")); }
+
+ private:
+  http::JsonTree tree_;
+};
 
 TEST(JsonValueTest, IntegerRule) {
   const struct {
