@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool xauth
-  curl ca-certificates
+  curl ca-certificates ccache
 )
 
 missing=()

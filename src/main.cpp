@@ -1,6 +1,6 @@
 #include "app/AppDelegate.h"
 #include "storyboards/Storyboards.h"
-#include "ui/ApplicationMain.h"
+#include "ui/navigation/ApplicationMain.h"
 
 int main(int argc, char** argv) {
   storyboards::registerAll();

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/TableView.h"
+#include "ui/lists/TableView.h"
 
 namespace {
 

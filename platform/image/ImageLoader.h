@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/Image.h"
+#include "ui/views/Image.h"
 
 class QNetworkAccessManager;
 class QNetworkDiskCache;

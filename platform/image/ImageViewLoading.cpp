@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "ui/ImageView.h"
+#include "ui/views/ImageView.h"
 
 namespace image {
 

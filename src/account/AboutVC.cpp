@@ -3,11 +3,11 @@
 #include <QUrl>
 
 #include "app/AppConfig.h"
-#include "ui/Application.h"
-#include "ui/Colors.h"
-#include "ui/Font.h"
-#include "ui/Metrics.h"
-#include "ui/TextField.h"
+#include "ui/navigation/Application.h"
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/Metrics.h"
+#include "ui/views/TextField.h"
 
 AboutVC::AboutVC() = default;
 AboutVC::~AboutVC() = default;

@@ -3,8 +3,8 @@
 // service buttons offer to dial after a confirmation. Storyboard "My",
 // "aboutVC"; actions connected by the scene.
 
-#include "ui/AlertView.h"
-#include "ui/ViewController.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/navigation/ViewController.h"
 
 namespace ui {
 class TextField;

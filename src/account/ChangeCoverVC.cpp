@@ -2,20 +2,20 @@
 
 #include <QUrl>
 
-#include "account/AvatarImage.h"
+#include "common/AvatarImage.h"
 #include "account/ReplyWatch.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "model/ResultModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
-#include "ui/Application.h"
-#include "ui/Button.h"
-#include "ui/Colors.h"
-#include "ui/ImagePicker.h"
-#include "ui/ImageView.h"
-#include "ui/Metrics.h"
-#include "ui/NavigationController.h"
+#include "ui/navigation/Application.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/media/ImagePicker.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/Metrics.h"
+#include "ui/navigation/NavigationController.h"
 
 ChangeCoverVC::ChangeCoverVC() = default;
 ChangeCoverVC::~ChangeCoverVC() = default;

@@ -8,9 +8,9 @@
 #include <QPointer>
 #include <QString>
 
-#include "ui/AlertView.h"
-#include "ui/Image.h"
-#include "ui/ViewController.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/views/Image.h"
+#include "ui/navigation/ViewController.h"
 
 namespace ui {
 class Button;

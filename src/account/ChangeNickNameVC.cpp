@@ -1,6 +1,6 @@
 #include "account/ChangeNickNameVC.h"
 
-#include "ui/TextField.h"
+#include "ui/views/TextField.h"
 
 ChangeNickNameVC::ChangeNickNameVC() = default;
 ChangeNickNameVC::~ChangeNickNameVC() = default;

@@ -6,12 +6,12 @@
 #include "common/NSStringQel.h"
 #include "model/ResultModel.h"
 #include "net/UserDAL.h"
-#include "ui/AlertView.h"
-#include "ui/Button.h"
-#include "ui/NavigationController.h"
-#include "ui/Responder.h"
-#include "ui/TapGestureRecognizer.h"
-#include "ui/TextField.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/views/Button.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/views/Responder.h"
+#include "ui/views/TapGestureRecognizer.h"
+#include "ui/views/TextField.h"
 
 namespace {
 

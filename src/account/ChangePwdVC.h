@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-#include "ui/TableViewController.h"
+#include "ui/lists/TableViewController.h"
 
 namespace ui {
 class Button;

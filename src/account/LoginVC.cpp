@@ -7,13 +7,13 @@
 #include "common/NSStringQel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
-#include "ui/AlertView.h"
-#include "ui/Button.h"
-#include "ui/NavigationController.h"
-#include "ui/Responder.h"
-#include "ui/Storyboard.h"
-#include "ui/TapGestureRecognizer.h"
-#include "ui/TextField.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/views/Button.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/views/Responder.h"
+#include "ui/navigation/Storyboard.h"
+#include "ui/views/TapGestureRecognizer.h"
+#include "ui/views/TextField.h"
 
 LoginVC::LoginVC() = default;
 LoginVC::~LoginVC() = default;

@@ -8,7 +8,7 @@
 #include <QPointer>
 
 #include "account/RegDelegate.h"
-#include "ui/TableViewController.h"
+#include "ui/lists/TableViewController.h"
 
 namespace ui {
 class Button;

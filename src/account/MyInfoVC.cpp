@@ -1,11 +1,11 @@
 #include "account/MyInfoVC.h"
 
-#include "account/AvatarImage.h"
+#include "common/AvatarImage.h"
 #include "account/Session.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/NavigationController.h"
-#include "ui/Storyboard.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/Label.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/navigation/Storyboard.h"
 
 MyInfoVC::MyInfoVC() = default;
 MyInfoVC::~MyInfoVC() = default;

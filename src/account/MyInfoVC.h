@@ -6,8 +6,8 @@
 
 #include <QPointer>
 
-#include "ui/AlertView.h"
-#include "ui/TableViewController.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/lists/TableViewController.h"
 
 namespace ui {
 class ImageView;

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "ui/WeakDelegate.h"
+#include "ui/views/WeakDelegate.h"
 
 class RegDelegate : public ui::WeakDelegate {
  public:

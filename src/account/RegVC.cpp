@@ -9,11 +9,11 @@
 #include "model/ResultPhoneCodeModel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
-#include "ui/Button.h"
-#include "ui/NavigationController.h"
-#include "ui/Responder.h"
-#include "ui/TapGestureRecognizer.h"
-#include "ui/TextField.h"
+#include "ui/views/Button.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/views/Responder.h"
+#include "ui/views/TapGestureRecognizer.h"
+#include "ui/views/TextField.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <QString>
 
 #include "account/RegDelegate.h"
-#include "ui/TableViewController.h"
+#include "ui/lists/TableViewController.h"
 
 namespace ui {
 class Button;

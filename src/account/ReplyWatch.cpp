@@ -1,6 +1,6 @@
 #include "account/ReplyWatch.h"
 
-#include "ui/ProgressHud.h"
+#include "ui/overlays/ProgressHud.h"
 
 void ReplyWatch::showProgress(QWidget* view, const QString& text) {
   if (!view) return;

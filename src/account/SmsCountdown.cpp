@@ -3,9 +3,9 @@
 #include <QCoreApplication>
 
 #include "base/Dispatch.h"
-#include "ui/Animation.h"
-#include "ui/Button.h"
-#include "ui/Colors.h"
+#include "ui/views/Animation.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
 
 SmsCountdown::SmsCountdown(ui::Button* button)
     : QObject(QCoreApplication::instance()), button_(button), timer_(new base::Timer(this)) {}

@@ -2,7 +2,7 @@
 // The application delegate: at launch it only hands the map key to the map
 // layer; it answers no other application event.
 
-#include "ui/ApplicationMain.h"
+#include "ui/navigation/ApplicationMain.h"
 
 class AppDelegate : public ui::ApplicationDelegate {
   Q_OBJECT

@@ -1,9 +1,9 @@
 #include "app/MainTabBarVC.h"
 
 #include "app/AppConfig.h"
-#include "ui/NavigationBar.h"
-#include "ui/NavigationController.h"
-#include "ui/Window.h"
+#include "ui/navigation/NavigationBar.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/navigation/Window.h"
 
 const QStringList& MainTabBarVC::selectedImageNames() {
   static const QStringList names = {"icon_home_select", "icon_mall_select", "icon_order_select", "icon_my_select"};

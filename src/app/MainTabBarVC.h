@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-#include "ui/TabBarController.h"
+#include "ui/navigation/TabBarController.h"
 
 class MainTabBarVC : public ui::TabBarController {
   Q_OBJECT

@@ -5,8 +5,8 @@
 // Ownership: a view of its superview; the delegate is held weakly.
 // Main thread only.
 
-#include "ui/TextView.h"
-#include "ui/WeakDelegate.h"
+#include "ui/views/TextView.h"
+#include "ui/views/WeakDelegate.h"
 
 class AutoFitSizeTextView;
 

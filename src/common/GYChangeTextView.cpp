@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "ui/Animation.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
+#include "ui/views/Animation.h"
+#include "ui/views/Font.h"
+#include "ui/views/Label.h"
 
 namespace {
 // Label centres are whole points (views sit on whole points).

@@ -10,8 +10,8 @@
 #include <QPointF>
 #include <QStringList>
 
-#include "ui/View.h"
-#include "ui/WeakDelegate.h"
+#include "ui/views/View.h"
+#include "ui/views/WeakDelegate.h"
 
 namespace ui {
 class Label;

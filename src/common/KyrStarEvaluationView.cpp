@@ -1,8 +1,8 @@
 #include "common/KyrStarEvaluationView.h"
 
 #include "base/Log.h"
-#include "ui/ImageView.h"
-#include "ui/TapGestureRecognizer.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/TapGestureRecognizer.h"
 
 KyrStarEvaluationView::KyrStarEvaluationView(const QRectF& frame, int numberOfStars, bool isVariable, QWidget* parent)
     : View(frame, parent), numberOfStars_(numberOfStars) {

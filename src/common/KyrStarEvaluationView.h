@@ -9,8 +9,8 @@
 
 #include <QString>
 
-#include "ui/View.h"
-#include "ui/WeakDelegate.h"
+#include "ui/views/View.h"
+#include "ui/views/WeakDelegate.h"
 
 namespace ui {
 class TapGestureRecognizer;

@@ -11,13 +11,13 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
-#include "ui/AlertView.h"
-#include "ui/NavigationController.h"
-#include "ui/ProgressHud.h"
-#include "ui/RefreshFooter.h"
-#include "ui/RefreshHeader.h"
-#include "ui/TableView.h"
-#include "ui/Storyboard.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/overlays/ProgressHud.h"
+#include "ui/lists/RefreshFooter.h"
+#include "ui/lists/RefreshHeader.h"
+#include "ui/lists/TableView.h"
+#include "ui/navigation/Storyboard.h"
 
 #include <cmath>
 #include <cstdio>

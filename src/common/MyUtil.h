@@ -9,8 +9,8 @@
 #include <QString>
 #include <QWidget>  // before ui/ImagePicker.h, whose inline getter needs the full type
 
-#include "ui/Image.h"
-#include "ui/ImagePicker.h"
+#include "ui/views/Image.h"
+#include "ui/media/ImagePicker.h"
 
 
 

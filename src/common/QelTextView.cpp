@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "ui/Colors.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/Label.h"
 
 namespace {
 constexpr double kLeftInset = 10;

@@ -10,7 +10,7 @@
 #include <QFont>
 #include <QString>
 
-#include "ui/TextView.h"
+#include "ui/views/TextView.h"
 
 namespace ui {
 class Label;

@@ -1,10 +1,10 @@
 #include "common/SegmentTapView.h"
 
-#include "ui/Animation.h"
-#include "ui/Button.h"
-#include "ui/Colors.h"
-#include "ui/Font.h"
-#include "ui/Label.h"
+#include "ui/views/Animation.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/Label.h"
 
 namespace {
 constexpr double kSeparatorWidth = 0.45;

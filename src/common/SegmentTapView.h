@@ -12,8 +12,8 @@
 #include <QList>
 #include <QStringList>
 
-#include "ui/View.h"
-#include "ui/WeakDelegate.h"
+#include "ui/views/View.h"
+#include "ui/views/WeakDelegate.h"
 
 namespace ui {
 class Button;

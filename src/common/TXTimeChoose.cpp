@@ -3,10 +3,10 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include "ui/Button.h"
-#include "ui/Colors.h"
-#include "ui/DatePicker.h"
-#include "ui/Metrics.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/views/DatePicker.h"
+#include "ui/views/Metrics.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <QDateTime>
 #include <QString>
 
-#include "ui/View.h"
-#include "ui/WeakDelegate.h"
+#include "ui/views/View.h"
+#include "ui/views/WeakDelegate.h"
 
 namespace ui {
 class Button;

@@ -2,7 +2,7 @@
 // Box blur of an image: three passes of a square box filter whose side follows
 // from a level (0..1; outside that range the side is 21).
 
-#include "ui/Image.h"
+#include "ui/views/Image.h"
 
 class UIImageBlur {
  public:

@@ -6,7 +6,7 @@
 #include <QPainter>
 
 #include "account/AboutVC.h"
-#include "account/AvatarImage.h"
+#include "common/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
 #include "account/ChangeNickNameVC.h"
 #include "account/ChangePwdVC.h"
@@ -15,15 +15,15 @@
 #include "account/RegVC.h"
 #include "app/AppConfig.h"
 #include "storyboards/Storyboards.h"
-#include "ui/Button.h"
-#include "ui/Colors.h"
-#include "ui/Font.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/Metrics.h"
-#include "ui/Storyboard.h"
-#include "ui/TableViewCell.h"
-#include "ui/TextField.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/Label.h"
+#include "ui/views/Metrics.h"
+#include "ui/navigation/Storyboard.h"
+#include "ui/lists/TableViewCell.h"
+#include "ui/views/TextField.h"
 
 namespace storyboards {
 

@@ -6,12 +6,12 @@
 #include "app/MainTabBarVC.h"
 #include "common/MyUtil.h"
 #include "storyboards/Storyboards.h"
-#include "ui/Button.h"
-#include "ui/Colors.h"
-#include "ui/Font.h"
-#include "ui/Metrics.h"
-#include "ui/NavigationController.h"
-#include "ui/Storyboard.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/Metrics.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/navigation/Storyboard.h"
 
 namespace storyboards {
 

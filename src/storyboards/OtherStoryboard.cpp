@@ -3,12 +3,12 @@
 
 #include <QVBoxLayout>
 
-#include "account/GlobalWebViewVC.h"
+#include "web/GlobalWebViewVC.h"
 #include "storyboards/Storyboards.h"
-#include "ui/Image.h"
-#include "ui/Storyboard.h"
-#include "ui/ViewController.h"
-#include "ui/WebView.h"
+#include "ui/views/Image.h"
+#include "ui/navigation/Storyboard.h"
+#include "ui/navigation/ViewController.h"
+#include "ui/media/WebView.h"
 
 namespace storyboards {
 

@@ -3,8 +3,8 @@
 #include "AccountFixture.h"
 #include "account/AboutVC.h"
 #include "app/AppConfig.h"
-#include "ui/Application.h"
-#include "ui/Metrics.h"
+#include "ui/navigation/Application.h"
+#include "ui/views/Metrics.h"
 
 namespace account_test {
 namespace {

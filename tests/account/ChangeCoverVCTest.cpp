@@ -11,9 +11,9 @@
 #include "AccountFixture.h"
 #include "account/ChangeCoverVC.h"
 #include "account/MyInfoVC.h"
-#include "ui/Application.h"
-#include "ui/ImagePicker.h"
-#include "ui/ImageView.h"
+#include "ui/navigation/Application.h"
+#include "ui/media/ImagePicker.h"
+#include "ui/views/ImageView.h"
 
 namespace account_test {
 namespace {

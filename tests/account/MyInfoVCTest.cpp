@@ -4,13 +4,13 @@
 #include <QPointer>
 
 #include "AccountFixture.h"
-#include "account/AvatarImage.h"
+#include "common/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
 #include "account/ChangePwdVC.h"
 #include "account/MyInfoVC.h"
-#include "ui/ImageView.h"
-#include "ui/Label.h"
-#include "ui/TableView.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/Label.h"
+#include "ui/lists/TableView.h"
 
 namespace account_test {
 namespace {

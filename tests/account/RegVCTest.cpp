@@ -8,7 +8,7 @@
 #include "account/LoginVC.h"
 #include "account/RegVC.h"
 #include "account/SmsCountdown.h"
-#include "ui/Colors.h"
+#include "ui/views/Colors.h"
 
 namespace account_test {
 namespace {

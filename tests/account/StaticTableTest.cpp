@@ -5,8 +5,8 @@
 
 #include "AccountFixture.h"
 #include "account/ChangeNickNameVC.h"
-#include "ui/TableViewCell.h"
-#include "ui/TableViewController.h"
+#include "ui/lists/TableViewCell.h"
+#include "ui/lists/TableViewController.h"
 
 namespace account_test {
 namespace {

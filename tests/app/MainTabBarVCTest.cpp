@@ -11,10 +11,10 @@
 #include "app/MainTabBarVC.h"
 #include "map/MapServices.h"
 #include "storyboards/Storyboards.h"
-#include "ui/ApplicationMain.h"
-#include "ui/NavigationBar.h"
-#include "ui/NavigationController.h"
-#include "ui/Window.h"
+#include "ui/navigation/ApplicationMain.h"
+#include "ui/navigation/NavigationBar.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/navigation/Window.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "account/MyInfoVC.h"
 #include "account/RegVC.h"
 #include "base/Log.h"
-#include "ui/Label.h"
+#include "ui/views/Label.h"
 
 namespace account_test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "image/ImageLoader.h"
 #include "image/ImageViewLoading.h"
-#include "ui/ImageView.h"
+#include "ui/views/ImageView.h"
 
 using image::ImageLoader;
 

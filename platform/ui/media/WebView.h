@@ -1,0 +1,79 @@
+#pragma once
+// A web page inside a screen, over Qt WebEngine. Every load reports its start
+// and then exactly one end: finish, or fail (errors, cancellation and a load
+// replaced by another one included). The page background is clear and nothing
+// on the page (telephone numbers, addresses, dates) is turned into links.
+//
+// The web engine starts the first time a WebView is made, never earlier. When
+// the process runs as root, Chromium's sandbox is switched off through its
+// environment switch (QTWEBENGINE_DISABLE_SANDBOX) just before that.
+//
+// Ownership: a view of its superview; the delegate is held weakly and callbacks
+// run on the main thread.
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+#include "ui/views/View.h"
+#include "ui/views/WeakDelegate.h"
+
+class QWebEngineView;
+class QWebEngineLoadingInfo;
+
+namespace ui {
+
+class WebView;
+
+class WebViewDelegate : public WeakDelegate {
+ public:
+  virtual void webViewDidStartLoad(WebView* webView) {}
+  virtual void webViewDidFinishLoad(WebView* webView) {}
+  virtual void didFailLoadWithError(WebView* webView, const QString& error) {}
+};
+
+class WebView : public View {
+  Q_OBJECT
+ public:
+  explicit WebView(QWidget* parent = nullptr);
+  ~WebView() override;
+
+  void loadRequest(const QUrl& url);
+  void loadHTMLString(const QString& html, const QUrl& baseUrl = {});
+  void reload();
+  void stopLoading();
+  void goBack();
+  bool canGoBack() const;
+  bool isLoading() const { return loadsInFlight_ > 0; }
+  QUrl url() const;
+  QString title() const;
+
+  void setDelegate(WebViewDelegate* delegate) { delegate_.reset(delegate); }
+  WebViewDelegate* delegate() const { return delegate_.get(); }
+
+  // Called after the delegate, for each load.
+  std::function<void()> onStartLoad;
+  std::function<void()> onFinishLoad;
+  std::function<void(const QString& error)> onFailLoad;
+
+  // Runs `script` in the page; `done` gets its result as text (main thread).
+  void evaluateJavaScript(const QString& script, std::function<void(const QString&)> done);
+
+  // Whether a WebView was ever made in this process (so the engine may run).
+  static bool engineStarted();
+
+  QWebEngineView* engineView() const { return view_; }
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  void loadingChanged(const QWebEngineLoadingInfo& info);
+
+  QWebEngineView* view_ = nullptr;
+  WeakDelegatePtr<WebViewDelegate> delegate_;
+  int loadsInFlight_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,66 @@
+#include "ui/navigation/ApplicationMain.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+#include <QEvent>
+#include <QTimer>
+
+#include <memory>
+
+#include "ui/navigation/Storyboard.h"
+#include "ui/navigation/ViewController.h"
+#include "ui/navigation/Window.h"
+
+namespace ui {
+
+namespace {
+// Quits right after the window's first paint: lets the start-up benchmark time
+// a whole launch.
+class FirstFrameQuitter : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool done_ = false;
+};
+}  // namespace
+
+Window* makeMainWindow(const char* mainStoryboard) {
+  auto* window = new Window;
+  if (Storyboard* board = Storyboard::named(QString::fromUtf8(mainStoryboard)))
+    window->setRootViewController(board->instantiateInitial());
+  return window;
+}
+
+int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("orvane"));
+  QApplication::setOrganizationName(QStringLiteral("orvane"));
+  QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+
+  std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
+  std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));
+  delegate->window = window.get();
+  delegate->didFinishLaunching();
+  FirstFrameQuitter quitter;
+  if (qEnvironmentVariableIsSet("ORVANE_EXIT_AFTER_FIRST_FRAME")) window->installEventFilter(&quitter);
+  window->makeKeyAndVisible();
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, delegate.get(), [d = delegate.get()](Qt::ApplicationState s) {
+    if (s == Qt::ApplicationActive) d->didBecomeActive();
+    else d->willResignActive();
+  });
+  const int code = app.exec();
+  delegate->willTerminate();
+  window.reset();
+  return code;
+}
+
+}  // namespace ui

@@ -1,0 +1,150 @@
+#include "ui/navigation/Window.h"
+
+#include <QChildEvent>
+#include <QDateTime>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/views/Metrics.h"
+#include "ui/navigation/ViewController.h"
+
+namespace ui {
+
+namespace {
+QPointer<Window> g_keyWindow;
+
+// A layer that is only on screen (and only takes touches) while it holds something.
+class Layer : public View {
+ public:
+  using View::View;
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ChildRemoved || e->type() == QEvent::ChildAdded) {
+      QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+      if (e->type() == QEvent::ChildAdded) show();
+    }
+    return View::event(e);
+  }
+
+ private:
+  void refresh() {
+    for (QObject* c : children())
+      if (qobject_cast<QWidget*>(c)) return;
+    hide();
+  }
+};
+}  // namespace
+
+// The 20-point strip at the top: carrier, time and battery, in dark or light text.
+class StatusBar : public View {
+ public:
+  explicit StatusBar(QWidget* parent) : View(parent) { setUserInteractionEnabled(false); }
+  StatusBarStyle style = StatusBarStyle::Default;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
+    QFont f = font();
+    f.setPixelSize(12);
+    f.setWeight(QFont::DemiBold);
+    p.setFont(f);
+    p.setPen(c);
+    // Signal dots and carrier on the left.
+    for (int i = 0; i < 5; ++i) {
+      p.setBrush(i < 4 ? c : Qt::transparent);
+      p.drawEllipse(QRectF(6 + i * 7, 7, 5.5, 5.5));
+    }
+    p.drawText(QRectF(43, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
+    p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    // Battery on the right.
+    const QRectF body(width() - 32, 5.5, 22, 10);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(c, 1));
+    p.drawRoundedRect(body, 2.5, 2.5);
+    p.setPen(Qt::NoPen);
+    p.setBrush(c);
+    p.drawRoundedRect(body.adjusted(2, 2, -4, -2), 1, 1);
+    p.drawRect(QRectF(body.right() + 1, 8.5, 1.5, 4));
+  }
+};
+
+Window::Window(QWidget* parent) : View(parent) {
+  setFrame(QRectF(0, 0, metrics::kScreenWidth, metrics::kScreenHeight));
+  setFixedSize(metrics::screenSize());
+  setBackgroundColor(Qt::black);
+  setWindowTitle(QStringLiteral("Orvane"));
+  rootLayer_ = new View(this);
+  modalLayer_ = new Layer(this);
+  modalLayer_->hide();
+  statusBar_ = new StatusBar(this);
+  overlayLayer_ = new Layer(this);
+  overlayLayer_->hide();
+  layoutSubviews();
+}
+
+Window::~Window() {
+  if (root_) delete root_.data();
+}
+
+Window* Window::keyWindow() { return g_keyWindow; }
+
+ViewController* Window::rootViewController() const { return root_.data(); }
+
+void Window::makeKeyAndVisible() {
+  g_keyWindow = this;
+  show();
+  if (root_) {
+    root_->beginAppearanceTransition(true, false);
+    root_->endAppearanceTransition(false);
+  }
+}
+
+void Window::setRootViewController(ViewController* controller) {
+  if (root_ == controller) return;
+  if (root_) {
+    root_->beginAppearanceTransition(false, false);
+    root_->endAppearanceTransition(false);
+    delete root_.data();
+  }
+  root_ = controller;
+  if (!controller) return;
+  controller->setParent(nullptr);
+  View* v = controller->view();
+  rootLayer_->addSubview(v);
+  v->setFrame(QRectF(QPointF(0, 0), QSizeF(size())));
+  setStatusBarStyle(controller->preferredStatusBarStyle());
+  if (isVisible()) {
+    controller->beginAppearanceTransition(true, false);
+    controller->endAppearanceTransition(false);
+  }
+}
+
+void Window::setStatusBarStyle(StatusBarStyle style) {
+  statusBarStyle_ = style;
+  statusBar_->style = style;
+  statusBar_->update();
+}
+
+void Window::layoutSubviews() {
+  const QRectF all(QPointF(0, 0), QSizeF(size()));
+  rootLayer_->setFrame(all);
+  modalLayer_->setFrame(all);
+  overlayLayer_->setFrame(all);
+  statusBar_->setFrame(QRectF(0, 0, width(), metrics::kStatusBarHeight));
+  statusBar_->raise();
+  overlayLayer_->raise();
+  if (root_ && root_->isViewLoaded()) root_->view()->setFrame(all);
+}
+
+QImage Window::snapshot(qreal scale) {
+  QImage image((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::black);
+  render(&image);
+  return image;
+}
+
+}  // namespace ui

@@ -1,0 +1,55 @@
+#pragma once
+// The phone screen: a 375 x 667 point window that shows its root view
+// controller, the screens presented modally over it, the 20-point status bar,
+// and on top of everything the overlay layer (alerts).
+
+#include <QPointer>
+#include <QWidget>
+
+#include "ui/views/View.h"
+
+namespace ui {
+
+class ViewController;
+class StatusBar;
+
+enum class StatusBarStyle { Default, LightContent };
+
+class Window : public View {
+  Q_OBJECT
+ public:
+  explicit Window(QWidget* parent = nullptr);
+  ~Window() override;
+
+  // The window the app shows (the last one made key); null before that.
+  static Window* keyWindow();
+  void makeKeyAndVisible();
+
+  // Takes ownership of `controller` and shows its view full screen.
+  void setRootViewController(ViewController* controller);
+  ViewController* rootViewController() const;
+
+  // Where full-screen modal screens are placed, above the root's view.
+  View* modalLayer() const { return modalLayer_; }
+  // Above the status bar and every screen: alerts and other window-wide overlays.
+  View* overlayLayer() const { return overlayLayer_; }
+
+  void setStatusBarStyle(StatusBarStyle style);
+  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+
+  // What the window shows now, at `scale` pixels per point.
+  QImage snapshot(qreal scale = 2.0);
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  QPointer<ViewController> root_;
+  View* rootLayer_ = nullptr;
+  View* modalLayer_ = nullptr;
+  StatusBar* statusBar_ = nullptr;
+  View* overlayLayer_ = nullptr;
+  StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+};
+
+}  // namespace ui

@@ -1,0 +1,238 @@
+#include "ui/views/TextField.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QRegularExpressionValidator>
+
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/TextFieldDelegate.h"
+
+namespace ui {
+
+namespace {
+// Text inset of the rounded-box style, and space between the left view and the text.
+constexpr qreal kRoundedInset = 7;
+constexpr qreal kLeftViewGap = 6;
+constexpr qreal kRoundedCorner = 5;
+}  // namespace
+
+TextField::TextField(QWidget* parent) : View(parent), Responder(this), placeholderColor_(Colors::placeholder()) {
+  editor_ = new QLineEdit(this);
+  editor_->setFrame(false);
+  editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
+  editor_->setAutoFillBackground(false);
+  // Keyboard focus comes only through becomeFirstResponder(), never from a click
+  // on its own, so that a delegate can keep the keyboard away.
+  editor_->setFocusPolicy(Qt::NoFocus);
+  editor_->installEventFilter(this);
+  editor_->setFont(Font::system(15));
+  setFocusProxy(editor_);
+  applyPalette();
+  connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
+    Q_EMIT editingChanged(text);
+    if (onEditingChanged) onEditingChanged(text);
+  });
+  connect(editor_, &QLineEdit::returnPressed, this, [this] { handleReturn(); });
+  editor_->show();
+}
+
+TextField::TextField(const QRectF& frame, QWidget* parent) : TextField(parent) { setFrame(frame); }
+
+TextField::~TextField() {
+  // Being destroyed: leave the responder chain without telling anyone.
+  markResigned();
+}
+
+void TextField::applyPalette() {
+  QPalette pal = editor_->palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    pal.setColor(group, QPalette::Base, Qt::transparent);
+    pal.setColor(group, QPalette::Text, textColor_);
+    pal.setColor(group, QPalette::PlaceholderText, placeholderColor_);
+    pal.setColor(group, QPalette::Highlight, QColor(244, 101, 33, 70));
+    pal.setColor(group, QPalette::HighlightedText, textColor_);
+  }
+  editor_->setPalette(pal);
+}
+
+void TextField::setText(const QString& text) { editor_->setText(text); }
+QString TextField::text() const { return editor_->text(); }
+
+void TextField::setPlaceholder(const QString& placeholder) { editor_->setPlaceholderText(placeholder); }
+QString TextField::placeholder() const { return editor_->placeholderText(); }
+
+void TextField::setPlaceholderColor(const QColor& color) {
+  placeholderColor_ = color;
+  applyPalette();
+}
+
+void TextField::setTextColor(const QColor& color) {
+  textColor_ = color;
+  applyPalette();
+}
+
+void TextField::setFont(const QFont& font) { editor_->setFont(font); }
+QFont TextField::font() const { return editor_->font(); }
+
+void TextField::setTextAlignment(Qt::Alignment alignment) {
+  editor_->setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+Qt::Alignment TextField::textAlignment() const { return editor_->alignment() & Qt::AlignHorizontal_Mask; }
+
+void TextField::setBorderStyle(BorderStyle style) {
+  border_ = style;
+  if (style == BorderStyle::RoundedRect) {
+    setBackgroundColor(Qt::white);
+    setBorder(0.5, Colors::separator());
+    setCornerRadius(kRoundedCorner);
+  } else {
+    setBackgroundColor(Qt::transparent);
+    setBorder(0, Qt::transparent);
+    setCornerRadius(0);
+  }
+  layoutSubviews();
+}
+
+void TextField::setSecureTextEntry(bool secure) {
+  editor_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+}
+bool TextField::isSecureTextEntry() const { return editor_->echoMode() == QLineEdit::Password; }
+
+void TextField::setKeyboardType(KeyboardType type) {
+  keyboard_ = type;
+  QString pattern;
+  switch (type) {
+    case KeyboardType::NumberPad: pattern = QStringLiteral("[0-9]*"); break;
+    case KeyboardType::PhonePad: pattern = QStringLiteral("[0-9+*#]*"); break;
+    case KeyboardType::DecimalPad: pattern = QStringLiteral("[0-9]*\\.?[0-9]*"); break;
+    default: break;
+  }
+  delete editor_->validator();
+  editor_->setValidator(pattern.isEmpty() ? nullptr
+                                          : new QRegularExpressionValidator(QRegularExpression(pattern), editor_));
+}
+
+void TextField::setClearButtonMode(ClearButtonMode mode) {
+  clearMode_ = mode;
+  updateClearButton();
+}
+
+void TextField::updateClearButton() {
+  editor_->setClearButtonEnabled(clearMode_ == ClearButtonMode::Always ||
+                                 (clearMode_ == ClearButtonMode::WhileEditing && isFirstResponder()));
+}
+
+void TextField::setMaxLength(int length) {
+  maxLength_ = std::max(0, length);
+  editor_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+}
+
+void TextField::setLeftView(QWidget* view) {
+  if (leftView_ && leftView_ != view) leftView_->deleteLater();
+  leftView_ = view;
+  if (view) {
+    view->setParent(this);
+    view->show();
+  }
+  layoutSubviews();
+}
+
+void TextField::setDelegate(TextFieldDelegate* delegate) {
+  delegate_ = delegate;
+}
+
+TextFieldDelegate* TextField::delegate() const {
+  return delegate_.get();
+}
+
+bool TextField::becomeFirstResponder() {
+  if (isFirstResponder()) return true;
+  if (!isEnabled()) return false;
+  if (TextFieldDelegate* d = delegate(); d && !d->textFieldShouldBeginEditing(this)) return false;
+  markFirst();
+  editor_->setFocus(Qt::OtherFocusReason);
+  updateClearButton();
+  if (TextFieldDelegate* d = delegate()) d->textFieldDidBeginEditing(this);
+  Q_EMIT editingDidBegin();
+  return true;
+}
+
+bool TextField::resignFirstResponder() {
+  if (!isFirstResponder()) return true;
+  markResigned();
+  if (editor_->hasFocus() || QWidget::focusWidget() == editor_) editor_->clearFocus();
+  updateClearButton();
+  if (TextFieldDelegate* d = delegate()) d->textFieldDidEndEditing(this);
+  Q_EMIT editingDidEnd();
+  return true;
+}
+
+void TextField::handleReturn() {
+  if (TextFieldDelegate* d = delegate()) d->textFieldShouldReturn(this);
+  Q_EMIT returnPressed();
+  if (onReturn) onReturn();
+}
+
+void TextField::layoutSubviews() {
+  qreal left = border_ == BorderStyle::RoundedRect ? kRoundedInset : 0;
+  const qreal right = border_ == BorderStyle::RoundedRect ? kRoundedInset : 0;
+  if (leftView_) {
+    const QSize s = leftView_->size();
+    leftView_->move(static_cast<int>(left), (height() - s.height()) / 2);
+    left += s.width() + kLeftViewGap;
+  }
+  editor_->setGeometry(QRectF(left, 0, std::max<qreal>(0, width() - left - right), height()).toRect());
+}
+
+bool TextField::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != editor_) return View::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      if (isFirstResponder()) return false;
+      // Not editing yet: the press only starts a tap; editing begins at the release.
+      pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+      return true;
+    case QEvent::MouseMove:
+      return !isFirstResponder();
+    case QEvent::MouseButtonRelease: {
+      if (isFirstResponder()) return false;
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      const bool tapped = pressed_ && editor_->rect().contains(mouse->position().toPoint());
+      pressed_ = false;
+      if (tapped && becomeFirstResponder())
+        editor_->setCursorPosition(editor_->cursorPositionAt(mouse->position().toPoint()));
+      return true;
+    }
+    case QEvent::FocusOut: {
+      // Focus taken by someone else (not a window switch): editing ends.
+      const auto reason = static_cast<QFocusEvent*>(event)->reason();
+      if (isFirstResponder() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        resignFirstResponder();
+      return false;
+    }
+    default:
+      return false;
+  }
+}
+
+void TextField::mousePressEvent(QMouseEvent* event) {
+  // Presses on the padding or the left view also start editing.
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* event) {
+  if (pressed_ && rect().contains(event->position().toPoint())) becomeFirstResponder();
+  pressed_ = false;
+  event->accept();
+}
+
+void TextField::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) resignFirstResponder();
+  View::changeEvent(event);
+}
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+#include "common/AvatarImage.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QUrl>
+
+#include "image/ImageLoader.h"
+#include "ui/views/ImageView.h"
+
+ui::Image AvatarImage::disc(const ui::Image& image) {
+  const QImage& pixels = image.pixels();
+  if (pixels.isNull()) return image;
+  const int side = std::min(pixels.width(), pixels.height());
+  const QRect square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
+  QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
+  out.fill(Qt::transparent);
+  QPainter p(&out);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  QPainterPath circle;
+  circle.addEllipse(QRectF(0, 0, side, side));
+  p.setClipPath(circle);
+  p.drawImage(QRect(0, 0, side, side), pixels, square);
+  p.end();
+  return ui::Image(out, image.scale(), image.orientation());
+}
+
+void AvatarImage::load(ui::ImageView* view, const QString& coverUrl) {
+  if (!view) return;
+  QPointer<ui::ImageView> target(view);
+  const ui::Image placeholder = disc(ui::Image::named(QString::fromLatin1(kPlaceholder)));
+  image::ImageLoader::shared().load(view, QUrl(coverUrl), placeholder, [target](const ui::Image& image) {
+    if (target) target->setImage(disc(image));
+  });
+}

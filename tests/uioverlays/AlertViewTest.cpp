@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "OverlayTestHelpers.h"
+#include "base/Clock.h"
+#include "ui/overlays/AlertView.h"
+#include "ui/navigation/ViewController.h"
+#include "ui/navigation/Window.h"
+
+using ui::AlertView;
+
+namespace {
+
+struct RecordingDelegate : ui::AlertViewDelegate {
+  QList<int> clicked;
+  QStringList titles;
+  void clickedButtonAtIndex(AlertView* alert, int index) override {
+    clicked.append(index);
+    titles.append(alert->buttonTitleAtIndex(index));
+  }
+};
+
+class AlertViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = new ui::Window();
+    auto* root = new ui::ViewController();
+    window->setRootViewController(root);
+    window->makeKeyAndVisible();
+    screen = root->view();
+    screen->setBackgroundColor(QColor(239, 239, 244));
+  }
+  void TearDown() override { delete window; }
+  void settle() {
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  }
+
+  base::ScopedManualClock clock;
+  ui::Window* window = nullptr;
+  ui::View* screen = nullptr;
+};
+
+struct IndexCase {
+  const char* name;
+  QString cancel;
+  QStringList others;
+  QStringList expectedOrder;  // titles by index
+};
+
+TEST_F(AlertViewTest, NumbersButtonsWithCancelFirst) {
+  const IndexCase cases[] = {
+      {"cancel and one", QStringLiteral("取消"), {QStringLiteral("确定")}, {QStringLiteral("取消"), QStringLiteral("确定")}},
+      {"cancel and two", QStringLiteral("取消"), {QStringLiteral("拍照"), QStringLiteral("相册")},
+       {QStringLiteral("取消"), QStringLiteral("拍照"), QStringLiteral("相册")}},
+      {"no cancel", QString(), {QStringLiteral("确定")}, {QStringLiteral("确定")}},
+      {"no cancel, two", QString(), {QStringLiteral("好"), QStringLiteral("设置")}, {QStringLiteral("好"), QStringLiteral("设置")}},
+      {"cancel only", QStringLiteral("确定"), {}, {QStringLiteral("确定")}},
+  };
+  for (const IndexCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AlertView alert(QStringLiteral("提示"), QStringLiteral("消息"), nullptr, c.cancel, c.others);
+    ASSERT_EQ(alert.numberOfButtons(), c.expectedOrder.size());
+    for (int i = 0; i < c.expectedOrder.size(); ++i) EXPECT_EQ(alert.buttonTitleAtIndex(i), c.expectedOrder[i]);
+    EXPECT_EQ(alert.cancelButtonIndex(), c.cancel.isNull() ? -1 : 0);
+    EXPECT_TRUE(alert.buttonTitleAtIndex(c.expectedOrder.size()).isNull());
+    EXPECT_TRUE(alert.buttonTitleAtIndex(-1).isNull());
+  }
+}
+
+TEST_F(AlertViewTest, ShowsOverTheWholeWindowAndReportsTappedIndex) {
+  RecordingDelegate delegate;
+  auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("确定退出登录？"), &delegate,
+                              QStringLiteral("取消"), {QStringLiteral("确定")});
+  alert->show();
+  clock.advance(0.5);
+  ASSERT_EQ(AlertView::visibleAlerts(), QList<AlertView*>{alert});
+  EXPECT_EQ(alert->parentWidget(), window->overlayLayer());
+  EXPECT_EQ(alert->geometry(), window->rect());
+  EXPECT_TRUE(window->rect().contains(alert->boxRect().toRect()));
+  overlaytest::saveScreenshot(window, "alert.png");
+
+  // A real tap on the right-hand button ("确定", index 1).
+  overlaytest::tapAt(window, alert->mapTo(window, alert->buttonRect(1).center()));
+  EXPECT_EQ(delegate.clicked, QList<int>{1});
+  EXPECT_EQ(delegate.titles, QStringList{QStringLiteral("确定")});
+  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+}
+
+TEST_F(AlertViewTest, TapOutsideTheBoxDoesNothingAndDoesNotReachTheScreen) {
+  auto* below = new overlaytest::TapTarget(QRectF(0, 0, 375, 100), screen);
+  RecordingDelegate delegate;
+  auto* alert = new AlertView(QStringLiteral("提示"), QString(), &delegate, QStringLiteral("确定"), {});
+  alert->show();
+  overlaytest::tapAt(window, QPointF(50, 50));
+  EXPECT_EQ(below->taps, 0);
+  EXPECT_TRUE(delegate.clicked.isEmpty());
+  EXPECT_TRUE(alert->isShowing());
+}
+
+TEST_F(AlertViewTest, DestroyedDelegateIsNeverCalled) {
+  int handlerCalls = 0;
+  auto delegate = std::make_unique<RecordingDelegate>();
+  auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("头像修改成功"), delegate.get(),
+                              QStringLiteral("确定"), {});
+  alert->setClickHandler(nullptr, [&](int index) { handlerCalls += 1 + index; });
+  alert->show();
+  delegate.reset();
+  EXPECT_EQ(alert->delegate(), nullptr);
+  alert->tapButtonAtIndex(0);
+  EXPECT_EQ(handlerCalls, 1) << "the handler still runs, the dead delegate is skipped";
+  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+}
+
+TEST_F(AlertViewTest, HandlerWithDestroyedContextIsNeverCalled) {
+  auto context = std::make_unique<QObject>();
+  bool called = false;
+  auto* alert = new AlertView(QStringLiteral("提示"), QString(), nullptr, QStringLiteral("取消"), {QStringLiteral("设置")});
+  alert->setClickHandler(context.get(), [&](int) { called = true; });
+  alert->show();
+  context.reset();
+  alert->tapButtonAtIndex(1);
+  EXPECT_FALSE(called);
+}
+
+// A screen that shows an alert about itself and is gone before the customer answers.
+class ScreenWithAlert : public ui::View, public ui::AlertViewDelegate {
+ public:
+  using ui::View::View;
+  int answers = 0;
+  void clickedButtonAtIndex(AlertView*, int) override { ++answers; }
+};
+
+TEST_F(AlertViewTest, OutlivesTheScreenThatMadeIt) {
+  auto* made = new ScreenWithAlert(QRectF(0, 0, 375, 667), screen);
+  auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("修改密码成功"), made, QStringLiteral("确定"), {});
+  QPointer<AlertView> guard(alert);
+  alert->show();
+  delete made;
+  settle();
+  ASSERT_FALSE(guard.isNull());
+  EXPECT_TRUE(alert->isShowing());
+  alert->tapButtonAtIndex(0);  // must not reach the deleted screen
+  settle();
+  EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(AlertViewTest, IsNonBlockingAndStacks) {
+  auto* first = new AlertView(QStringLiteral("一"), QString(), nullptr, QStringLiteral("确定"), {});
+  auto* second = new AlertView(QStringLiteral("二"), QString(), nullptr, QStringLiteral("确定"), {});
+  first->show();  // returns at once: no nested event loop
+  second->show();
+  EXPECT_EQ(AlertView::visibleAlerts(), (QList<AlertView*>{first, second}));
+  second->dismiss();
+  EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView*>{first});
+  first->tapButtonAtIndex(7);  // out of range: ignored
+  EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView*>{first});
+  first->dismiss();
+  settle();
+  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+  EXPECT_TRUE(window->overlayLayer()->isHidden()) << "the empty overlay layer gives the window its touches back";
+}
+
+TEST_F(AlertViewTest, StackedButtonsPutCancelLast) {
+  auto* alert = new AlertView(QStringLiteral("选择"), QString(), nullptr, QStringLiteral("取消"),
+                              {QStringLiteral("拍照"), QStringLiteral("从相册选择")});
+  alert->show();
+  EXPECT_LT(alert->buttonRect(1).top(), alert->buttonRect(2).top());
+  EXPECT_LT(alert->buttonRect(2).top(), alert->buttonRect(0).top());
+  EXPECT_DOUBLE_EQ(alert->buttonRect(0).width(), alert->boxRect().width());
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+
+#include <httplib.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+#include "OverlayTestHelpers.h"
+#include "ui/media/WebView.h"
+
+using overlaytest::waitUntil;
+
+namespace {
+
+// Child processes of this test whose name starts with the web engine's helper.
+int webEngineProcesses() {
+  int count = 0;
+  const QString self = QString::number(getpid());
+  for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QString line = QString::fromUtf8(stat.readAll());
+    // pid (comm) state ppid ...
+    const int close = line.lastIndexOf(QLatin1Char(')'));
+    const QString comm = line.mid(line.indexOf(QLatin1Char('(')) + 1, close - line.indexOf(QLatin1Char('(')) - 1);
+    const QStringList rest = line.mid(close + 2).split(QLatin1Char(' '));
+    if (rest.size() > 1 && rest[1] == self && comm.startsWith(QStringLiteral("QtWebEngine"))) ++count;
+  }
+  return count;
+}
+
+// A port nothing listens on.
+int closedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
+class WebViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.Get("/page", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(
+          "<html><head><meta charset='utf-8'><title>签到规则</title></head>"
+          "<body><p id='phone'>客服电话 4008123456</p><a id='next' href='/second'>next</a></body></html>",
+          "text/html; charset=utf-8");
+    });
+    server.Get("/second", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content("<html><head><title>second</title></head><body>two</body></html>", "text/html");
+    });
+    server.set_keep_alive_max_count(1);  // stop() need not wait for idle connections
+    port = server.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { server.listen_after_bind(); });
+    while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  void TearDown() override {
+    server.stop();
+    thread.join();
+  }
+  QUrl url(const char* path) const { return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path)); }
+
+  // Records the callbacks of one web view as a sequence of letters.
+  void record(ui::WebView* web) {
+    web->onStartLoad = [this] { events += QLatin1Char('S'); };
+    web->onFinishLoad = [this] { events += QLatin1Char('F'); };
+    web->onFailLoad = [this](const QString& error) {
+      events += QLatin1Char('E');
+      lastError = error;
+    };
+  }
+
+  httplib::Server server;
+  std::thread thread;
+  int port = 0;
+  QString events;
+  QString lastError;
+};
+
+TEST_F(WebViewTest, EngineStartsOnlyWithTheFirstWebViewAndLoadsAPage) {
+  EXPECT_FALSE(ui::WebView::engineStarted());
+  EXPECT_EQ(webEngineProcesses(), 0) << "nothing of the web engine runs before a web view exists";
+
+  ui::View screen(QRectF(0, 0, 375, 603), nullptr);
+  auto* web = new ui::WebView(&screen);
+  web->setFrame(screen.bounds());
+  screen.show();
+  record(web);
+  EXPECT_TRUE(ui::WebView::engineStarted());
+  if (geteuid() == 0) EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
+
+  web->loadRequest(url("/page"));
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  EXPECT_EQ(events, QStringLiteral("SF"));
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_EQ(web->title(), QStringLiteral("签到规则"));
+  EXPECT_GT(webEngineProcesses(), 0);
+
+  // The telephone number stays plain text: the page has exactly its own one link.
+  QString links;
+  web->evaluateJavaScript(QStringLiteral("document.links.length + '|' + document.getElementById('phone').innerHTML"),
+                          [&](const QString& r) { links = r; });
+  ASSERT_TRUE(waitUntil([&] { return !links.isEmpty(); }));
+  EXPECT_EQ(links, QStringLiteral("1|客服电话 4008123456"));
+}
+
+TEST_F(WebViewTest, ReloadAndBackReportTheirOwnLoads) {
+  ui::WebView web;
+  web.resize(375, 603);
+  record(&web);
+  web.loadRequest(url("/page"));
+  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); })) << events.toStdString();
+  EXPECT_FALSE(web.canGoBack());
+
+  web.loadRequest(url("/second"));
+  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SFSF"); })) << events.toStdString();
+  EXPECT_TRUE(web.canGoBack());
+
+  web.reload();
+  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SFSFSF"); })) << events.toStdString();
+
+  web.goBack();
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 8; })) << events.toStdString();
+  EXPECT_EQ(events.right(2), QStringLiteral("SF"));
+  EXPECT_TRUE(waitUntil([&] { return web.url() == url("/page"); }, 5));
+}
+
+TEST_F(WebViewTest, RefusedConnectionFailsTheLoad) {
+  ui::WebView web;
+  web.resize(375, 603);
+  record(&web);
+  web.loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort())));
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  EXPECT_EQ(events, QStringLiteral("SE"));
+  EXPECT_FALSE(lastError.isEmpty());
+  EXPECT_FALSE(web.isLoading());
+
+  // The page loads fine afterwards (what a refresh button relies on).
+  web.loadRequest(url("/page"));
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 4; })) << events.toStdString();
+  EXPECT_EQ(events, QStringLiteral("SESF"));
+}
+
+struct CountingDelegate : ui::WebViewDelegate {
+  int started = 0, finished = 0;
+  void webViewDidStartLoad(ui::WebView*) override { ++started; }
+  void webViewDidFinishLoad(ui::WebView*) override { ++finished; }
+};
+
+TEST_F(WebViewTest, DelegateIsHeldWeakly) {
+  ui::WebView web;
+  web.resize(375, 603);
+  record(&web);
+  auto delegate = std::make_unique<CountingDelegate>();
+  web.setDelegate(delegate.get());
+  web.loadRequest(url("/page"));
+  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); }));
+  EXPECT_EQ(delegate->started, 1);
+  EXPECT_EQ(delegate->finished, 1);
+  delegate.reset();
+  web.reload();
+  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SFSF"); }));  // no crash reaching the gone delegate
+  EXPECT_EQ(web.delegate(), nullptr);
+}
+
+}  // namespace
