@@ -21,7 +21,7 @@ constexpr const char* kStyle =
     ".row:last-child{border-bottom:0}"
     ".row span{color:#888}.row b{font-weight:normal;color:#333;text-align:right;max-width:65%}"
     ".muted{color:#999;font-size:13px}"
-    ".accent{color:#f46521}"
+    ".accent{color:rgb(244,101,33)}"
     ".hero{background:linear-gradient(135deg,#ff8a3d,#f46521 55%,#e8452e);color:#fff;padding:22px 18px 26px;"
     "border-radius:0 0 22px 22px}"
     ".hero h1{margin:0;font-size:22px}.hero p{margin:4px 0 0;opacity:.9;font-size:13px}"
