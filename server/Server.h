@@ -21,6 +21,7 @@ struct Options {
   std::string dbPath;    // created with the demo data when the file does not exist
   std::string imageDir;  // empty = <folder of the database>/img_small
   bool logRequests = false;  // one line per request on stdout (secrets masked)
+  std::string mapKey;  // the key the map service accepts; empty = the app's default key
 };
 
 class Server {

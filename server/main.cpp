@@ -1,6 +1,6 @@
-// orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR]
+// orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR] [--map-key KEY]
 // Serves until SIGINT or SIGTERM.
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <atomic>
 #include <chrono>
@@ -19,14 +19,16 @@ std::atomic<bool> gStop{false};
 void onSignal(int) { gStop.store(true); }
 
 int usage() {
-  std::fprintf(stderr, "usage: orvane-server [--host 127.0.0.1] --port N --db PATH [--images DIR]\n");
+  std::fprintf(stderr, "usage: orvane-server [--host 127.0.0.1] --port N --db PATH [--images DIR] [--map-key KEY]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Map tiles are drawn with fonts, which need a GUI application; no display is used.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   server::Options options;
   options.port = 18080;
   options.logRequests = true;
@@ -44,6 +46,7 @@ int main(int argc, char** argv) {
       if (options.port < 0 || options.port > 65535) return usage();
     } else if (arg == "--db") options.dbPath = value;
     else if (arg == "--images") options.imageDir = value;
+    else if (arg == "--map-key") options.mapKey = value;
     else return usage();
   }
   if (options.dbPath.empty()) return usage();
