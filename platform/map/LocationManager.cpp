@@ -61,10 +61,11 @@ bool LocationManager::requestLocation(bool withReGeocode, Completion completion)
   }
   source_->setPreferredPositioningMethods(desiredAccuracy_ <= 100 ? QGeoPositionInfoSource::AllPositioningMethods
                                                                    : QGeoPositionInfoSource::NonSatellitePositioningMethods);
-  source_->startUpdates();
+  // The time-out first: a source may report a position inside startUpdates().
   timer_->start(locationTimeout_, false, [this] {
     finish(std::nullopt, std::nullopt, LocationError{kLocateFailed, QStringLiteral("定位超时")});
   });
+  source_->startUpdates();
   return true;
 }
 

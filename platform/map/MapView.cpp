@@ -280,7 +280,7 @@ std::vector<TileKey> MapView::visibleTiles() const {
 void MapView::viewChanged(bool) {
   if (tiles_->urlTemplate() != Services::shared().tileUrlTemplate())
     tiles_->setUrlTemplate(Services::shared().tileUrlTemplate());
-  if (width() > 0 && height() > 0) {
+  if (isVisible() && width() > 0 && height() > 0) {
     const std::vector<TileKey> keys = visibleTiles();
     tiles_->request(QSet<TileKey>(keys.begin(), keys.end()));
   }
@@ -352,6 +352,11 @@ void MapView::paintEvent(QPaintEvent*) {
       }
     }
   }
+}
+
+void MapView::showEvent(QShowEvent* event) {
+  ui::View::showEvent(event);
+  viewChanged();
 }
 
 void MapView::resizeEvent(QResizeEvent* event) {
@@ -734,16 +739,19 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
     return;
   }
   if (onCallout_) return;
-  // A flick goes on gliding.
+  // A flick goes on gliding; a finger that rested before it lifted does not.
   const double now = base::Clock::current().now();
-  while (samples_.size() > 2 && now - samples_.front().first > 0.1) samples_.pop_front();
-  const auto& first = samples_.front();
-  const double dt = now - first.first;
-  if (dt > 0.004) {
-    const QPointF velocity = (pos - first.second) / dt;
-    if (std::hypot(velocity.x(), velocity.y()) > 80) {
-      startGlide(velocity);
-      return;
+  samples_.push_back({now, pos});
+  while (!samples_.empty() && now - samples_.front().first > 0.1) samples_.pop_front();
+  if (samples_.size() >= 2) {
+    const auto& first = samples_.front();
+    const double dt = now - first.first;
+    if (dt > 0.004) {
+      const QPointF velocity = (pos - first.second) / dt;
+      if (std::hypot(velocity.x(), velocity.y()) > 80) {
+        startGlide(velocity);
+        return;
+      }
     }
   }
   if (delegate_) delegate_->regionDidChange(this, false);
