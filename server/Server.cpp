@@ -24,6 +24,7 @@
 #include "Router.h"
 #include "Schema.h"
 #include "Upload.h"
+#include "map/MapService.h"
 
 namespace server {
 
@@ -76,6 +77,7 @@ bool Server::start() {
   Upload::install(router);
   Pages::install(router);
   Admin::install(router);
+  mapdata::MapService::install(*http_, options_.mapKey.empty() ? std::string(ORVANE_DEFAULT_MAP_KEY) : options_.mapKey);
 
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);

@@ -26,6 +26,7 @@ struct Options {
   // orvane-server starts with.
   enum class Demo { Basic, Full };
   Demo demo = Demo::Basic;
+  std::string mapKey;  // the key the map service accepts; empty = the app's default key
 };
 
 class Server {

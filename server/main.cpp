@@ -1,4 +1,4 @@
-// orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR] [--demo full|basic]
+// orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR] [--demo full|basic] [--map-key KEY]
 // Serves until SIGINT or SIGTERM.
 #include <QGuiApplication>
 
@@ -19,16 +19,16 @@ std::atomic<bool> gStop{false};
 void onSignal(int) { gStop.store(true); }
 
 int usage() {
-  std::fprintf(stderr, "usage: orvane-server [--host 127.0.0.1] --port N --db PATH [--images DIR] [--demo full|basic]\n");
+  std::fprintf(stderr, "usage: orvane-server [--host 127.0.0.1] --port N --db PATH [--images DIR] [--demo full|basic] [--map-key KEY]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The demo pictures are drawn with text, which needs a GUI application; the
-  // server never shows a window, so the offscreen platform is enough anywhere.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The demo pictures and map tiles are drawn with text, which needs a GUI
+  // application; the server never shows a window, so offscreen is enough.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   server::Options options;
   options.port = 18080;
@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     else if (arg == "--images") options.imageDir = value;
     else if (arg == "--demo" && (value == "full" || value == "basic"))
       options.demo = value == "full" ? server::Options::Demo::Full : server::Options::Demo::Basic;
+    else if (arg == "--map-key") options.mapKey = value;
     else return usage();
   }
   if (options.dbPath.empty()) return usage();

@@ -5,5 +5,7 @@
 
 bool AppDelegate::didFinishLaunching() {
   map::Services::shared().setApiKey(AppConfig::mapApiKey());
+  map::Services::shared().setSearchBaseUrl(AppConfig::mapServiceUrl());
+  map::Services::shared().setTileUrlTemplate(AppConfig::mapTileUrlTemplate());
   return true;
 }
