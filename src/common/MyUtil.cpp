@@ -11,6 +11,7 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "common/SceneIds.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/overlays/ProgressHud.h"
@@ -193,12 +194,8 @@ void MyUtil::showDelayAlert(ui::AlertView* alert) {
 
 void MyUtil::showLoginVC(ui::ViewController* presenter) {
   if (!presenter) return;
-  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
-  ui::ViewController* login = other ? other->instantiate(QStringLiteral("loginVC")) : nullptr;
-  if (!login) {
-    base::log(QStringLiteral("showLoginVC: no scene Other/loginVC"));
-    return;
-  }
+  auto* login = storyboards::instantiate<ui::ViewController>(storyboards::kOther, storyboards::kLoginVC);
+  if (!login) return;
   presenter->presentViewController(new ui::NavigationController(login), true);
 }
 
