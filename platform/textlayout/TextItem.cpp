@@ -16,6 +16,14 @@
 namespace textlayout {
 namespace {
 
+// What QTextLayout lays out: a typed line break ("\n") becomes the line
+// separator it breaks at, keeping every UTF-16 index.
+QString layoutText(const QString& text) {
+  QString out = text;
+  out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+  return out;
+}
+
 QTextOption wrapOption() {
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
@@ -92,7 +100,7 @@ void TextItem::relayout() {
   const qreal width = requested_.width();
   const qreal limit = requested_.height();
   if (width <= 0 || limit <= 0 || text_.isEmpty()) return;
-  auto layout = std::make_unique<QTextLayout>(text_, font_);
+  auto layout = std::make_unique<QTextLayout>(layoutText(text_), font_);
   layout->setTextOption(wrapOption());
   layout->beginLayout();
   qreal y = 0;
@@ -167,7 +175,7 @@ void TextItem::applyTopics(const QColor& linkColor, const QColor& highlight) {
 }
 
 std::unique_ptr<QTextLayout> TextItem::makeLayout(int highlightedLink) const {
-  auto layout = std::make_unique<QTextLayout>(text_, font_);
+  auto layout = std::make_unique<QTextLayout>(layoutText(text_), font_);
   layout->setTextOption(wrapOption());
   QList<QTextLayout::FormatRange> formats;
   for (int i = 0; i < links_.size(); ++i) {

@@ -174,3 +174,15 @@ TEST(TextItemTest, LinkAtFindsTheLinkUnderAPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextItemTest, TypedLineBreaksStartNewLines) {
+  const auto one = item(QStringLiteral("好"));
+  const auto three = item(QStringLiteral("好\n好\n好"));
+  EXPECT_EQ(three->lineCount(), 3);
+  EXPECT_NEAR(three->height(), 3 * one->height(), 1.0);
+  EXPECT_EQ(three->text().size(), 5) << "indexes are kept";
+}
+
+}  // namespace
