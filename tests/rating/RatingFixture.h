@@ -59,7 +59,10 @@ struct SeedRating {
   QString name;     // the rater's person_name
   QString notes;
   int stars = 5;
-  QStringList pics;  // file names under img_small/
+  QStringList pics;  // file names under img_small/ (blank names keep their slot)
+  QString user;      // an existing rater (the demo customer) instead of a new one
+  QString order;     // the order rated (default: a made-up code)
+  int send = 0, oils = 0;  // when set, the delivery and fuel scores (stars: overall)
 };
 
 // Passes requests on to the stand-in server; answers the uploads the test
@@ -191,14 +194,16 @@ class RatingFixture : public ::testing::Test {
     const QDateTime now = QDateTime::currentDateTime();
     for (int i = 0; i < ratings.size(); ++i) {
       const SeedRating& r = ratings[i];
-      const QString user = QStringLiteral("S%1").arg(2000 + i);
-      const QString order = QStringLiteral("6160000000000%1").arg(1000 + i);
-      db.exec("INSERT INTO users (code, phone, pwd, person_name, cover, create_time) VALUES (?, ?, ?, ?, ?, ?)",
+      const QString user = r.user.isEmpty() ? QStringLiteral("S%1").arg(2000 + i) : r.user;
+      const QString order = r.order.isEmpty() ? QStringLiteral("6160000000000%1").arg(1000 + i) : r.order;
+      if (r.user.isEmpty())
+        db.exec("INSERT INTO users (code, phone, pwd, person_name, cover, create_time) VALUES (?, ?, ?, ?, ?, ?)",
               {user, QStringLiteral("1390000%1").arg(1000 + i), QString(server::DemoData::kPasswordMd5), r.name,
                QString("U1002_cover.jpg"), server::Clock::text(now)});
       db.exec("INSERT INTO ratings (order_code, user_code, driver_code, send_service, oils_service, global_service, "
               "notes, pic_name1, pic_name2, pic_name3, create_time) VALUES (?, ?, 'D001', ?, ?, ?, ?, ?, ?, ?, ?)",
-              {order, user, std::int64_t(r.stars), std::int64_t(r.stars), std::int64_t(r.stars), r.notes,
+              {order, user, std::int64_t(r.send ? r.send : r.stars), std::int64_t(r.oils ? r.oils : r.stars),
+               std::int64_t(r.stars), r.notes,
                r.pics.value(0), r.pics.value(1), r.pics.value(2), server::Clock::tenths(now.addSecs(i))});
     }
   }
