@@ -105,28 +105,28 @@ bool TextField::isSecureTextEntry() const { return editor_->echoMode() == QLineE
 
 void TextField::setKeyboardType(KeyboardType type) {
   keyboard_ = type;
-  QString pattern;
+  QString keys;
   switch (type) {
-    case KeyboardType::NumberPad: pattern = QStringLiteral("[0-9]*"); break;
-    case KeyboardType::PhonePad: pattern = QStringLiteral("[0-9+*#]*"); break;
-    case KeyboardType::DecimalPad: pattern = QStringLiteral("[0-9]*\\.?[0-9]*"); break;
+    case KeyboardType::NumberPad: keys = QStringLiteral("[0-9]*"); break;
+    case KeyboardType::PhonePad: keys = QStringLiteral("[0-9+*#]*"); break;
+    case KeyboardType::DecimalPad: keys = QStringLiteral("[0-9.]*"); break;
     default: break;
   }
   // Only what the pad's keys can type is typed; pasted text goes in as it is
   // (as on the phone), and the screen's own checks decide about it.
-  typedPattern_ = pattern.isEmpty() ? QRegularExpression() : QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+  typedPattern_ = keys.isEmpty() ? QRegularExpression() : QRegularExpression(QRegularExpression::anchoredPattern(keys));
 }
 
 bool TextField::acceptsTyped(const QString& typed) const {
-  if (!typedPattern_.isValid() || typedPattern_.pattern().isEmpty()) return true;
-  QString candidate = editor_->text();
-  int at = editor_->cursorPosition();
-  if (editor_->hasSelectedText()) {
-    at = editor_->selectionStart();
-    candidate.remove(at, editor_->selectedText().size());
+  if (typedPattern_.pattern().isEmpty()) return true;
+  if (!typedPattern_.match(typed).hasMatch()) return false;
+  if (keyboard_ == KeyboardType::DecimalPad && typed.contains(QLatin1Char('.'))) {
+    // One decimal point: a second one is refused, unless it replaces the first.
+    QString rest = editor_->text();
+    if (editor_->hasSelectedText()) rest.remove(editor_->selectionStart(), editor_->selectedText().size());
+    if (rest.contains(QLatin1Char('.')) || typed.count(QLatin1Char('.')) > 1) return false;
   }
-  candidate.insert(at, typed);
-  return typedPattern_.match(candidate).hasMatch();
+  return true;
 }
 
 QList<TextField*> TextField::fieldsInScreen() const {
