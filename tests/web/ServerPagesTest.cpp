@@ -77,7 +77,9 @@ class ServerPagesTest : public ::testing::Test {
   QString base() const { return QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server->port()); }
 
   // Opens the page as the app does, waits until it is drawn, saves and returns the screenshot.
-  QImage show(const QString& title, const QString& url, const QString& name) {
+  // `drawn` tells when the picture is complete (the engine paints a little after the load).
+  QImage show(const QString& title, const QString& url, const QString& name,
+              const std::function<bool(const QImage&)>& drawn) {
     auto* vc = qobject_cast<GlobalWebViewVC*>(
         ui::Storyboard::named(QStringLiteral("Other"))->instantiate(QStringLiteral("globalWebViewVC")));
     EXPECT_NE(vc, nullptr);
@@ -85,12 +87,33 @@ class ServerPagesTest : public ::testing::Test {
     vc->strTitle = title;
     vc->url = url;
     nav->pushViewController(vc, false);
+    // Loaded: the page's own title is there and the screen's overlay is gone.
     EXPECT_TRUE(waitFor([&] {
-      return vc->webView() && !vc->webView()->isLoading() && ui::ProgressHud::allHUDsForView(vc->view()).isEmpty();
-    }));
-    waitFor([] { return false; }, 1.5);  // pictures arrive and the engine paints
-    EXPECT_EQ(vc->webView()->title(), title);
-    const QImage shot = window->snapshot(2.0);
+      return vc->webView() && vc->webView()->title() == title && !vc->webView()->isLoading() &&
+             ui::ProgressHud::allHUDsForView(vc->view()).isEmpty();
+    })) << name.toStdString();
+    // One question at a time; an answer arriving after the wait only writes to the shared state.
+    struct Probe {
+      bool asking = false;
+      bool done = false;
+    };
+    auto probe = std::make_shared<Probe>();
+    EXPECT_TRUE(waitFor([&] {
+      if (!probe->asking) {
+        probe->asking = true;
+        vc->webView()->evaluateJavaScript(QStringLiteral("Array.from(document.images).every(i => i.complete)"),
+                                          [probe](const QString& result) {
+                                            probe->done = result == "true";
+                                            probe->asking = false;
+                                          });
+      }
+      return probe->done;
+    })) << "pictures of " << name.toStdString();
+    QImage shot;
+    waitFor([&] {
+      shot = window->snapshot(2.0);
+      return drawn(shot);
+    }, 10);
     QDir().mkpath(ORVANE_SCREENSHOT_DIR);
     shot.save(QString(ORVANE_SCREENSHOT_DIR) + "/serverpage_" + name + ".png");
     return shot;
@@ -113,7 +136,11 @@ class ServerPagesTest : public ::testing::Test {
 };
 
 TEST_F(ServerPagesTest, ShopShowsTheCustomersPointsAndDrawnGoods) {
-  const QImage shot = show(QStringLiteral("积分商城"), base() + "phone_toIosShop.do?user_code=U1001", "shop");
+  auto heroAndGoods = [](const QImage& shot) {
+    const QColor hero = shot.pixelColor(20, 2 * (64 + 8));
+    return hero.red() > 220 && hero.blue() < 120 && colours(shot, 2 * 260, shot.height()) > 60;
+  };
+  const QImage shot = show(QStringLiteral("积分商城"), base() + "phone_toIosShop.do?user_code=U1001", "shop", heroAndGoods);
   ASSERT_FALSE(shot.isNull());
   const QColor hero = shot.pixelColor(20, 2 * (64 + 8));
   EXPECT_GT(hero.red(), 220);
@@ -124,17 +151,21 @@ TEST_F(ServerPagesTest, ShopShowsTheCustomersPointsAndDrawnGoods) {
 TEST_F(ServerPagesTest, TankerPageShowsTheMapWithTheTanker) {
   const std::string order = orderOfState(2);
   ASSERT_FALSE(order.empty());
+  auto orange = [](const QImage& shot) {
+    int n = 0;
+    for (int y = 2 * 64; y < 2 * (64 + 280) && y < shot.height(); y += 2)
+      for (int x = 0; x < shot.width(); x += 2) {
+        const QColor c = shot.pixelColor(x, y);
+        if (c.red() > 230 && c.green() > 80 && c.green() < 120 && c.blue() < 60) ++n;
+      }
+    return n;
+  };
   const QImage shot = show(QStringLiteral("油罐车位置"),
-                           base() + "phone_toIosMapNav.do?user_code=U1001&order_code=" + QString::fromStdString(order), "tanker");
+                           base() + "phone_toIosMapNav.do?user_code=U1001&order_code=" + QString::fromStdString(order),
+                           "tanker", [&](const QImage& s) { return orange(s) > 50; });
   ASSERT_FALSE(shot.isNull());
   EXPECT_GT(colours(shot, 2 * 64, 2 * (64 + 260)), 12) << "a drawn map, not an empty box";
-  int orange = 0;
-  for (int y = 2 * 64; y < 2 * (64 + 280); y += 2)
-    for (int x = 0; x < shot.width(); x += 2) {
-      const QColor c = shot.pixelColor(x, y);
-      if (c.red() > 230 && c.green() > 80 && c.green() < 120 && c.blue() < 60) ++orange;
-    }
-  EXPECT_GT(orange, 50) << "the tanker and its way are drawn in the accent colour";
+  EXPECT_GT(orange(shot), 50) << "the tanker and its way are drawn in the accent colour";
 }
 
 TEST_F(ServerPagesTest, OtherPagesOfTheDemoCustomer) {
@@ -148,7 +179,8 @@ TEST_F(ServerPagesTest, OtherPagesOfTheDemoCustomer) {
                {"幸运转盘", "phone_toIosTurntable.do?user_code=U1001", "turntable"},
                {"冬季车辆保养与加油小贴士", "phone_toIosNewsInfo.do?user_code=U1001&code=N006", "news"}};
   for (const auto& p : pages) {
-    const QImage shot = show(QString::fromUtf8(p.title), base() + p.page, p.name);
+    const QImage shot = show(QString::fromUtf8(p.title), base() + p.page, p.name,
+                             [](const QImage& s) { return colours(s, 2 * 64, s.height()) > 25; });
     ASSERT_FALSE(shot.isNull()) << p.name;
     EXPECT_GT(colours(shot, 2 * 64, shot.height()), 25) << p.name;
     nav->popViewController(false);
