@@ -13,6 +13,8 @@
 #include "Context.h"
 #include "CouponRoutes.h"
 #include "DemoData.h"
+#include "DemoImages.h"
+#include "DemoShowcase.h"
 #include "HomeRoutes.h"
 #include "OrderRoutes.h"
 #include "Pages.h"
@@ -41,6 +43,9 @@ bool Server::openDatabase() {
   if (!QDir().mkpath(context_->imageDir)) return false;
   if (!context_->db.open(dbPath) || !Schema::create(context_->db)) return false;
   if (fresh && !DemoData::fill(context_->db, context_->clock)) return false;
+  if (fresh && options_.demo == Options::Demo::Full && !DemoShowcase::fill(context_->db, context_->clock)) return false;
+  if (options_.demo == Options::Demo::Full && !DemoImages::writeMissing(context_->imageDir, DemoImages::allNames()))
+    return false;
   return DemoData::writeImages(context_->imageDir);
 }
 

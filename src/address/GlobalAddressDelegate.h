@@ -1,10 +1,13 @@
 #pragma once
-// The address picked from the common addresses (picker mode).
+// Told by the common-address list in picker mode which address the customer
+// tapped: its text and coordinates (32-bit floats). The list closes itself
+// right after telling.
 
 #include <QString>
 
-class GlobalAddressDelegate {
+#include "ui/views/WeakDelegate.h"
+
+class GlobalAddressDelegate : public ui::WeakDelegate {
  public:
-  virtual ~GlobalAddressDelegate() = default;
-  virtual void selectAddress(const QString& address, float lat, float lng) = 0;
+  virtual void selectAddress(const QString& addr, float lat, float lng) = 0;
 };

@@ -1,11 +1,13 @@
 #pragma once
-// What the map place picker hands to its opener: the place's text and its
-// latitude and longitude, narrowed to 32-bit floats.
+// Told by the map place picker which place the customer picked: its text and
+// its coordinates (narrowed to 32-bit floats). The picker closes itself right
+// after telling.
 
 #include <QString>
 
-class SearchMapDelegate {
+#include "ui/views/WeakDelegate.h"
+
+class SearchMapDelegate : public ui::WeakDelegate {
  public:
-  virtual ~SearchMapDelegate() = default;
   virtual void getLocation(const QString& address, float lat, float lng) = 0;
 };
