@@ -72,6 +72,6 @@ void AddAddressVC::saveFinished(const ResultModel& result) {
     MyUtil::showHud(view(), result.return_info);
     return;
   }
-  if (delegate) delegate->addAddressSuccess(true);
+  if (AddAddressDelegate* d = delegate_.get()) d->addAddressSuccess(true);
   if (navigationController()) navigationController()->popViewController(true);
 }

@@ -69,7 +69,7 @@ void ChangeAddressVC::btnSave_Click() {
           MyUtil::showHud(view(), result.return_info);
           return;
         }
-        if (delegate) delegate->changeAddressSuccess(true);
+        if (ChangeAddressDelegate* d = delegate_.get()) d->changeAddressSuccess(true);
         if (navigationController()) navigationController()->popViewController(true);
       })
       .send([&] {
@@ -89,7 +89,7 @@ void ChangeAddressVC::btnDel_Click() {
           MyUtil::showHud(view(), result.return_info);
           return;
         }
-        if (delegate) delegate->deleteAddressSuccess(true);
+        if (ChangeAddressDelegate* d = delegate_.get()) d->deleteAddressSuccess(true);
         if (navigationController()) navigationController()->popViewController(true);
       })
       .send([&] { return AddressDAL::sharedManager()->delAddress(user_code, id); });

@@ -92,7 +92,7 @@ class AddressFixture : public AccountFixture {
     auto* vc = storyboards::push<GlobalSearchMapVC>(myNav_, storyboards::kOther, storyboards::kGlobalSearchMapVC,
                                                     [&](GlobalSearchMapVC* p) {
                                                       p->strTitle = title;
-                                                      p->delegate = delegate;
+                                                      p->setDelegate(delegate);
                                                     });
     settle();
     return vc;

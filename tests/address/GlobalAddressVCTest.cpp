@@ -44,7 +44,7 @@ class GlobalAddressVCTest : public AddressFixture {
                                                   [&](GlobalAddressVC* v) {
                                                     v->strTitle = QStringLiteral("常用加油地址");
                                                     v->showDetail = manage;
-                                                    v->delegate = delegate;
+                                                    v->setDelegate(delegate);
                                                   });
     settle();
     EXPECT_TRUE(waitForReply(vc->view()));
@@ -176,7 +176,7 @@ TEST_F(GlobalAddressVCTest, AddingThroughTheMapPicker) {
   settle();
   auto* add = qobject_cast<AddAddressVC*>(myNav_->topViewController());
   ASSERT_NE(add, nullptr);
-  EXPECT_EQ(add->delegate, vc);
+  EXPECT_EQ(add->delegate(), static_cast<AddAddressDelegate*>(vc));
 
   // Saving before a place is picked is refused on the device.
   const int before = int(received("phonec_addUserAddr.do").size());
