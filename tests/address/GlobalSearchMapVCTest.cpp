@@ -214,10 +214,12 @@ TEST_F(GlobalSearchMapVCTest, ALongPressPlacesAPinWhoseCalloutReturnsThePressedP
 TEST_F(GlobalSearchMapVCTest, OnlyTheLatestOfTwoQuickLongPressesGetsItsPin) {
   GlobalSearchMapVC* vc = openPicker(&picked_);
   vc->mapView->setCenterAndZoom({30.2800, 120.1350}, 16, false);
+  // The server draws the tiles first, so that both answers come promptly.
+  ASSERT_TRUE(tilesLoaded(vc->mapView));
   longPress(vc->mapView, QPointF(80, 200));
   const map::Coordinate second = vc->mapView->convertPoint(QPointF(300, 500));
   longPress(vc->mapView, QPointF(300, 500));
-  ASSERT_TRUE(waitFor([&] { return mapRequests("/v3/geocode/regeo").size() >= 2; }));
+  ASSERT_TRUE(waitFor([&] { return mapRequests("/v3/geocode/regeo").size() >= 2; }, 30000));
   ASSERT_TRUE(waitFor([&] { return !pins<ReGeocodeAnnotation>(vc).empty(); }));
   waitFor([] { return false; }, 300);
   const auto placed = pins<ReGeocodeAnnotation>(vc);
