@@ -5,7 +5,9 @@
 #include <QGuiApplication>
 
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -33,6 +35,19 @@ class FirstFrameQuitter : public QObject {
 };
 }  // namespace
 
+void installQtChineseTranslations() {
+  static bool installed = false;
+  if (installed || !QCoreApplication::instance()) return;
+  installed = true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  // Compiled into the app when the build found them, else Qt's own folder.
+  if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN")) ||
+      translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translator);
+  else
+    delete translator;
+}
+
 Window* makeMainWindow(const char* mainStoryboard) {
   auto* window = new Window;
   if (Storyboard* board = Storyboard::named(QString::fromUtf8(mainStoryboard)))
@@ -45,6 +60,7 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   QApplication::setApplicationName(QStringLiteral("orvane"));
   QApplication::setOrganizationName(QStringLiteral("orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+  installQtChineseTranslations();
 
   std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));

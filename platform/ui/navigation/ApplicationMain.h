@@ -29,6 +29,9 @@ class ApplicationDelegate : public QObject {
 int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard);
 
 // The window with its root from the main storyboard, not yet shown.
+// Loads Qt's own texts (dialogs, text-field menus) in Chinese, once.
+void installQtChineseTranslations();
+
 Window* makeMainWindow(const char* mainStoryboard);
 
 }  // namespace ui
