@@ -93,7 +93,7 @@ AlbumViewController* AlbumViewController::present(ui::ViewController* presenter,
   return album;
 }
 
-void AlbumViewController::installChineseTranslations() { ui::installQtChineseTranslations(); }
+void AlbumViewController::installChineseTranslations() { ui::installQtTranslations(); }
 
 void AlbumViewController::viewDidLoad() {
   ViewController::viewDidLoad();

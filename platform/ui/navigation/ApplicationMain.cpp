@@ -3,11 +3,12 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <QEvent>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <memory>
 
@@ -35,17 +36,20 @@ class FirstFrameQuitter : public QObject {
 };
 }  // namespace
 
-void installQtChineseTranslations() {
+bool installQtTranslations() {
   static bool installed = false;
-  if (installed || !QCoreApplication::instance()) return;
-  installed = true;
+  if (installed) return true;
   auto* translator = new QTranslator(QCoreApplication::instance());
   // Compiled into the app when the build found them, else Qt's own folder.
-  if (translator->load(QStringLiteral(":/translations/qtbase_zh_CN")) ||
-      translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QCoreApplication::installTranslator(translator);
-  else
+  if (!translator->load(QStringLiteral(":/translations/qtbase_zh_CN")) &&
+      !translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = true;
+  return true;
 }
 
 Window* makeMainWindow(const char* mainStoryboard) {
@@ -60,7 +64,7 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   QApplication::setApplicationName(QStringLiteral("orvane"));
   QApplication::setOrganizationName(QStringLiteral("orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
-  installQtChineseTranslations();
+  installQtTranslations();
 
   std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));

@@ -28,10 +28,13 @@ class ApplicationDelegate : public QObject {
 // the window's root. Returns the exit code.
 int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard);
 
-// The window with its root from the main storyboard, not yet shown.
-// Loads Qt's own texts (dialogs, text-field menus) in Chinese, once.
-void installQtChineseTranslations();
+// Loads Qt's own Chinese texts (file dialogs, text field menus, message
+// boxes) from the copy compiled into the app, else the system's Qt
+// translations; the app calls it at start.
+// Returns whether they are in place.
+bool installQtTranslations();
 
+// The window with its root from the main storyboard, not yet shown.
 Window* makeMainWindow(const char* mainStoryboard);
 
 }  // namespace ui
