@@ -27,7 +27,7 @@ class OrderCardCell : public ui::TableViewCell {
   static constexpr qreal kRowHeight = 24;
   static constexpr qreal kTitleWidth = 64;
   static constexpr qreal kButtonBarHeight = 55;
-  static constexpr qreal kButtonWidth = 80;
+  static constexpr qreal kButtonWidth = 86;
   static constexpr qreal kButtonHeight = 35;
   static constexpr qreal kButtonRadius = 17.5;
   static constexpr qreal kButtonGap = 10;

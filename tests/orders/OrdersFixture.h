@@ -76,8 +76,8 @@ class OrdersFixture : public AccountFixture {
     EXPECT_TRUE(res && res->status == 200) << (res ? res->body : std::string("no answer"));
     return res && res->status == 200;
   }
-  QString placeInState(int state, const QString& remark = {}) {
-    const QString code = placeOrder(QStringLiteral("杭州市西湖区文三路90号"), remark);
+  QString placeInState(int state, const QString& remark = {}, bool booked = false) {
+    const QString code = placeOrder(QStringLiteral("杭州市西湖区文三路90号"), remark, booked);
     if (state > 0 && state <= 4) moveOrder(code, state);
     return code;
   }

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, CardKindTest,
 
 TEST_F(OrdersVCTest, EachTabListsOnlyItsStatesInReplyOrder) {
   login();
-  const QString s0 = placeInState(0), s1 = placeInState(1), s2 = placeInState(2);
+  const QString s0 = placeInState(0), s1 = placeInState(1, QStringLiteral("预约上午送到，车停在小区东门停车场"), true);
+  const QString s2 = placeInState(2);
   const QString s3 = placeInState(3), s4 = placeInState(4);
   const QString closed = placeInState(0);
   moveOrder(closed, 6);
@@ -143,6 +144,10 @@ TEST_F(OrdersVCTest, EachTabListsOnlyItsStatesInReplyOrder) {
   ASSERT_NE(card<Cell_Sending>(vc->tableView, 0), nullptr);
   ASSERT_NE(card<Cell_WaitSend>(vc->tableView, 1), nullptr);
   ASSERT_NE(card<Cell_WaitAccept>(vc->tableView, 2), nullptr);
+  auto* booked = card<Cell_WaitSend>(vc->tableView, 1);
+  ASSERT_NE(booked, nullptr);
+  EXPECT_EQ(booked->imgIcon->image().cacheKey(), ui::Image::named("qd_book").cacheKey());
+  vc->tableView->setContentOffset({0, 0});
   saveWindow("orders_tab_in_progress");
   tapTab(vc, 1);
   EXPECT_EQ(codes(), QStringList{s3});
@@ -399,7 +404,12 @@ TEST_P(CallTest, CallConfirmationAndDialledUrl) {
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert, vc->alertCall());
     EXPECT_EQ(alert->message(), QStringLiteral("确定拨打电话：%1？").arg(QString::fromUtf8(c.number)));
-    if (c.state == 0) saveWindow("orders_call_alert");
+    if (c.state == 0) {
+      advance(0.5);  // the alert's fade-in
+      const QImage shot(saveWindow("orders_call_alert"));
+      // The window is dimmed behind the alert: the white card is grey now.
+      EXPECT_LT(shot.pixelColor(60, 300 * 2).lightness(), 200);
+    }
     alert->tapButtonAtIndex(0);
     EXPECT_TRUE(opened.isEmpty()) << "取消 dials nothing";
     tapButton(call);
@@ -450,7 +460,9 @@ TEST_F(OrdersVCTest, CancelAbortedWithCancelSendsNothing) {
   ASSERT_NE(topAlert(), nullptr);
   EXPECT_EQ(topAlert(), vc->alertClose());
   EXPECT_EQ(topAlert()->message(), "确定取消该笔订单吗");
-  saveWindow("orders_cancel_alert");
+  advance(0.5);  // the alert's fade-in
+  const QImage shot(saveWindow("orders_cancel_alert"));
+  EXPECT_LT(shot.pixelColor(60, 300 * 2).lightness(), 200) << "dimmed behind the alert";
   topAlert()->tapButtonAtIndex(0);
   settle();
   EXPECT_TRUE(received(kCloseEndpoint).isEmpty());
