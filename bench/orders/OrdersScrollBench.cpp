@@ -108,6 +108,8 @@ void scrollOrders(benchmark::State& state) {
       return state.SkipWithError("a page did not load");
   }
 
+  // All 200 are there: the footer rests (no page 21 while scrolling).
+  table->refreshFooter()->endRefreshingWithNoMoreData();
   QImage frame((QSizeF(vc->view()->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
   frame.setDevicePixelRatio(scale);
   const qreal maxY = table->maxContentOffset().y();

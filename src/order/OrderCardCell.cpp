@@ -1,6 +1,11 @@
 #include "order/OrderCardCell.h"
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QPixmap>
+#include <QStaticText>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -18,24 +23,101 @@ constexpr qreal kRowsPadding = 8;  // above the first row and below the last
 constexpr qreal kWrapSlack = 4;    // a wrapped value's extra room
 }  // namespace
 
-// The card's white rounded surface with its two hairlines: under the header
-// and above the button bar.
+// The card's white rounded surface with its two hairlines (under the header
+// and above the button bar) and the texts of its labels. The labels keep the
+// texts, fonts, colours and frames; the card draws them from laid-out texts
+// that it keeps until a text, font or width changes, so that scrolling
+// draws no text afresh.
 class OrderCardCell::Card : public ui::View {
  public:
   explicit Card(QWidget* parent) : View(parent) {
     setBackgroundColor(Qt::white);
-    setCornerRadius(kCardRadius);
   }
   qreal barTop = -1;  // no bar line when negative
+  QColor cornerColor = ui::Colors::groupBackground();
+  QList<ui::Label*> labels;
 
  protected:
-  void paintEvent(QPaintEvent* event) override {
-    View::paintEvent(event);
+  // The whole card comes from a picture made again only when its size, its
+  // texts or the screen's scale change.
+  void paintEvent(QPaintEvent*) override {
     QPainter p(this);
+    // Pixels per point where the card lands (a scaled rendering included).
+    const qreal dpr = std::max(p.device()->devicePixelRatioF(), std::abs(p.deviceTransform().m11()));
+    size_t key = qHashMulti(0, width(), height(), dpr, barTop);
+    for (const ui::Label* label : labels) key = qHashMulti(key, label->text(), label->textColor().rgba());
+    if (picture_.isNull() || key != pictureKey_) {
+      pictureKey_ = key;
+      picture_ = QPixmap((QSizeF(size()) * dpr).toSize());
+      picture_.setDevicePixelRatio(dpr);
+      // Opaque: the corners take the list's grey, so the picture is copied, not blended.
+      picture_.fill(cornerColor);
+      QPainter cp(&picture_);
+      drawCard(cp);
+    }
+    p.drawPixmap(0, 0, picture_);
+  }
+
+  void drawCard(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(backgroundColor());
+    p.drawRoundedRect(QRectF(rect()), kCardRadius, kCardRadius);
+    p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(ui::Colors::border(), 1));
     p.drawLine(QPointF(kPadding, kHeaderHeight - 0.5), QPointF(width() - kPadding, kHeaderHeight - 0.5));
     if (barTop >= 0) p.drawLine(QPointF(kPadding, barTop + 0.5), QPointF(width() - kPadding, barTop + 0.5));
+    p.setRenderHint(QPainter::TextAntialiasing);
+    for (ui::Label* label : labels) drawLabel(p, label);
   }
+
+ private:
+  struct Laid {
+    QString text;
+    QFont font;
+    qreal width = -1;
+    int lines = 1;
+    QStaticText staticText;
+  };
+
+  void drawLabel(QPainter& p, ui::Label* label) {
+    const QString& text = label->text();
+    if (text.isEmpty()) return;
+    const QRectF frame = label->frame();
+    Laid& laid = laid_[label];
+    if (laid.text != text || laid.width != frame.width() || laid.lines != label->numberOfLines() ||
+        laid.font != label->font()) {
+      laid.text = text;
+      laid.width = frame.width();
+      laid.lines = label->numberOfLines();
+      laid.font = label->font();
+      laid.staticText.setTextFormat(Qt::PlainText);
+      if (laid.lines == 1) {
+        QString single = text;
+        single.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        laid.staticText.setTextWidth(-1);
+        laid.staticText.setText(QFontMetricsF(laid.font).elidedText(single, Qt::ElideRight, frame.width()));
+      } else {
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        laid.staticText.setTextOption(option);
+        laid.staticText.setTextWidth(frame.width());
+        laid.staticText.setText(text);
+      }
+      laid.staticText.prepare(QTransform(), laid.font);
+    }
+    const QSizeF size = laid.staticText.size();
+    qreal x = frame.x();
+    if (label->textAlignment() & Qt::AlignRight) x = frame.right() - size.width();
+    else if (label->textAlignment() & Qt::AlignHCenter) x = frame.x() + (frame.width() - size.width()) / 2;
+    p.setFont(laid.font);
+    p.setPen(label->textColor());
+    p.drawStaticText(QPointF(x, frame.y() + (frame.height() - size.height()) / 2), laid.staticText);
+  }
+
+  QHash<const ui::Label*, Laid> laid_;
+  QPixmap picture_;
+  size_t pictureKey_ = 0;
 };
 
 OrderCardCell::OrderCardCell(const QString& reuseIdentifier)
@@ -52,14 +134,28 @@ OrderCardCell::OrderCardCell(const QString& reuseIdentifier)
   state_->setFont(ui::Font::mediumSystem(15));
   state_->setTextColor(ui::Colors::accent());
   state_->setTextAlignment(Qt::AlignRight);
+  drawnByCard(time_);
+  drawnByCard(state_);
+}
+
+void OrderCardCell::drawnByCard(ui::Label* label) {
+  label->setHidden(true);
+  label->setUserInteractionEnabled(false);
+  card_->labels.append(label);
 }
 
 OrderCardCell::~OrderCardCell() = default;
+
+void OrderCardCell::prepareForReuse() {
+  TableViewCell::prepareForReuse();
+  card_->update();
+}
 
 ui::Label* OrderCardCell::makeTitle(const QString& title) {
   auto* label = new ui::Label(title, QRectF(), card_);
   label->setFont(ui::Font::system(kTextSize));
   label->setTextColor(ui::Colors::secondaryText());
+  drawnByCard(label);
   return label;
 }
 
@@ -68,6 +164,7 @@ ui::Label* OrderCardCell::makeValue(bool wraps) {
   label->setFont(ui::Font::system(kTextSize));
   label->setTextColor(ui::Colors::text());
   label->setNumberOfLines(wraps ? 0 : 1);
+  drawnByCard(label);
   return label;
 }
 

@@ -5,6 +5,9 @@
 // outlined buttons at the right. Scenes build a card kind row by row; the
 // card measures itself for self-sizing rows from the values it holds.
 //
+// The labels are the card's outlets for texts, fonts, colours and frames;
+// the card draws their texts itself from layouts it keeps, so that a
+// scrolling frame lays out no text (a label's own view stays hidden).
 // Owned by its table. Main thread only.
 
 #include <QList>
@@ -61,6 +64,9 @@ class OrderCardCell : public ui::TableViewCell {
   // in the accent colour.
   virtual void awakeFromNib();
 
+  // A reused card is filled anew: its texts are drawn again.
+  void prepareForReuse() override;
+
   // Height of the card for the values it holds, at the given width.
   QSizeF sizeThatFits(const QSizeF& size) const override;
 
@@ -80,6 +86,7 @@ class OrderCardCell : public ui::TableViewCell {
   qreal rowHeight(const Row& row, qreal cardWidth) const;
   ui::Label* makeTitle(const QString& title);
   ui::Label* makeValue(bool wraps);
+  void drawnByCard(ui::Label* label);
 
   class Card;
   Card* card_ = nullptr;
