@@ -117,10 +117,10 @@ TEST_F(OrderCancelVCTest, CardShowsTimesPlaceAndLooksLikeTheOtherCards) {
   vc->tableView()->setContentOffset({0, 0});
   const QImage shot(saveWindow("orders_cancelled"));
   EXPECT_EQ(vc->title(), "已取消订单");
-  // The first card's top-left area is white.
+  // The first card's header, between the time and the state, is white.
   ui::TableViewCell* first = vc->tableView()->cellForRowAtIndexPath({0, 0});
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(shot.pixelColor((first->mapTo(window_.get(), QPointF(40, 70)) * 2).toPoint()), QColor(Qt::white));
+  EXPECT_EQ(shot.pixelColor((first->mapTo(window_.get(), QPointF(200, 30)) * 2).toPoint()), QColor(Qt::white));
 }
 
 TEST_F(OrderCancelVCTest, TappingARowOnlyDeselectsIt) {

@@ -110,8 +110,9 @@ TEST_P(CardKindTest, TabAndStateChooseTheCard) {
     EXPECT_EQ(button->borderColor(), QColor(244, 101, 33));
   }
   const QImage shot(saveWindow(QStringLiteral("orders_card_%1").arg(QString::fromLatin1(c.name))));
-  // The card is white on the grey list background.
-  const QPointF inCard = cell->mapTo(window_.get(), QPointF(30, 60));
+  // The card is white on the grey list background (a point of the header
+  // between the time and the state).
+  const QPointF inCard = cell->mapTo(window_.get(), QPointF(200, 30));
   EXPECT_EQ(shot.pixelColor((inCard * 2).toPoint()), QColor(Qt::white));
   const QPointF gap = cell->mapTo(window_.get(), QPointF(4, 60));
   EXPECT_EQ(shot.pixelColor((gap * 2).toPoint()), ui::Colors::groupBackground());
