@@ -3,39 +3,38 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "address/GloablShowMapVC.h"
 #include "common/SceneIds.h"
+#include "rating/MakeCommentVC.h"
+#include "rating/OrderCommentVC.h"
 #include "ui/navigation/ViewController.h"
 
 ui::ViewController* OrderScreenLinks::makeShowMapVC(const QString& lat, const QString& lng, const QString& address) {
-  ui::ViewController* vc = storyboards::instantiate<ui::ViewController>(storyboards::kOther, storyboards::kGloablShowMapVC);
+  auto* vc = storyboards::instantiate<GloablShowMapVC>(storyboards::kOther, storyboards::kGloablShowMapVC);
   if (!vc) return nullptr;
-  // The viewer's own place fields (lat, lng, address) are set here from
-  // floatValue(lat), floatValue(lng) and `address` once its class is in the app.
-  Q_UNUSED(lat);
-  Q_UNUSED(lng);
-  Q_UNUSED(address);
-  vc->setTitle(mapTitle());
+  vc->strTitle = mapTitle();
+  vc->lat = floatValue(lat);
+  vc->lng = floatValue(lng);
+  vc->address = address;
   return vc;
 }
 
 ui::ViewController* OrderScreenLinks::makeMakeCommentVC(const QString& order_code, const QString& driver_code,
                                                         const QString& user_code) {
-  ui::ViewController* vc =
-      storyboards::instantiate<ui::ViewController>(storyboards::kOrders, storyboards::kMakeCommentVC);
+  auto* vc = storyboards::instantiate<MakeCommentVC>(storyboards::kOrders, storyboards::kMakeCommentVC);
   if (!vc) return nullptr;
-  // The form's order_code, driver_code and user_code are set here once its
-  // class is in the app.
-  Q_UNUSED(order_code);
-  Q_UNUSED(driver_code);
-  Q_UNUSED(user_code);
+  vc->order_code = order_code;
+  vc->driver_code = driver_code;
+  vc->user_code = user_code;
   return vc;
 }
 
 ui::ViewController* OrderScreenLinks::makeOrderCommentVC(const QString& order_code) {
-  // Made in code (new OrderCommentVC, strTitle = ownRatingTitle(), order_code,
-  // tab bar hidden when pushed) once that screen is in the app.
-  Q_UNUSED(order_code);
-  return nullptr;
+  auto* vc = new OrderCommentVC;
+  vc->strTitle = ownRatingTitle();
+  vc->order_code = order_code;
+  vc->setHidesBottomBarWhenPushed(true);
+  return vc;
 }
 
 float OrderScreenLinks::floatValue(const QString& text) {

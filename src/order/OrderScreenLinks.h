@@ -26,9 +26,8 @@ class OrderScreenLinks {
   static ui::ViewController* makeMakeCommentVC(const QString& order_code, const QString& driver_code,
                                                const QString& user_code);
 
-  // The customer's own rating of a finished order, titled "我的评价"; this
-  // screen is made in code, not from a scene. Null until that screen is part
-  // of the app.
+  // The customer's own rating of a finished order, titled "我的评价", made in
+  // code (not from a scene), hiding the tab bar when pushed.
   static ui::ViewController* makeOrderCommentVC(const QString& order_code);
 
   // A coordinate text read as its leading number, as the map screens take

@@ -18,6 +18,8 @@
 #include "order/Cell_WaitSend.h"
 #include "ui/views/Label.h"
 #include "web/GlobalWebViewVC.h"
+#include "rating/MakeCommentVC.h"
+#include "rating/OrderCommentVC.h"
 
 namespace orders_test {
 namespace {
@@ -102,14 +104,20 @@ TEST_F(OrderFlowTest, AnOrderFromPlacingToTheOwnRating) {
   EXPECT_EQ(toRate->lblAllMoney->text(), "¥211.25");  // 32.5 L at ¥6.50
   saveWindow("orders_flow_to_rate");
 
-  // The rating as the rating form sends it.
-  const std::shared_ptr<OrderModel> order = vc->list().first();
-  auto rated = ask(CommentDAL::kMakeComment.operation(), [&] {
-    return CommentDAL::sharedManager()->makeComment(code, "5", "5", "4", QStringLiteral("师傅很专业"), order->driver_code,
-                                                    userCode);
-  });
-  ASSERT_NE(rated, nullptr);
-  ASSERT_NE(rated->return_code, 0) << rated->return_info.toStdString();
+  // The customer rates it in the rating form (five stars each by default).
+  tapButton(toRate->btnComment);
+  settle();
+  auto* form = qobject_cast<MakeCommentVC*>(ordersNav_->topViewController());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->order_code, code);
+  tapButton(form->btnAddComment);
+  ASSERT_TRUE(waitFor([&] { return ordersNav_->topViewController() == vc; })) << "the form closes once stored";
+  advance(0.5);
+  settle();
+  ASSERT_NE(topAlert(), nullptr);
+  EXPECT_EQ(topAlert()->message(), "评价成功");
+  topAlert()->tapButtonAtIndex(0);
+  ASSERT_TRUE(waitForReply(vc->view()));  // coming back reloads the tab
   refresh(vc);
   EXPECT_TRUE(vc->list().isEmpty());
   tapTab(vc, 2);
@@ -122,7 +130,12 @@ TEST_F(OrderFlowTest, AnOrderFromPlacingToTheOwnRating) {
   tapButton(finished->btnComment);
   settle();
   EXPECT_EQ(MyHelper::getCommentFlag(), "0") << "the own rating is asked for";
-  if (ordersNav_->topViewController() != vc) EXPECT_EQ(ordersNav_->topViewController()->title(), "我的评价");
+  auto* own = qobject_cast<OrderCommentVC*>(ordersNav_->topViewController());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->order_code, code);
+  EXPECT_EQ(own->title(), "我的评价");
+  ASSERT_TRUE(waitFor([&] { return own->list.size() == 1; })) << "the customer's own rating loads";
+  saveWindow("orders_flow_own_rating");
 }
 
 }  // namespace

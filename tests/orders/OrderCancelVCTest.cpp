@@ -4,6 +4,7 @@
 #include <QUrlQuery>
 
 #include "OrdersFixture.h"
+#include "address/GloablShowMapVC.h"
 #include "order/Cell_Cancel.h"
 #include "order/OrderCancelVC.h"
 #include "ui/views/Label.h"
@@ -121,6 +122,25 @@ TEST_F(OrderCancelVCTest, CardShowsTimesPlaceAndLooksLikeTheOtherCards) {
   ui::TableViewCell* first = vc->tableView()->cellForRowAtIndexPath({0, 0});
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(shot.pixelColor((first->mapTo(window_.get(), QPointF(200, 30)) * 2).toPoint()), QColor(Qt::white));
+}
+
+TEST_F(OrderCancelVCTest, MapButtonOpensTheMapViewerAtTheOrdersPlace) {
+  login();
+  const QString code = cancelledOrder(false);
+  setOrderField(code, "latitude", QStringLiteral("30.25"));
+  setOrderField(code, "longitude", QStringLiteral("not a number"));
+  OrderCancelVC* vc = openCancelled();
+  ASSERT_NE(vc, nullptr);
+  auto* cell = card<Cell_Cancel>(vc->tableView(), 0);
+  ASSERT_NE(cell, nullptr);
+  tapButton(cell->btnMap);
+  settle();
+  auto* viewer = qobject_cast<GloablShowMapVC*>(ordersNav_->topViewController());
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->strTitle, "地图查看");
+  EXPECT_FLOAT_EQ(viewer->lat, 30.25f);
+  EXPECT_EQ(viewer->lng, 0.0f) << "a coordinate that is no number reads as 0";
+  EXPECT_EQ(viewer->address, "杭州市西湖区文三路90号");
 }
 
 TEST_F(OrderCancelVCTest, TappingARowOnlyDeselectsIt) {

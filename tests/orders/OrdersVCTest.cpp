@@ -17,6 +17,9 @@
 #include "order/OrderCancelVC.h"
 #include "ui/views/Label.h"
 #include "web/GlobalWebViewVC.h"
+#include "address/GloablShowMapVC.h"
+#include "rating/MakeCommentVC.h"
+#include "rating/OrderCommentVC.h"
 
 namespace orders_test {
 namespace {
@@ -561,28 +564,50 @@ TEST_F(OrdersVCTest, TankerButtonOpensTheTankerPageWithEscapedValues) {
   EXPECT_TRUE(web->url.endsWith("order_code=a%26b%3Dc%20%231")) << web->url.toStdString();
 }
 
-TEST_F(OrdersVCTest, MapButtonsOpenTheMapViewerWhereItExists) {
+// Every card's map button but the on-the-way card's opens the map viewer at
+// the order's place.
+struct MapCase {
+  const char* name;
+  int state;
+  int tab;
+};
+
+class MapButtonTest : public OrdersVCTest, public ::testing::WithParamInterface<MapCase> {};
+
+TEST_P(MapButtonTest, OpensTheMapViewerAtTheOrdersPlace) {
   login();
-  placeInState(0);
+  const QString code = placeInState(GetParam().state);
+  setOrderField(code, "latitude", QStringLiteral("30.209"));
+  setOrderField(code, "longitude", QStringLiteral("120.21"));
+  setOrderField(code, "addr", QStringLiteral("杭州市滨江区江南大道3850号"));
   OrdersVC* vc = openOrders();
   ASSERT_NE(vc, nullptr);
-  auto* cell = card<Cell_WaitAccept>(vc->tableView, 0);
-  ASSERT_NE(cell, nullptr);
-  tapButton(cell->btnMap);
+  if (GetParam().tab != 0) tapTab(vc, GetParam().tab);
+  ui::TableViewCell* cell = vc->tableView->cellForRowAtIndexPath({0, 0});
+  ui::Button* map = nullptr;
+  if (auto* c = dynamic_cast<Cell_WaitAccept*>(cell)) map = c->btnMap;
+  if (auto* c = dynamic_cast<Cell_WaitSend*>(cell)) map = c->btnMap;
+  if (auto* c = dynamic_cast<Cell_WaitComment*>(cell)) map = c->btnMap;
+  if (auto* c = dynamic_cast<Cell_Finished*>(cell)) map = c->btnMap;
+  ASSERT_NE(map, nullptr);
+  tapButton(map);
   settle();
-  const bool viewerExists = ui::Storyboard::named("Other")->hasScene("gloablShowMapVC");
-  if (viewerExists) {
-    ASSERT_NE(ordersNav_->topViewController(), vc);
-    EXPECT_EQ(ordersNav_->topViewController()->title(), "地图查看");
-  } else {
-    EXPECT_EQ(ordersNav_->topViewController(), vc) << "no viewer scene: nothing is pushed";
-  }
+  auto* viewer = qobject_cast<GloablShowMapVC*>(ordersNav_->topViewController());
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->strTitle, "地图查看");
+  EXPECT_FLOAT_EQ(viewer->lat, 30.209f);
+  EXPECT_FLOAT_EQ(viewer->lng, 120.21f);
+  EXPECT_EQ(viewer->address, "杭州市滨江区江南大道3850号");
 }
 
-TEST_F(OrdersVCTest, RatingButtonsOpenTheRatingScreensAndSetTheOwnRatingFlag) {
+INSTANTIATE_TEST_SUITE_P(Cards, MapButtonTest,
+                         ::testing::Values(MapCase{"WaitAccept", 0, 0}, MapCase{"WaitSend", 1, 0},
+                                           MapCase{"WaitComment", 3, 1}, MapCase{"Finished", 4, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(OrdersVCTest, RateButtonOpensTheRatingFormForTheOrder) {
   login();
-  placeInState(3);
-  placeInState(4);
+  const QString code = placeInState(3);
   OrdersVC* vc = openOrders();
   ASSERT_NE(vc, nullptr);
   tapTab(vc, 1);
@@ -591,22 +616,31 @@ TEST_F(OrdersVCTest, RatingButtonsOpenTheRatingScreensAndSetTheOwnRatingFlag) {
   EXPECT_EQ(rate->btnComment->title(), "去评价");
   tapButton(rate->btnComment);
   settle();
-  const bool formExists = ui::Storyboard::named("Orders")->hasScene("makeCommentVC");
-  EXPECT_EQ(ordersNav_->topViewController() != vc, formExists);
-  if (formExists) ordersNav_->popViewController(false);
-  settle();
+  auto* form = qobject_cast<MakeCommentVC*>(ordersNav_->topViewController());
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->order_code, code);
+  EXPECT_EQ(form->driver_code, "D001");
+  EXPECT_EQ(form->user_code, kDemoUser);
+}
 
+TEST_F(OrdersVCTest, OwnRatingButtonOpensTheOwnRatingWithTheFlagSet) {
+  login();
+  const QString code = placeInState(4);
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
   tapTab(vc, 2);
   auto* own = card<Cell_Finished>(vc->tableView, 0);
   ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->btnComment->title(), "我的评价");
   MyHelper::setCommentFlag(QStringLiteral("1"));
   tapButton(own->btnComment);
   settle();
   EXPECT_EQ(MyHelper::getCommentFlag(), "0");
-  if (ordersNav_->topViewController() != vc) {
-    EXPECT_EQ(ordersNav_->topViewController()->title(), "我的评价");
-    EXPECT_TRUE(ordersNav_->topViewController()->hidesBottomBarWhenPushed());
-  }
+  auto* screen = qobject_cast<OrderCommentVC*>(ordersNav_->topViewController());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->strTitle, "我的评价");
+  EXPECT_EQ(screen->order_code, code);
+  EXPECT_TRUE(screen->hidesBottomBarWhenPushed());
 }
 
 TEST_F(OrdersVCTest, CancelledControlOpensCancelledOrdersOrLoginWhenLoggedOut) {
