@@ -299,6 +299,27 @@ TEST_F(OrdersVCTest, AFailedPageIsAskedForAgainByTheNextPullUp) {
   EXPECT_EQ(vc->tableView->refreshFooter()->state(), ui::RefreshControl::State::NoMoreData);
 }
 
+TEST_F(OrdersVCTest, ARefusedLaterPageKeepsTheRowsAndIsAskedForAgain) {
+  login();
+  for (int i = 0; i < 12; ++i) placeInState(0);
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
+  ASSERT_EQ(vc->list().size(), 10);
+  // The customer's record is gone on the server for a moment: page 2 is refused.
+  ASSERT_EQ(db_.exec("UPDATE users SET code = 'GONE' WHERE code = ?", {QString(kDemoUser)}), 1);
+  pullUp(vc->tableView);
+  ASSERT_TRUE(waitForReply(vc->view()));
+  EXPECT_EQ(toasts(vc->view()), QStringList{"用户不存在"});
+  EXPECT_EQ(vc->list().size(), 10) << "a later page's refusal keeps the rows";
+  EXPECT_EQ(vc->currentPage(), 1) << "the refused page is not counted as shown";
+  EXPECT_EQ(vc->tableView->refreshFooter()->state(), ui::RefreshControl::State::NoMoreData);
+  ASSERT_EQ(db_.exec("UPDATE users SET code = ? WHERE code = 'GONE'", {QString(kDemoUser)}), 1);
+  vc->pullUp();
+  ASSERT_TRUE(waitForReply(vc->view()));
+  EXPECT_EQ(pagesAsked("-1"), (QList<int>{1, 2, 2}));
+  EXPECT_EQ(vc->list().size(), 12);
+}
+
 TEST_F(OrdersVCTest, ComingBackAfterPagingAsksForPageOneOfTheSelectedTab) {
   login();
   for (int i = 0; i < 25; ++i) placeInState(0);
