@@ -149,6 +149,13 @@ CREATE TABLE IF NOT EXISTS adverts (
   url TEXT NOT NULL,
   cover TEXT NOT NULL,
   create_time TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS orders_by_user ON orders (user_code, id);
+CREATE INDEX IF NOT EXISTS orders_by_user_state ON orders (user_code, state, id);
+CREATE INDEX IF NOT EXISTS bean_ledger_by_user ON bean_ledger (user_code);
+CREATE INDEX IF NOT EXISTS integral_ledger_by_user ON integral_ledger (user_code);
+CREATE INDEX IF NOT EXISTS coupons_by_user ON coupons (user_code, state);
+CREATE INDEX IF NOT EXISTS addresses_by_user ON addresses (user_code);
+CREATE INDEX IF NOT EXISTS sms_by_phone ON sms (phone);
 CREATE TABLE IF NOT EXISTS news (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   code TEXT NOT NULL UNIQUE,
