@@ -123,7 +123,10 @@ TEST_F(ConnectionTest, AnIdleKeptAliveConnectionIsClosedAfterASecond) {
 
 TEST_F(ConnectionTest, StoppingClosesKeptAliveConnectionsAtOnce) {
   // A client that keeps its connection, as the app does.
-  ASSERT_EQ(code(op("phonec_getOilPrice.do")), 1);
+  httplib::Client kept("127.0.0.1", server_->port());
+  kept.set_keep_alive(true);
+  auto res = kept.Get("/orvn/phonec_getOilPrice.do");
+  ASSERT_TRUE(res);
   ASSERT_EQ(server_->openConnections(), 1);
   const auto start = SteadyClock::now();
   server_->stop();
