@@ -12,6 +12,8 @@
 #include "Context.h"
 #include "CouponRoutes.h"
 #include "DemoData.h"
+#include "DemoImages.h"
+#include "DemoShowcase.h"
 #include "HomeRoutes.h"
 #include "HttpServer.h"
 #include "OrderRoutes.h"
@@ -22,6 +24,7 @@
 #include "Router.h"
 #include "Schema.h"
 #include "Upload.h"
+#include "map/MapService.h"
 
 namespace server {
 
@@ -56,15 +59,21 @@ bool Server::openDatabase() {
     error_ = "cannot create the image folder " + context_->imageDir.toStdString();
     return false;
   }
-  // A database without its price row was never filled (or its filling was cut
-  // short, which left nothing behind): it gets the demo data.
-  const auto fresh = [this] { return context_->db.scalar("SELECT COUNT(*) FROM price") == 0; };
-  if (!context_->db.open(dbPath) || !Schema::create(context_->db) ||
-      (fresh() && !DemoData::fill(context_->db, context_->clock)) || !Schema::upgrade(context_->db)) {
+  if (!context_->db.open(dbPath) || !Schema::create(context_->db)) {
     error_ = "cannot open the database " + dbPath.toStdString() + ": " + context_->db.lastError().toStdString();
     return false;
   }
-  if (!DemoData::writeImages(context_->imageDir)) {
+  // A database without its price row was never filled (or its filling was cut
+  // short, which left nothing behind): it gets the demo data.
+  const bool fresh = context_->db.scalar("SELECT COUNT(*) FROM price") == 0;
+  if ((fresh && !DemoData::fill(context_->db, context_->clock)) ||
+      (fresh && options_.demo == Options::Demo::Full && !DemoShowcase::fill(context_->db, context_->clock)) ||
+      !Schema::upgrade(context_->db)) {
+    error_ = "cannot fill the database " + dbPath.toStdString() + ": " + context_->db.lastError().toStdString();
+    return false;
+  }
+  if ((options_.demo == Options::Demo::Full && !DemoImages::writeMissing(context_->imageDir, DemoImages::allNames())) ||
+      !DemoData::writeImages(context_->imageDir)) {
     error_ = "cannot write the demo images to " + context_->imageDir.toStdString();
     return false;
   }
@@ -97,6 +106,7 @@ bool Server::start() {
   Upload::install(router);
   Pages::install(router);
   Admin::install(router);
+  mapdata::MapService::install(*http_, options_.mapKey.empty() ? std::string(ORVANE_DEFAULT_MAP_KEY) : options_.mapKey);
   Router::checkMethods(*http_, ctx);
 
   port_ = http_->bindTo(options_.host, options_.port, &error_);

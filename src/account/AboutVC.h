@@ -13,7 +13,7 @@ class TextField;
 class AboutVC : public ui::ViewController, public ui::AlertViewDelegate {
   Q_OBJECT
  public:
-  static constexpr const char* kVersionText = "v1.0.3";
+  static constexpr const char* kVersionText = "v" ORVANE_VERSION;
 
   AboutVC();
   ~AboutVC() override;

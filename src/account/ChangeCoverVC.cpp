@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "common/AvatarImage.h"
-#include "account/ReplyWatch.h"
+#include "net/ServerRequest.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "model/ResultModel.h"
@@ -29,12 +29,6 @@ void ChangeCoverVC::viewDidLoad() {
 }
 
 void ChangeCoverVC::initView() {
-  for (ui::Button* button : {btnAlbum.data(), btnMake.data()}) {
-    if (!button) continue;
-    button->setClipsToBounds(true);
-    button->setCornerRadius(3);
-    button->setBorder(1, ui::Colors::border());
-  }
   imagePickerController_ = new ui::ImagePicker(this);
   imagePickerController_->setAllowsEditing(true);
   imagePickerController_->onPicked = [this](const ui::Image& image) { didFinishPickingImage(image); };
@@ -100,12 +94,11 @@ void ChangeCoverVC::btnUpload_Click() {
     MyUtil::showHud(view(), QStringLiteral("您未选取新头像"));
     return;
   }
-  ReplyWatch::watch<ResultModel>(
-      this, view(), QStringLiteral("UploadCoverImg"), &uploadRequest_,
-      [this](const ResultModel& result) { uploadCoverImgFinished(result); }, [this] { uploadCoverImgFailed(); });
   const QString fileName = QStringLiteral("%1_%2.jpg").arg(user_code_, MyUtil::getRandoms());
-  ReplyWatch::showProgress(view(), QStringLiteral("头像修改中，请稍候"));
-  uploadRequest_ = UserDAL::sharedManager()->uploadCoverImg(imageData_, fileName);
+  ServerRequest(this, UserDAL::kUploadCoverImg)
+      .overlay(view(), QStringLiteral("头像修改中，请稍候"))
+      .onFinished([this](const ResultModel& result) { uploadCoverImgFinished(result); })
+      .send([this, &fileName] { return UserDAL::sharedManager()->uploadCoverImg(imageData_, fileName); });
 }
 
 void ChangeCoverVC::uploadCoverImgFinished(const ResultModel& result) {
@@ -119,4 +112,3 @@ void ChangeCoverVC::uploadCoverImgFinished(const ResultModel& result) {
   MyUtil::showHud(view(), result.return_info);
 }
 
-void ChangeCoverVC::uploadCoverImgFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }

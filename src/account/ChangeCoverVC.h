@@ -58,11 +58,9 @@ class ChangeCoverVC : public ui::ViewController, public ui::AlertViewDelegate {
   void initView();
   void initData();
   void uploadCoverImgFinished(const ResultModel& result);
-  void uploadCoverImgFailed();
 
   ui::ImagePicker* imagePickerController_ = nullptr;
   ui::ImageView* imgNew_ = nullptr;
   QString user_code_;
   QByteArray imageData_;
-  quint64 uploadRequest_ = 0;
 };

@@ -1,6 +1,6 @@
 #include "account/ChangePwdVC.h"
 
-#include "account/ReplyWatch.h"
+#include "net/ServerRequest.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "common/NSStringQel.h"
@@ -30,10 +30,6 @@ void ChangePwdVC::viewDidLoad() {
 }
 
 void ChangePwdVC::initView() {
-  if (btnSave) {
-    btnSave->setClipsToBounds(true);
-    btnSave->setCornerRadius(3);
-  }
   new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
 }
 
@@ -65,13 +61,14 @@ void ChangePwdVC::btnSave_Click() {
 }
 
 void ChangePwdVC::resetPwd() {
-  ReplyWatch::watch<ResultModel>(
-      this, view(), QStringLiteral("ResetPwd"), &resetRequest_,
-      [this](const ResultModel& result) { resetPwdFinished(result); }, [this] { resetPwdFailed(); });
-  ReplyWatch::showProgress(view(), QStringLiteral("密码修改中，请稍候"));
-  resetRequest_ = UserDAL::sharedManager()->resetPwd(Session::userInfoValue(QStringLiteral("user_code")),
-                                                     MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
-                                                     MyUtil::MD5_Encode(trimmedText(txtPwd1)));
+  ServerRequest(this, UserDAL::kResetPwd)
+      .overlay(view(), QStringLiteral("密码修改中，请稍候"))
+      .onFinished([this](const ResultModel& result) { resetPwdFinished(result); })
+      .send([this] {
+        return UserDAL::sharedManager()->resetPwd(Session::userInfoValue(QStringLiteral("user_code")),
+                                                  MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
+                                                  MyUtil::MD5_Encode(trimmedText(txtPwd1)));
+      });
 }
 
 void ChangePwdVC::resetPwdFinished(const ResultModel& result) {
@@ -84,4 +81,3 @@ void ChangePwdVC::resetPwdFinished(const ResultModel& result) {
   MyUtil::showHud(view(), result.return_info);
 }
 
-void ChangePwdVC::resetPwdFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }

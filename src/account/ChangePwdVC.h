@@ -37,7 +37,5 @@ class ChangePwdVC : public ui::TableViewController {
   void viewTapped();
   void resetPwd();
   void resetPwdFinished(const ResultModel& result);
-  void resetPwdFailed();
 
-  quint64 resetRequest_ = 0;
 };

@@ -1,9 +1,10 @@
 #include "account/LoginVC.h"
 
 #include "account/RegVC.h"
-#include "account/ReplyWatch.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
+#include "net/ServerRequest.h"
+#include "common/SceneIds.h"
 #include "common/NSStringQel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
@@ -24,10 +25,6 @@ void LoginVC::viewDidLoad() {
 }
 
 void LoginVC::initView() {
-  if (btnLogin) {
-    btnLogin->setCornerRadius(3);
-    btnLogin->setClipsToBounds(true);
-  }
   new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
 }
 
@@ -36,14 +33,8 @@ void LoginVC::viewTapped() { ui::Responder::endEditing(view()); }
 void LoginVC::btnBack_Click() { dismissViewController(true); }
 
 void LoginVC::btnReg_Click() {
-  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
-  auto* reg = other ? qobject_cast<RegVC*>(other->instantiate(QStringLiteral("regVC"))) : nullptr;
-  if (!reg || !navigationController()) {
-    delete reg;
-    return;
-  }
-  reg->setDelegate(this);
-  navigationController()->pushViewController(reg, true);
+  storyboards::push<RegVC>(navigationController(), storyboards::kOther, storyboards::kRegVC,
+                           [this](RegVC* reg) { reg->setDelegate(this); });
 }
 
 void LoginVC::btnLogin_Click() {
@@ -59,14 +50,15 @@ void LoginVC::btnLogin_Click() {
 }
 
 void LoginVC::login() {
-  ReplyWatch::watch<ResultUserModel>(
-      this, view(), QStringLiteral("Login"), &loginRequest_,
-      [this](const ResultUserModel& result) { loginFinished(result); }, [this] { loginFailed(); });
-  ReplyWatch::showProgress(view(), QStringLiteral("登录验证中，请稍候"));
-  loginRequest_ = UserDAL::sharedManager()->login(NSStringQel::trim(txtPhone->text()),
-                                                  MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
-                                                  QString::fromLatin1(kClientVersion), MyUtil::getCurrentDeviceModel(),
-                                                  MyUtil::getIPAddress());
+  ServerRequest(this, UserDAL::kLogin)
+      .overlay(view(), QStringLiteral("登录验证中，请稍候"))
+      .onFinished([this](const ResultUserModel& result) { loginFinished(result); })
+      .send([this] {
+        return UserDAL::sharedManager()->login(NSStringQel::trim(txtPhone->text()),
+                                               MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
+                                               QString::fromLatin1(kClientVersion), MyUtil::getCurrentDeviceModel(),
+                                               MyUtil::getIPAddress());
+      });
 }
 
 void LoginVC::loginFinished(const ResultUserModel& result) {
@@ -77,8 +69,6 @@ void LoginVC::loginFinished(const ResultUserModel& result) {
   }
   MyUtil::showHud(view(), result.return_info);
 }
-
-void LoginVC::loginFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }
 
 QString LoginVC::welcomeMessage(const QString& rank) {
   return QStringLiteral("注册成功，您是第%1位注册用户，您可以在\"我的优惠券\"中查看赠送的优惠券大礼包").arg(rank);

@@ -48,7 +48,5 @@ class LoginVC : public ui::TableViewController, public RegDelegate {
   void viewTapped();
   void login();
   void loginFinished(const ResultUserModel& result);
-  void loginFailed();
 
-  quint64 loginRequest_ = 0;
 };

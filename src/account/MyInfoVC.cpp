@@ -1,5 +1,9 @@
 #include "account/MyInfoVC.h"
 
+#include "account/ChangeCoverVC.h"
+#include "account/ChangePwdVC.h"
+#include "common/SceneIds.h"
+
 #include "common/AvatarImage.h"
 #include "account/Session.h"
 #include "ui/views/ImageView.h"
@@ -24,26 +28,15 @@ void MyInfoVC::initData() {
 
 void MyInfoVC::didSelectRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) {
   if (indexPath == ui::IndexPath{0, 0}) {
-    push(QStringLiteral("changeCoverVC"));
+    storyboards::push<ChangeCoverVC>(navigationController(), storyboards::kMy, storyboards::kChangeCoverVC);
   } else if (indexPath == ui::IndexPath{1, 0}) {
-    push(QStringLiteral("changePwdVC"));
+    storyboards::push<ChangePwdVC>(navigationController(), storyboards::kMy, storyboards::kChangePwdVC);
   } else if (indexPath == ui::IndexPath{2, 0}) {
     auto* alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("确定退出登录？"), this,
                                     QStringLiteral("取消"), {QStringLiteral("确定")});
     alert->show();
   }
   tableView->deselectRow(indexPath, true);
-}
-
-void MyInfoVC::push(const QString& identifier) {
-  ui::Storyboard* my = ui::Storyboard::named(QStringLiteral("My"));
-  ui::ViewController* next = my ? my->instantiate(identifier) : nullptr;
-  if (!next) return;
-  if (!navigationController()) {
-    delete next;
-    return;
-  }
-  navigationController()->pushViewController(next, true);
 }
 
 void MyInfoVC::clickedButtonAtIndex(ui::AlertView*, int index) {

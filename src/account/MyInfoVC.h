@@ -34,5 +34,4 @@ class MyInfoVC : public ui::TableViewController, public ui::AlertViewDelegate {
 
  private:
   void initData();
-  void push(const QString& identifier);
 };

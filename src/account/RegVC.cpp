@@ -1,7 +1,7 @@
 #include "account/RegVC.h"
 
 #include "account/LoginVC.h"
-#include "account/ReplyWatch.h"
+#include "net/ServerRequest.h"
 #include "account/Session.h"
 #include "account/SmsCountdown.h"
 #include "common/MyUtil.h"
@@ -33,14 +33,6 @@ void RegVC::viewDidLoad() {
 }
 
 void RegVC::initView() {
-  if (btnGetVCode) {
-    btnGetVCode->setCornerRadius(14);
-    btnGetVCode->setClipsToBounds(true);
-  }
-  if (btnReg) {
-    btnReg->setCornerRadius(3);
-    btnReg->setClipsToBounds(true);
-  }
   new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
 }
 
@@ -58,11 +50,11 @@ void RegVC::btnGetVCode_Click() {
     return;
   }
   if (txtVCode) txtVCode->becomeFirstResponder();
-  ReplyWatch::watch<ResultPhoneCodeModel>(
-      this, view(), QStringLiteral("GetPhoneCode"), &codeRequest_,
-      [this](const ResultPhoneCodeModel& result) { getPhoneCodeFinished(result); }, [this] { getPhoneCodeFailed(); });
-  ReplyWatch::showProgress(view(), QStringLiteral("验证码获取中"));
-  codeRequest_ = UserDAL::sharedManager()->getPhoneCode(phone);
+  ServerRequest(this, UserDAL::kGetPhoneCode)
+      .overlay(view(), QStringLiteral("验证码获取中"))
+      .onFinished([this](const ResultPhoneCodeModel& result) { getPhoneCodeFinished(result); })
+      .onFailed([this] { getPhoneCodeFailed(); })
+      .send([&phone] { return UserDAL::sharedManager()->getPhoneCode(phone); });
 }
 
 void RegVC::getPhoneCodeFinished(const ResultPhoneCodeModel& result) {
@@ -111,14 +103,16 @@ void RegVC::btnReg_Click() {
 }
 
 void RegVC::reg() {
-  ReplyWatch::watch<ResultUserModel>(
-      this, view(), QStringLiteral("Reg"), &regRequest_, [this](const ResultUserModel& result) { regFinished(result); },
-      [this] { regFailed(); });
-  ReplyWatch::showProgress(view(), QStringLiteral("注册中，请稍候"));
-  regRequest_ = UserDAL::sharedManager()->reg(
-      MyUtil::MD5_Encode(NSStringQel::trim(textOf(txtPwd))), NSStringQel::trim(textOf(txtName)),
-      NSStringQel::trim(textOf(txtPhone)), textOf(txtInviteCode).isNull() ? QStringLiteral("") : textOf(txtInviteCode),
-      QString::fromLatin1(LoginVC::kClientVersion), getVCode_, NSStringQel::trim(textOf(txtVCode)));
+  ServerRequest(this, UserDAL::kReg)
+      .overlay(view(), QStringLiteral("注册中，请稍候"))
+      .onFinished([this](const ResultUserModel& result) { regFinished(result); })
+      .send([this] {
+        return UserDAL::sharedManager()->reg(
+            MyUtil::MD5_Encode(NSStringQel::trim(textOf(txtPwd))), NSStringQel::trim(textOf(txtName)),
+            NSStringQel::trim(textOf(txtPhone)),
+            textOf(txtInviteCode).isNull() ? QStringLiteral("") : textOf(txtInviteCode),
+            QString::fromLatin1(LoginVC::kClientVersion), getVCode_, NSStringQel::trim(textOf(txtVCode)));
+      });
 }
 
 void RegVC::regFinished(const ResultUserModel& result) {
@@ -132,4 +126,4 @@ void RegVC::regFinished(const ResultUserModel& result) {
   MyUtil::showHud(view(), result.return_info);
 }
 
-void RegVC::regFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }
+

@@ -57,11 +57,8 @@ class RegVC : public ui::TableViewController {
   void getPhoneCodeFailed();
   void reg();
   void regFinished(const ResultUserModel& result);
-  void regFailed();
 
   ui::WeakDelegatePtr<RegDelegate> delegate_;
   QString getVCode_;
   QString usePhone_;
-  quint64 codeRequest_ = 0;
-  quint64 regRequest_ = 0;
 };

@@ -11,6 +11,7 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "common/SceneIds.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/overlays/ProgressHud.h"
@@ -173,7 +174,8 @@ ui::ProgressHud* makeToast(QWidget* view, const QString& info) {
 }  // namespace
 
 void MyUtil::showHud(QWidget* view, const QString& info) {
-  if (!view) return;
+  // A toast without text would be an empty dark box over the screen.
+  if (!view || info.trimmed().isEmpty()) return;
   ui::ProgressHud* hud = makeToast(view, info);
   // The toast is the context: a view torn down meanwhile takes the toast and
   // the pending removal with it.
@@ -181,7 +183,7 @@ void MyUtil::showHud(QWidget* view, const QString& info) {
 }
 
 void MyUtil::showLongHud(QWidget* view, const QString& info) {
-  if (!view) return;
+  if (!view || info.trimmed().isEmpty()) return;
   makeToast(view, info);
 }
 
@@ -193,12 +195,8 @@ void MyUtil::showDelayAlert(ui::AlertView* alert) {
 
 void MyUtil::showLoginVC(ui::ViewController* presenter) {
   if (!presenter) return;
-  ui::Storyboard* other = ui::Storyboard::named(QStringLiteral("Other"));
-  ui::ViewController* login = other ? other->instantiate(QStringLiteral("loginVC")) : nullptr;
-  if (!login) {
-    base::log(QStringLiteral("showLoginVC: no scene Other/loginVC"));
-    return;
-  }
+  auto* login = storyboards::instantiate<ui::ViewController>(storyboards::kOther, storyboards::kLoginVC);
+  if (!login) return;
   presenter->presentViewController(new ui::NavigationController(login), true);
 }
 

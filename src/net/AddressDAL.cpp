@@ -1,6 +1,5 @@
 #include "net/AddressDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -20,9 +19,7 @@ std::any queryMyAddressResult(const http::JsonTree::Value& reply) {
 }  // namespace
 
 AddressDAL* AddressDAL::sharedManager() {
-  static base::Once once;
-  static AddressDAL* instance = nullptr;
-  once.call([] { instance = new AddressDAL(); });
+  static AddressDAL* const instance = new AddressDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -31,14 +28,14 @@ quint64 AddressDAL::addNewAddress(const QString& user_code, const QString& lng, 
   const http::Params params{
       {u"user_code"_s, user_code}, {u"lng"_s, lng}, {u"lat"_s, lat}, {u"addr"_s, addr}, {u"remark"_s, remark},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_addUserAddr.do"_s), params, u"AddNewAddress"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_addUserAddr.do"_s), params, kAddNewAddress.operation(), plainResult);
 }
 
 quint64 AddressDAL::queryMyAddress(const QString& user_code) {
   const http::Params params{
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUsualAddrs.do"_s), params, u"QueryMyAddress"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUsualAddrs.do"_s), params, kQueryMyAddress.operation(),
                          queryMyAddressResult);
 }
 
@@ -47,7 +44,7 @@ quint64 AddressDAL::delAddress(const QString& user_code, const QString& addr_id)
       {u"user_code"_s, user_code},
       {u"addr_id"_s, addr_id},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_delUsualAddr.do"_s), params, u"DelAddress"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_delUsualAddr.do"_s), params, kDelAddress.operation(), plainResult);
 }
 
 quint64 AddressDAL::resetAddress(const QString& user_code, const QString& addr_id, const QString& lng,
@@ -56,5 +53,5 @@ quint64 AddressDAL::resetAddress(const QString& user_code, const QString& addr_i
       {u"user_code"_s, user_code}, {u"id"_s, addr_id},    {u"lng"_s, lng}, {u"lat"_s, lat},
       {u"addr"_s, addr},           {u"remark"_s, remark},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateUserAddr.do"_s), params, u"ChangeAddress"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateUserAddr.do"_s), params, kChangeAddress.operation(), plainResult);
 }

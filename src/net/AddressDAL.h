@@ -7,8 +7,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+class ResultModel;
+
 class AddressDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultModel> kAddNewAddress{"AddNewAddress"};
+  static constexpr ReplyName<ResultArrayModel> kQueryMyAddress{"QueryMyAddress"};
+  static constexpr ReplyName<ResultModel> kDelAddress{"DelAddress"};
+  static constexpr ReplyName<ResultModel> kChangeAddress{"ChangeAddress"};
+
   static AddressDAL* sharedManager();
 
   // Adds an address; coordinates as "%f" texts, remark may be empty.

@@ -1,6 +1,5 @@
 #include "net/CommentDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -27,9 +26,7 @@ std::any queryCommentResult(const http::JsonTree::Value& reply) {
 }  // namespace
 
 CommentDAL* CommentDAL::sharedManager() {
-  static base::Once once;
-  static CommentDAL* instance = nullptr;
-  once.call([] { instance = new CommentDAL(); });
+  static CommentDAL* const instance = new CommentDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -45,11 +42,11 @@ quint64 CommentDAL::makeComment(const QString& order_code, const QString& send_s
       {u"driver_code"_s, driver_code},
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateOrderRates.do"_s), params, u"MakeComment"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateOrderRates.do"_s), params, kMakeComment.operation(), plainResult);
 }
 
 quint64 CommentDAL::uploadCommentImg(const QByteArray& data, const QString& fileName) {
-  return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateOrderImg.do"_s), data, fileName, u"UploadCommentImg"_s,
+  return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateOrderImg.do"_s), data, fileName, kUploadCommentImg.operation(),
                             plainResult);
 }
 
@@ -58,7 +55,7 @@ quint64 CommentDAL::queryCommentByOrderCode(const QString& order_code, const QSt
       {u"user_code"_s, user_code},
       {u"order_code"_s, order_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_getOrderAppraise.do"_s), params, u"QueryComment"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_getOrderAppraise.do"_s), params, kQueryOrderComment.operation(),
                          queryCommentByOrderCodeResult);
 }
 
@@ -66,6 +63,6 @@ quint64 CommentDAL::queryComment(const QString& page) {
   const http::Params params{
       {u"page"_s, page},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAllOrderAppraise.do"_s), params, u"QueryComment"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAllOrderAppraise.do"_s), params, kQueryComment.operation(),
                          queryCommentResult);
 }

@@ -8,8 +8,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+class ResultCommentModel;
+class ResultModel;
+
 class CommentDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultModel> kMakeComment{"MakeComment"};
+  static constexpr ReplyName<ResultModel> kUploadCommentImg{"UploadCommentImg"};
+  static constexpr ReplyName<ResultCommentModel> kQueryOrderComment{"QueryComment"};
+  static constexpr ReplyName<ResultArrayModel> kQueryComment{"QueryComment"};
+
   static CommentDAL* sharedManager();
 
   // Rates an order; the three scores are "%d" star counts.

@@ -1,6 +1,5 @@
 #include "net/CouponDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -18,9 +17,7 @@ std::any couponsResult(const http::JsonTree::Value& reply) {
 }  // namespace
 
 CouponDAL* CouponDAL::sharedManager() {
-  static base::Once once;
-  static CouponDAL* instance = nullptr;
-  once.call([] { instance = new CouponDAL(); });
+  static CouponDAL* const instance = new CouponDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -40,5 +37,5 @@ quint64 CouponDAL::queryMyUsefulCoupon(const QString& user_code) {
 }
 
 quint64 CouponDAL::queryCoupon(const QString& url, const http::Params& parms) {
-  return DALRequest::get(url, parms, u"QueryMyCoupon"_s, couponsResult);
+  return DALRequest::get(url, parms, kQueryMyCoupon.operation(), couponsResult);
 }

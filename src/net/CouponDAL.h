@@ -9,8 +9,15 @@
 
 #include "http/HttpClient.h"
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+
 class CouponDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultArrayModel> kQueryMyCoupon{"QueryMyCoupon"};
+
   static CouponDAL* sharedManager();
 
   // Coupons in a state ("0" unused, "1" used, "3" expired).

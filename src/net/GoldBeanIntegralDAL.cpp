@@ -1,6 +1,5 @@
 #include "net/GoldBeanIntegralDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -30,9 +29,7 @@ std::any queryExchangeBeanResult(const http::JsonTree::Value& reply) {
 }  // namespace
 
 GoldBeanIntegralDAL* GoldBeanIntegralDAL::sharedManager() {
-  static base::Once once;
-  static GoldBeanIntegralDAL* instance = nullptr;
-  once.call([] { instance = new GoldBeanIntegralDAL(); });
+  static GoldBeanIntegralDAL* const instance = new GoldBeanIntegralDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -40,7 +37,7 @@ quint64 GoldBeanIntegralDAL::getBeanIntegral(const QString& user_code) {
   const http::Params params{
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_getBeanIntegral.do"_s), params, u"GetBeanIntegral"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_getBeanIntegral.do"_s), params, kGetBeanIntegral.operation(),
                          plainResult);
 }
 
@@ -49,7 +46,7 @@ quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QSt
       {u"user_code"_s, user_code},
       {u"page"_s, page},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, kQueryBeanIntegralDetail.operation(),
                          queryBeanDetailResult);
 }
 
@@ -58,7 +55,7 @@ quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const
       {u"user_code"_s, user_code},
       {u"page"_s, page},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, u"QueryBeanIntegralDetail"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, kQueryBeanIntegralDetail.operation(),
                          queryIntegralDetailResult);
 }
 
@@ -67,7 +64,7 @@ quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, cons
       {u"user_code"_s, user_code},
       {u"golden_bean"_s, golden_bean},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeIntegralBean.do"_s), params, u"ExchangeBeanIntegral"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeIntegralBean.do"_s), params, kExchangeBeanIntegral.operation(),
                          plainResult);
 }
 
@@ -76,6 +73,6 @@ quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const Q
       {u"user_code"_s, user_code},
       {u"page"_s, page},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, u"QueryExchangeBean"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, kQueryExchangeBean.operation(),
                          queryExchangeBeanResult);
 }

@@ -8,8 +8,19 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+class ResultModel;
+
 class GoldBeanIntegralDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultModel> kGetBeanIntegral{"GetBeanIntegral"};
+  static constexpr ReplyName<ResultArrayModel> kQueryBeanIntegralDetail{"QueryBeanIntegralDetail"};
+  static constexpr ReplyName<ResultModel> kExchangeBeanIntegral{"ExchangeBeanIntegral"};
+  static constexpr ReplyName<ResultArrayModel> kQueryExchangeBean{"QueryExchangeBean"};
+
   static GoldBeanIntegralDAL* sharedManager();
 
   // Balances; return_info is "beans,points".

@@ -1,6 +1,5 @@
 #include "net/HomeDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -23,18 +22,16 @@ std::any queryTopNewsResult(const http::JsonTree::Value& reply) {
 }  // namespace
 
 HomeDAL* HomeDAL::sharedManager() {
-  static base::Once once;
-  static HomeDAL* instance = nullptr;
-  once.call([] { instance = new HomeDAL(); });
+  static HomeDAL* const instance = new HomeDAL();  // made once, thread-safe
   return instance;
 }
 
 quint64 HomeDAL::querySliderImg() {
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAdvList.do"_s), {}, u"QuerySliderImg"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryAdvList.do"_s), {}, kQuerySliderImg.operation(),
                          querySliderImgResult);
 }
 
 quint64 HomeDAL::queryTopNews() {
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryTopContentList.do"_s), {}, u"QueryTopNews"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryTopContentList.do"_s), {}, kQueryTopNews.operation(),
                          queryTopNewsResult);
 }

@@ -7,8 +7,16 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+
 class HomeDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultArrayModel> kQuerySliderImg{"QuerySliderImg"};
+  static constexpr ReplyName<ResultArrayModel> kQueryTopNews{"QueryTopNews"};
+
   static HomeDAL* sharedManager();
 
   // All adverts.

@@ -1,6 +1,5 @@
 #include "net/OilDAL.h"
 
-#include "base/Dispatch.h"
 #include "common/NSStringQel.h"
 #include "model/ResultOilPriceModel.h"
 #include "net/DALRequest.h"
@@ -9,9 +8,7 @@
 #include "net/ServerConfig.h"
 
 OilDAL* OilDAL::sharedManager() {
-  static base::Once once;
-  static OilDAL* instance = nullptr;
-  once.call([] { instance = new OilDAL(); });
+  static OilDAL* const instance = new OilDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -23,7 +20,7 @@ quint64 OilDAL::getOilPrice(const QString& user_code) {
 }
 
 quint64 OilDAL::getOilPrice(const QString& url, const http::Params& parms) {
-  return DALRequest::get(url, parms, QStringLiteral("GetOilPrice"), [](const http::JsonTree::Value& reply) {
+  return DALRequest::get(url, parms, kGetOilPrice.operation(), [](const http::JsonTree::Value& reply) {
     return std::any(ReplyParser::single<ResultOilPriceModel, OilPriceModel>(
         reply, [](OilPriceModel& r, const http::JsonTree::Value& o) { RecordReader::fill(r, o); }));
   });

@@ -8,8 +8,15 @@
 
 #include "http/HttpClient.h"
 
+#include "net/ReplyName.h"
+
+class ResultOilPriceModel;
+
 class OilDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultOilPriceModel> kGetOilPrice{"GetOilPrice"};
+
   static OilDAL* sharedManager();
 
   // Without a user code (null, empty or blank) asks "phonec_getOilPrice.do"

@@ -1,6 +1,5 @@
 #include "net/OrderDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -20,9 +19,7 @@ std::any queryOrderResult(const http::JsonTree::Value& reply) {
 }  // namespace
 
 OrderDAL* OrderDAL::sharedManager() {
-  static base::Once once;
-  static OrderDAL* instance = nullptr;
-  once.call([] { instance = new OrderDAL(); });
+  static OrderDAL* const instance = new OrderDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -41,7 +38,7 @@ quint64 OrderDAL::preOrder(const QString& order_code, const QString& type, const
       {u"discount_type"_s, discount_type},
       {u"card_code"_s, card_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_toPreOrder.do"_s), params, u"PreOrder"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_toPreOrder.do"_s), params, kPreOrder.operation(), plainResult);
 }
 
 quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QString& user_code) {
@@ -50,7 +47,7 @@ quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QS
       {u"page"_s, page},
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUserOrder.do"_s), params, u"QueryOrder"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUserOrder.do"_s), params, kQueryOrder.operation(),
                          queryOrderResult);
 }
 
@@ -59,5 +56,5 @@ quint64 OrderDAL::closeOrder(const QString& order_code, const QString& user_code
       {u"order_code"_s, order_code},
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_closeOrder.do"_s), params, u"CloseOrder"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_closeOrder.do"_s), params, kCloseOrder.operation(), plainResult);
 }

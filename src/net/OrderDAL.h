@@ -7,8 +7,18 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+class ResultModel;
+
 class OrderDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultModel> kPreOrder{"PreOrder"};
+  static constexpr ReplyName<ResultArrayModel> kQueryOrder{"QueryOrder"};
+  static constexpr ReplyName<ResultModel> kCloseOrder{"CloseOrder"};
+
   static OrderDAL* sharedManager();
 
   // Places an order; `order_code` is a new client-made code (MyUtil::getRandoms).

@@ -1,6 +1,5 @@
 #include "net/SignInDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -20,9 +19,7 @@ std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::p
 }  // namespace
 
 SignInDAL* SignInDAL::sharedManager() {
-  static base::Once once;
-  static SignInDAL* instance = nullptr;
-  once.call([] { instance = new SignInDAL(); });
+  static SignInDAL* const instance = new SignInDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -31,7 +28,7 @@ quint64 SignInDAL::querySignInfo(const QString& user_code, const QString& page) 
       {u"user_code"_s, user_code},
       {u"page"_s, page},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_querySignInfo.do"_s), params, u"QuerySignInfo"_s,
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_querySignInfo.do"_s), params, kQuerySignInfo.operation(),
                          querySignInfoResult);
 }
 
@@ -39,5 +36,5 @@ quint64 SignInDAL::signIn(const QString& user_code) {
   const http::Params params{
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_signIn.do"_s), params, u"SignIn"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_signIn.do"_s), params, kSignIn.operation(), plainResult);
 }

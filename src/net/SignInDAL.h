@@ -7,8 +7,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultArrayModel;
+class ResultModel;
+
 class SignInDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultArrayModel> kQuerySignInfo{"QuerySignInfo"};
+  static constexpr ReplyName<ResultModel> kSignIn{"SignIn"};
+
   static SignInDAL* sharedManager();
 
   // One page of the sign-in record; return_info is "flag,days".

@@ -1,6 +1,5 @@
 #include "net/UserDAL.h"
 
-#include "base/Dispatch.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"
 #include "net/ReplyParser.h"
@@ -30,9 +29,7 @@ std::any getPhoneCodeResult(const http::JsonTree::Value& reply) { return ReplyPa
 }  // namespace
 
 UserDAL* UserDAL::sharedManager() {
-  static base::Once once;
-  static UserDAL* instance = nullptr;
-  once.call([] { instance = new UserDAL(); });
+  static UserDAL* const instance = new UserDAL();  // made once, thread-safe
   return instance;
 }
 
@@ -42,7 +39,7 @@ quint64 UserDAL::login(const QString& login_name, const QString& pwd, const QStr
       {u"login_name"_s, login_name}, {u"pwd"_s, pwd}, {u"device_ver"_s, deviceVer}, {u"device_info"_s, deviceInfo},
       {u"device_ip"_s, deviceIp},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_login.do"_s), params, u"Login"_s, loginResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_login.do"_s), params, kLogin.operation(), loginResult);
 }
 
 quint64 UserDAL::reg(const QString& pwd, const QString& person_name, const QString& phone, const QString& other_invite,
@@ -56,7 +53,7 @@ quint64 UserDAL::reg(const QString& pwd, const QString& person_name, const QStri
       {u"msg_id"_s, msg_id},
       {u"valid_code"_s, valid_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_register.do"_s), params, u"Reg"_s, regResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_register.do"_s), params, kReg.operation(), regResult);
 }
 
 quint64 UserDAL::resetPwd(const QString& user_code, const QString& pwd, const QString& new_pwd) {
@@ -65,7 +62,7 @@ quint64 UserDAL::resetPwd(const QString& user_code, const QString& pwd, const QS
       {u"pwd"_s, pwd},
       {u"new_pwd"_s, new_pwd},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_resetPwd.do"_s), params, u"ResetPwd"_s, plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_resetPwd.do"_s), params, kResetPwd.operation(), plainResult);
 }
 
 quint64 UserDAL::getPhoneCode(const QString& phone) {
@@ -73,11 +70,11 @@ quint64 UserDAL::getPhoneCode(const QString& phone) {
       {u"phone"_s, phone},
   };
   // The reply's "code" is the message id that registration must send back.
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_sendMsg.do"_s), params, u"GetPhoneCode"_s, getPhoneCodeResult,
-                         QLatin1StringView("code"));
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_sendMsg.do"_s), params, kGetPhoneCode.operation(),
+                         getPhoneCodeResult, QLatin1StringView("code"));
 }
 
 quint64 UserDAL::uploadCoverImg(const QByteArray& data, const QString& fileName) {
-  return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateUserCover.do"_s), data, fileName, u"UploadCoverImg"_s,
+  return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateUserCover.do"_s), data, fileName, kUploadCoverImg.operation(),
                             plainResult);
 }

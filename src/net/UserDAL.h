@@ -7,8 +7,21 @@
 #include <QByteArray>
 #include <QString>
 
+#include "net/ReplyName.h"
+
+class ResultModel;
+class ResultPhoneCodeModel;
+class ResultUserModel;
+
 class UserDAL {
  public:
+  // Names under which the operations answer.
+  static constexpr ReplyName<ResultUserModel> kLogin{"Login"};
+  static constexpr ReplyName<ResultUserModel> kReg{"Reg"};
+  static constexpr ReplyName<ResultModel> kResetPwd{"ResetPwd"};
+  static constexpr ReplyName<ResultPhoneCodeModel> kGetPhoneCode{"GetPhoneCode"};
+  static constexpr ReplyName<ResultModel> kUploadCoverImg{"UploadCoverImg"};
+
   static UserDAL* sharedManager();
 
   // Logs in; `pwd` is the MD5 of the password. Result: ResultUserModel.

@@ -3,8 +3,6 @@
 // storyboard "My". Grouped tables of white rows with hairlines, accent
 // buttons, grey field icons.
 
-#include <QPainter>
-
 #include "account/AboutVC.h"
 #include "common/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
@@ -14,6 +12,8 @@
 #include "account/MyInfoVC.h"
 #include "account/RegVC.h"
 #include "app/AppConfig.h"
+#include "common/SceneIds.h"
+#include "storyboards/SceneKit.h"
 #include "storyboards/Storyboards.h"
 #include "ui/views/Button.h"
 #include "ui/views/Colors.h"
@@ -29,105 +29,7 @@ namespace storyboards {
 
 namespace {
 
-constexpr qreal kWidth = ui::metrics::kScreenWidth;
-constexpr qreal kContentHeight = ui::metrics::kScreenHeight - ui::metrics::kTopBarsHeight;
-constexpr qreal kMargin = 15;
-constexpr qreal kRowHeight = 44;
-constexpr qreal kFieldLeft = 47;
-constexpr qreal kIconSize = 20;
-constexpr qreal kButtonHeight = 44;
-
-// A white band with a hairline along its top and bottom edges, like a
-// section of a grouped table.
-class CardView : public ui::View {
- public:
-  CardView(const QRectF& frame, QWidget* parent) : View(frame, parent) { setBackgroundColor(Qt::white); }
-
- protected:
-  void paintEvent(QPaintEvent* event) override {
-    View::paintEvent(event);
-    QPainter p(this);
-    p.setPen(QPen(ui::Colors::separator(), 0.5));
-    p.drawLine(QPointF(0, 0.25), QPointF(width(), 0.25));
-    p.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
-  }
-};
-
-ui::TableViewCell* formCell() {
-  auto* cell = new ui::TableViewCell;
-  cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
-  cell->resize(static_cast<int>(kWidth), static_cast<int>(kRowHeight));
-  return cell;
-}
-
-// A row with a grey icon and a text field; `rightInset` leaves room for a
-// button at the right end.
-ui::TextField* addField(ui::TableViewCell* cell, const char* icon, const QString& placeholder,
-                        qreal rightInset = kMargin) {
-  ui::View* content = cell->contentView();
-  auto* image = new ui::ImageView(QRectF(kMargin, (kRowHeight - kIconSize) / 2, kIconSize, kIconSize), content);
-  image->setImage(ui::Image::named(QString::fromLatin1(icon)));
-  image->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
-  auto* field = new ui::TextField(QRectF(kFieldLeft, 0, kWidth - kFieldLeft - rightInset, kRowHeight), content);
-  field->setPlaceholder(placeholder);
-  field->setFont(ui::Font::system(15));
-  field->setTextColor(ui::Colors::text());
-  field->setClearButtonMode(ui::TextField::ClearButtonMode::WhileEditing);
-  return field;
-}
-
-ui::TextField* passwordField(ui::TableViewCell* cell, const QString& placeholder) {
-  ui::TextField* field = addField(cell, "field_lock", placeholder);
-  field->setSecureTextEntry(true);
-  return field;
-}
-
-ui::Button* accentButton(const QString& title, const QRectF& frame, QWidget* parent) {
-  auto* button = new ui::Button(frame, parent);
-  button->setTitle(title);
-  button->setTitleColor(Qt::white);
-  button->setTitleColor(QColor(255, 255, 255, 170), ui::Button::Highlighted);
-  button->setTitleFont(ui::Font::system(17));
-  button->setBackgroundColor(ui::Colors::accent());
-  return button;
-}
-
-// The view below the table's last section holding its main button, 25 points under the rows.
-ui::View* buttonFooter(qreal height, QWidget* parent = nullptr) {
-  auto* footer = new ui::View(QRectF(0, 0, kWidth, height), parent);
-  footer->setBackgroundColor(Qt::transparent);
-  return footer;
-}
-QRectF footerButtonFrame() { return QRectF(kMargin, 25, kWidth - 2 * kMargin, kButtonHeight); }
-
-ui::Label* rowTitle(ui::TableViewCell* cell, const QString& text, qreal height) {
-  auto* label = new ui::Label(text, QRectF(kMargin, 0, 120, height), cell->contentView());
-  label->setFont(ui::Font::system(16));
-  label->setTextColor(ui::Colors::text());
-  label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  return label;
-}
-
-ui::Label* rowValue(ui::TableViewCell* cell, qreal height, qreal right) {
-  auto* label = new ui::Label(QRectF(kWidth - right - 200, 0, 200, height), cell->contentView());
-  label->setFont(ui::Font::system(15));
-  label->setTextColor(ui::Colors::secondaryText());
-  label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return label;
-}
-
-ui::TableViewCell* disclosureCell(const QString& title) {
-  auto* cell = new ui::TableViewCell;
-  cell->resize(static_cast<int>(kWidth), static_cast<int>(kRowHeight));
-  cell->setAccessoryType(ui::TableViewCell::AccessoryType::DisclosureIndicator);
-  rowTitle(cell, title, kRowHeight);
-  return cell;
-}
-
-void setSectionHeights(ui::TableViewController* vc, qreal header, qreal footer) {
-  vc->tableView()->setSectionHeaderHeight(header);
-  vc->tableView()->setSectionFooterHeight(footer);
-}
+using namespace kit;
 
 // --- Other -------------------------------------------------------------------
 
@@ -156,7 +58,7 @@ void buildLoginScene(LoginVC* vc) {
   vc->addStaticCell(0, pwd);
 
   ui::View* footer = buttonFooter(140);
-  vc->btnLogin = accentButton(QStringLiteral("登录"), footerButtonFrame(), footer);
+  vc->btnLogin = roundedAccentButton(QStringLiteral("登录"), footerButtonFrame(), footer);
   vc->btnLogin->addTarget(vc, [vc] { vc->btnLogin_Click(); });
   auto* reg = new ui::Button(QRectF(kWidth - kMargin - 160, 25 + kButtonHeight + 12, 160, 30), footer);
   reg->setTitle(QStringLiteral("没有账号？立即注册"));
@@ -188,6 +90,8 @@ void buildRegScene(RegVC* vc) {
   vc->btnGetVCode->setTitleFont(ui::Font::system(13));
   vc->btnGetVCode->setTitleColor(Qt::white);
   vc->btnGetVCode->setBackgroundColor(ui::Colors::accent());
+  vc->btnGetVCode->setCornerRadius(kCodeButtonHeight / 2);
+  vc->btnGetVCode->setClipsToBounds(true);
   vc->btnGetVCode->addTarget(vc, [vc] { vc->btnGetVCode_Click(); });
   vc->addStaticCell(1, phone);
   ui::TableViewCell* code = formCell();
@@ -207,7 +111,7 @@ void buildRegScene(RegVC* vc) {
   vc->addStaticCell(3, invite);
 
   ui::View* footer = buttonFooter(100);
-  vc->btnReg = accentButton(QStringLiteral("注册"), footerButtonFrame(), footer);
+  vc->btnReg = roundedAccentButton(QStringLiteral("注册"), footerButtonFrame(), footer);
   vc->btnReg->addTarget(vc, [vc] { vc->btnReg_Click(); });
   vc->tableView()->setTableFooterView(footer);
 }
@@ -278,6 +182,9 @@ void buildChangeCoverScene(ChangeCoverVC* vc, ui::View* root) {
     button->setTitleFont(ui::Font::system(16));
     button->setTitleColor(ui::Colors::text());
     button->setBackgroundColor(Qt::white);
+    button->setCornerRadius(kButtonRadius);
+    button->setClipsToBounds(true);
+    button->setBorder(1, ui::Colors::border());
     return button;
   };
   vc->btnAlbum = makeSourceButton(QStringLiteral("从相册选择"), kMargin, top, half);
@@ -285,10 +192,8 @@ void buildChangeCoverScene(ChangeCoverVC* vc, ui::View* root) {
   vc->btnMake = makeSourceButton(QStringLiteral("拍照"), 2 * kMargin + half, top, half);
   vc->btnMake->addTarget(vc, [vc] { vc->btnMake_Click(); });
 
-  ui::Button* upload = accentButton(QStringLiteral("上传头像"),
-                                    QRectF(kMargin, top + kButtonHeight + 16, kWidth - 2 * kMargin, kButtonHeight), root);
-  upload->setCornerRadius(3);
-  upload->setClipsToBounds(true);
+  ui::Button* upload = roundedAccentButton(
+      QStringLiteral("上传头像"), QRectF(kMargin, top + kButtonHeight + 16, kWidth - 2 * kMargin, kButtonHeight), root);
   upload->addTarget(vc, [vc] { vc->btnUpload_Click(); });
 }
 
@@ -306,7 +211,7 @@ void buildChangePwdScene(ChangePwdVC* vc) {
   vc->addStaticCell(1, pwd2);
 
   ui::View* footer = buttonFooter(130);
-  vc->btnSave = accentButton(QStringLiteral("确认修改"), footerButtonFrame(), footer);
+  vc->btnSave = roundedAccentButton(QStringLiteral("确认修改"), footerButtonFrame(), footer);
   vc->btnSave->addTarget(vc, [vc] { vc->btnSave_Click(); });
   auto* hint = new ui::Label(QStringLiteral("密码为6-16位字母、数字或下划线"),
                              QRectF(kMargin, 25 + kButtonHeight + 12, kWidth - 2 * kMargin, 20), footer);
@@ -349,11 +254,9 @@ void buildAboutScene(AboutVC* vc, ui::View* root) {
   hours->setFont(ui::Font::system(13));
   hours->setTextColor(ui::Colors::secondaryText());
 
-  ui::Button* call = accentButton(QStringLiteral("拨打客服电话"),
-                                  QRectF(kMargin, kRowTop + kRowHeight + 50, kWidth - 2 * kMargin, kButtonHeight), root);
+  ui::Button* call = roundedAccentButton(
+      QStringLiteral("拨打客服电话"), QRectF(kMargin, kRowTop + kRowHeight + 50, kWidth - 2 * kMargin, kButtonHeight), root);
   call->setImage(ui::Image::named(QStringLiteral("about_phone")));
-  call->setCornerRadius(3);
-  call->setClipsToBounds(true);
   call->addTarget(vc, [vc] { vc->btnPhone_Call(); });
 
   auto* copyright = new ui::Label(QStringLiteral("Copyright © 2026 Orvane. All Rights Reserved."),
@@ -374,38 +277,18 @@ void buildChangeNickNameScene(ChangeNickNameVC* vc) {
   vc->addStaticCell(0, cell);
 }
 
-template <class VC, class Build>
-ui::Storyboard::Factory tableScene(Build build) {
-  return [build] {
-    auto* vc = new VC;
-    vc->setHidesBottomBarWhenPushed(true);
-    vc->setSceneBuilder([vc, build](ui::View*) { build(vc); });
-    return static_cast<ui::ViewController*>(vc);
-  };
-}
-
-template <class VC, class Build>
-ui::Storyboard::Factory viewScene(Build build) {
-  return [build] {
-    auto* vc = new VC;
-    vc->setHidesBottomBarWhenPushed(true);
-    vc->setSceneBuilder([vc, build](ui::View* root) { build(vc, root); });
-    return static_cast<ui::ViewController*>(vc);
-  };
-}
-
 }  // namespace
 
 void registerAccount() {
-  const QString other = QStringLiteral("Other");
-  const QString my = QStringLiteral("My");
-  ui::Storyboard::registerScene(other, "loginVC", tableScene<LoginVC>(buildLoginScene));
-  ui::Storyboard::registerScene(other, "regVC", tableScene<RegVC>(buildRegScene));
-  ui::Storyboard::registerScene(my, "myInfoVC", tableScene<MyInfoVC>(buildMyInfoScene));
-  ui::Storyboard::registerScene(my, "changeCoverVC", viewScene<ChangeCoverVC>(buildChangeCoverScene));
-  ui::Storyboard::registerScene(my, "changePwdVC", tableScene<ChangePwdVC>(buildChangePwdScene));
-  ui::Storyboard::registerScene(my, "aboutVC", viewScene<AboutVC>(buildAboutScene));
-  ui::Storyboard::registerScene(my, "changeNickNameVC", tableScene<ChangeNickNameVC>(buildChangeNickNameScene));
+  const QString other = QString::fromLatin1(kOther);
+  const QString my = QString::fromLatin1(kMy);
+  ui::Storyboard::registerScene(other, kLoginVC, tableScene<LoginVC>(buildLoginScene));
+  ui::Storyboard::registerScene(other, kRegVC, tableScene<RegVC>(buildRegScene));
+  ui::Storyboard::registerScene(my, kMyInfoVC, tableScene<MyInfoVC>(buildMyInfoScene));
+  ui::Storyboard::registerScene(my, kChangeCoverVC, viewScene<ChangeCoverVC>(buildChangeCoverScene));
+  ui::Storyboard::registerScene(my, kChangePwdVC, tableScene<ChangePwdVC>(buildChangePwdScene));
+  ui::Storyboard::registerScene(my, kAboutVC, viewScene<AboutVC>(buildAboutScene));
+  ui::Storyboard::registerScene(my, kChangeNickNameVC, tableScene<ChangeNickNameVC>(buildChangeNickNameScene));
 }
 
 }  // namespace storyboards

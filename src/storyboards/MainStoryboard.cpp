@@ -20,15 +20,16 @@ namespace {
 struct Tab {
   const char* title;
   const char* image;
+  const char* storyboard;  // whose initial scene is the tab's root
 };
 constexpr Tab kTabs[] = {
-    {"首页", "icon_home"},
-    {"商城", "icon_mall"},
-    {"订单", "icon_order"},
-    {"我的", "icon_my"},
+    {"首页", "icon_home", kHome},
+    {"商城", "icon_mall", kMall},
+    {"订单", "icon_order", kOrders},
+    {"我的", "icon_my", kMy},
 };
 
-// A tab's root until its own screen exists: a titled, empty screen.
+// A tab's root until its storyboard has an initial scene: a titled, empty screen.
 ui::ViewController* makePlainRoot(const QString& title) {
   auto* vc = new ui::ViewController;
   vc->setTitle(title);
@@ -53,8 +54,7 @@ void addPersonalInfoRow(ui::ViewController* root) {
         MyUtil::showLoginVC(root);
         return;
       }
-      ui::ViewController* info = ui::Storyboard::named(QStringLiteral("My"))->instantiate(QStringLiteral("myInfoVC"));
-      if (info && root->navigationController()) root->navigationController()->pushViewController(info, true);
+      storyboards::push<ui::ViewController>(root->navigationController(), kMy, kMyInfoVC);
     });
   });
 }
@@ -64,10 +64,14 @@ ui::ViewController* makeMainTabBar() {
   QList<ui::ViewController*> children;
   for (const Tab& tab : kTabs) {
     const QString title = QString::fromUtf8(tab.title);
-    ui::ViewController* root = makePlainRoot(title);
+    ui::Storyboard* board = ui::Storyboard::named(QString::fromLatin1(tab.storyboard));
+    ui::ViewController* root = board ? board->instantiateInitial() : nullptr;
+    if (!root) {
+      root = makePlainRoot(title);
+      if (QLatin1String(tab.storyboard) == QLatin1String(kMy)) addPersonalInfoRow(root);
+    }
     root->tabBarItem().title = title;
     root->tabBarItem().image = ui::Image::named(QString::fromLatin1(tab.image));
-    if (QLatin1String(tab.image) == QLatin1String("icon_my")) addPersonalInfoRow(root);
     children.append(new ui::NavigationController(root));
   }
   tabs->setViewControllers(children);

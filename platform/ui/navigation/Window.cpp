@@ -1,12 +1,16 @@
 #include "ui/navigation/Window.h"
 
+#include <QApplication>
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/views/Metrics.h"
+#include "ui/navigation/NavigationController.h"
 #include "ui/navigation/ViewController.h"
+#include "ui/overlays/AlertView.h"
 
 namespace ui {
 
@@ -70,6 +74,78 @@ class StatusBar : public View {
     p.drawRect(QRectF(body.right() + 1, 8.5, 1.5, 4));
   }
 };
+
+namespace {
+// Drops the input of a window while its screens move.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(Window* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!window_->isInTransition()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == window_;
+  }
+
+ private:
+  Window* window_;
+};
+}  // namespace
+
+void Window::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    View::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const QList<AlertView*> alerts = AlertView::visibleAlerts();
+  for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
+    if ((*it)->window() != this) continue;
+    if ((*it)->cancelButtonIndex() >= 0) (*it)->tapButtonAtIndex((*it)->cancelButtonIndex());
+    return;  // an alert without a cancel button keeps Escape from the screens below
+  }
+  if (!root_) return;
+  ViewController* top = root_;
+  while (top->presentedViewController()) top = top->presentedViewController();
+  if (top == root_) return;
+  ViewController* screen = top;
+  if (auto* nav = qobject_cast<NavigationController*>(top)) {
+    if (nav->viewControllers().size() != 1) return;  // a pushed screen has a back button, not a close button
+    screen = nav->topViewController();
+  }
+  if (!screen) return;
+  BarButtonItem* close = screen->navigationItem()->leftBarButtonItem();
+  if (close && close->isEnabled()) close->trigger();
+}
+
+void Window::beginTransition() {
+  if (transitions_++ == 0) {
+    if (!inputGate_) inputGate_ = new InputGate(this);
+    qApp->installEventFilter(inputGate_);
+  }
+}
+
+void Window::endTransition() {
+  if (transitions_ == 0) return;
+  if (--transitions_ == 0 && inputGate_) qApp->removeEventFilter(inputGate_);
+}
 
 Window::Window(QWidget* parent) : View(parent) {
   setFrame(QRectF(0, 0, metrics::kScreenWidth, metrics::kScreenHeight));

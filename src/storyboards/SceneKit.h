@@ -1,0 +1,89 @@
+#pragma once
+// The pieces every scene file builds its static layout from: grouped-table
+// form rows, fields, accent buttons, button footers, row titles and values,
+// white cards, and the factories that register a screen with its builder.
+// Metrics that repeat across scenes live here, not in the scene files.
+
+#include <QRectF>
+#include <QString>
+
+#include "ui/lists/TableViewCell.h"
+#include "ui/lists/TableViewController.h"
+#include "ui/navigation/Storyboard.h"
+#include "ui/views/Metrics.h"
+#include "ui/views/View.h"
+
+namespace ui {
+class Button;
+class Label;
+class TextField;
+}  // namespace ui
+
+namespace storyboards::kit {
+
+inline constexpr qreal kWidth = ui::metrics::kScreenWidth;
+inline constexpr qreal kContentHeight = ui::metrics::kScreenHeight - ui::metrics::kTopBarsHeight;
+inline constexpr qreal kMargin = 15;
+inline constexpr qreal kRowHeight = 44;
+inline constexpr qreal kFieldLeft = 47;
+inline constexpr qreal kIconSize = 20;
+inline constexpr qreal kButtonHeight = 44;
+// Corner radius of the accent buttons that stand alone on a screen.
+inline constexpr qreal kButtonRadius = 3;
+
+// A white band with a hairline along its top and bottom edges, like a
+// section of a grouped table.
+class CardView : public ui::View {
+ public:
+  CardView(const QRectF& frame, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// A plain, unselectable row of a form, kRowHeight tall.
+ui::TableViewCell* formCell(qreal height = kRowHeight);
+// A row with a grey icon at the left and a text field; `rightInset` leaves
+// room for a button at the right end.
+ui::TextField* addField(ui::TableViewCell* cell, const char* icon, const QString& placeholder,
+                        qreal rightInset = kMargin);
+ui::TextField* passwordField(ui::TableViewCell* cell, const QString& placeholder);
+// White title on the accent colour.
+ui::Button* accentButton(const QString& title, const QRectF& frame, QWidget* parent);
+// The same, with the rounded corners of a button that stands alone.
+ui::Button* roundedAccentButton(const QString& title, const QRectF& frame, QWidget* parent);
+// The view below a table's last section that holds its main button.
+ui::View* buttonFooter(qreal height, QWidget* parent = nullptr);
+// Where the main button sits in a buttonFooter: 25 points under the rows.
+QRectF footerButtonFrame();
+// The title at the left of a row, and a grey value at its right end.
+ui::Label* rowTitle(ui::TableViewCell* cell, const QString& text, qreal height = kRowHeight);
+ui::Label* rowValue(ui::TableViewCell* cell, qreal height = kRowHeight, qreal right = kMargin);
+// A row with a title and a disclosure chevron.
+ui::TableViewCell* disclosureCell(const QString& title, qreal height = kRowHeight);
+void setSectionHeights(ui::TableViewController* vc, qreal header, qreal footer);
+
+// Factories of screens whose scene is built by `build`: a static table
+// screen (build(vc)) or a plain view screen (build(vc, root)). Pushed
+// screens hide the tab bar unless `keepsTabBar`.
+template <class VC, class Build>
+ui::Storyboard::Factory tableScene(Build build, bool keepsTabBar = false) {
+  return [build, keepsTabBar] {
+    auto* vc = new VC;
+    vc->setHidesBottomBarWhenPushed(!keepsTabBar);
+    vc->setSceneBuilder([vc, build](ui::View*) { build(vc); });
+    return static_cast<ui::ViewController*>(vc);
+  };
+}
+
+template <class VC, class Build>
+ui::Storyboard::Factory viewScene(Build build, bool keepsTabBar = false) {
+  return [build, keepsTabBar] {
+    auto* vc = new VC;
+    vc->setHidesBottomBarWhenPushed(!keepsTabBar);
+    vc->setSceneBuilder([vc, build](ui::View* root) { build(vc, root); });
+    return static_cast<ui::ViewController*>(vc);
+  };
+}
+
+}  // namespace storyboards::kit
