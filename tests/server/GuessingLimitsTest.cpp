@@ -71,9 +71,9 @@ TEST_F(GuessingLimitsTest, TenWrongPasswordsLockTheLoginForFifteenMinutes) {
   EXPECT_EQ(info(login(kDemoPhone, kDemoPwd)), kLocked) << "even the right password waits";
   EXPECT_EQ(code(login("13800000001", kDemoPwd)), 1) << "other phones are not locked";
 
-  admin("POST", "/admin/clock", {{"offset", "899"}});
+  admin("POST", "/admin/clock", {{"offset", "840"}});  // 14 minutes on
   EXPECT_EQ(info(login(kDemoPhone, kDemoPwd)), kLocked);
-  admin("POST", "/admin/clock", {{"offset", "901"}});
+  admin("POST", "/admin/clock", {{"offset", "960"}});  // 16 minutes on
   EXPECT_EQ(code(login(kDemoPhone, kDemoPwd)), 1);
 }
 

@@ -30,7 +30,9 @@ struct Running {
 
 std::unique_ptr<Running> startBinary(const QString& db, int port = 0) {
   auto r = std::make_unique<Running>();
-  r->process->start(ORVANE_SERVER_BIN, {"--host", "127.0.0.1", "--port", QString::number(port), "--db", db});
+  // The basic demo: the checks below look at what the test itself wrote.
+  r->process->start(ORVANE_SERVER_BIN,
+                    {"--host", "127.0.0.1", "--port", QString::number(port), "--db", db, "--demo", "basic"});
   if (!r->process->waitForStarted(10000)) return r;
   while (!r->out.contains("listening") && r->process->waitForReadyRead(20000)) r->out += r->process->readAllStandardOutput();
   const auto m = QRegularExpression(":(\\d+)/orvn/").match(QString::fromUtf8(r->out));
