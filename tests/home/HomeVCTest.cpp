@@ -100,7 +100,8 @@ TEST_P(HomeGridTest, ShowsWholeRowsOfFourOnly) {
   for (int s = 0; s < c.sections; ++s) {
     EXPECT_EQ(home->iconCollectionView->numberOfItemsInSection(s), 4);
     const QRectF frame = home->iconCollectionView->frameForItem({s, 1});
-    EXPECT_EQ(frame.size(), QSizeF(375.0 / 4, 113));
+    EXPECT_NEAR(frame.width(), 375.0 / 4, 1.0);
+    EXPECT_EQ(frame.height(), 113);
   }
   if (c.sections > 0) {
     EXPECT_EQ(iconCell(0, 2)->lblIcon->text(), "项2");

@@ -178,9 +178,12 @@ TEST_F(SignVCTest, WebPagesCarryTheEscapedUserCode) {
   info.insert("user_code", "U1 0/01");
   base::UserDefaults::standard().setDictionary("user_info", info);
   ASSERT_NE(open(), nullptr);
+  ASSERT_TRUE(waitForList());
+  advance(MyUtil::kToastSeconds + 0.5);  // the refusal's toast goes
   ui::Button* rule = buttonTitled(sign->view(), "签到规则");
   ASSERT_NE(rule, nullptr);
   tapButton(rule);
+  settle();
   auto* web = topAs<GlobalWebViewVC>();
   ASSERT_NE(web, nullptr);
   EXPECT_EQ(web->strTitle, "签到规则");

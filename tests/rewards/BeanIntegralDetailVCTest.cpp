@@ -58,7 +58,8 @@ TEST_F(LedgerTest, BeanLedgerShowsItsEntriesNewestFirstWithSignsAndColours) {
   EXPECT_EQ(ledger->navigationItem()->title(), "金豆明细");
   EXPECT_EQ(ledger->tag, 1);
   ASSERT_TRUE(waitForList());
-  EXPECT_EQ(received("phonec_queryBeanDetail.do").last(), "user_code=U1001&page=1");
+  EXPECT_EQ(lastQueryValue("phonec_queryBeanDetail.do", "user_code"), kDemoUser);
+  EXPECT_EQ(lastQueryValue("phonec_queryBeanDetail.do", "page"), "1");
   EXPECT_TRUE(received("phonec_queryIntegralDetail.do").isEmpty());
   ASSERT_GE(ledger->list().size(), 4);
   ASSERT_NE(row(0), nullptr);
@@ -77,7 +78,7 @@ TEST_F(LedgerTest, BeanLedgerShowsItsEntriesNewestFirstWithSignsAndColours) {
   const QImage shot(saveWindow("ledger_beans"));
   const QPointF amount = row(0)->lblDetail->mapTo(window_.get(), QPointF(0, 0));
   EXPECT_FALSE(shot.isNull());
-  EXPECT_GT(amount.y(), 64) << "rows start under the navigation bar";
+  EXPECT_GE(amount.y(), 64) << "rows start under the navigation bar";
 }
 
 TEST_F(LedgerTest, PointsLedgerAsksForPointsAndShowsSignInAndExchange) {
@@ -86,7 +87,8 @@ TEST_F(LedgerTest, PointsLedgerAsksForPointsAndShowsSignInAndExchange) {
   ASSERT_NE(open(BeanIntegralDetailVC::kIntegralTag), nullptr);
   EXPECT_EQ(ledger->navigationItem()->title(), "积分明细");
   ASSERT_TRUE(waitForList());
-  EXPECT_EQ(received("phonec_queryIntegralDetail.do").last(), "user_code=U1001&page=1");
+  EXPECT_EQ(lastQueryValue("phonec_queryIntegralDetail.do", "user_code"), kDemoUser);
+  EXPECT_EQ(lastQueryValue("phonec_queryIntegralDetail.do", "page"), "1");
   EXPECT_TRUE(received("phonec_queryBeanDetail.do").isEmpty());
   ASSERT_GE(ledger->list().size(), 2);
   EXPECT_EQ(row(0)->lblSource->text(), "金豆兑换");

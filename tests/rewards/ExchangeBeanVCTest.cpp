@@ -58,7 +58,8 @@ TEST_F(ExchangeTest, RecordsShowEarlierExchangesWithTheirSigns) {
   ASSERT_EQ(api("phonec_exchangeIntegralBean.do", "user_code=U1001&golden_bean=12").value("return_code").toInt(), 1);
   ASSERT_NE(openRecords(), nullptr);
   EXPECT_EQ(records->navigationItem()->title(), "兑换记录");
-  EXPECT_EQ(received("phonec_exchangeBeanList.do").last(), "user_code=U1001&page=1");
+  EXPECT_EQ(lastQueryValue("phonec_exchangeBeanList.do", "user_code"), kDemoUser);
+  EXPECT_EQ(lastQueryValue("phonec_exchangeBeanList.do", "page"), "1");
   ASSERT_GE(records->list().size(), 2);
   ASSERT_NE(recordRow(0), nullptr);
   EXPECT_EQ(recordRow(0)->lblBean->text(), "-12");
@@ -208,6 +209,7 @@ TEST_F(ExchangeTest, FailedExchangeKeepsTheFormAndCanBeSentAgain) {
   EXPECT_TRUE(toasts(form->view()).contains("网络异常"));
   EXPECT_EQ(myNav_->topViewController(), form);
   EXPECT_EQ(form->txtNum->text(), "5");
+  advance(MyUtil::kToastSeconds + 0.5);  // the toast goes
   tapButton(form->btnOK);
   ASSERT_TRUE(waitFor([this] { return myNav_->topViewController() == records; }));
 }
@@ -223,6 +225,7 @@ TEST_F(ExchangeTest, RefusedBalanceLeavesTheLabelAsItWas) {
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(waitFor([this] { return toasts(form->view()).contains("用户不存在"); }));
   EXPECT_EQ(form->lblAllNum->text(), "0");
+  advance(MyUtil::kToastSeconds + 0.5);
   submit("1");
   EXPECT_TRUE(toasts(form->view()).contains("可兑换金豆数量不足"));
 }
