@@ -120,12 +120,12 @@ void buildHomeScene(HomeVC* vc) {
   // The news ticker's row; the ticker itself is made by the page.
   ui::TableViewCell* news = homeRow(kNewsRow);
   vc->viewNewsSlider = new ui::View(QRectF(0, 0, kWidth, kNewsRow), news->contentView());
-  auto* megaphone = new ui::ImageView(QRectF(kMargin, 9, 20, 20), vc->viewNewsSlider);
+  auto* megaphone = new ui::ImageView(QRectF(kMargin - 2, 9, 20, 20), vc->viewNewsSlider);
   megaphone->setImage(ui::Image::named(QStringLiteral("home_news")));
   megaphone->setUserInteractionEnabled(false);
-  label(QStringLiteral("油站快讯"), QRectF(kMargin + 24, 9, 60, 20), vc->viewNewsSlider, ui::Font::boldSystem(14),
+  label(QStringLiteral("油站快讯"), QRectF(kMargin + 20, 9, 58, 20), vc->viewNewsSlider, ui::Font::boldSystem(13),
         ui::Colors::accent());
-  auto* bar = new ui::View(QRectF(93, 12, 0.5, 14), vc->viewNewsSlider);
+  auto* bar = new ui::View(QRectF(94.5, 12, 0.5, 14), vc->viewNewsSlider);
   bar->setBackgroundColor(ui::Colors::separator());
   label(QStringLiteral("›"), QRectF(kWidth - kMargin - 14, 7, 14, 22), vc->viewNewsSlider, ui::Font::system(20),
         ui::Colors::lightGray(), Qt::AlignRight | Qt::AlignVCenter);

@@ -56,6 +56,12 @@ TEST_F(HomeVCTest, ShowsPriceAdvertsGridBadgeAndTickerFromTheServer) {
   EXPECT_EQ(home->tView->contentsAry(), home->topNewsStrings);
   EXPECT_GE(home->topNewsStrings.size(), 5);
   EXPECT_EQ(home->tView->textLabel()->text(), home->topNewsStrings.first());
+  // With instant animations the ticker's text is always sliding; let it come
+  // to rest on the next headline for the picture.
+  home->tView->stopAnimation();
+  advance(GYChangeTextView::kRestSeconds + GYChangeTextView::kSlideSeconds);
+  EXPECT_EQ(home->tView->currentTitlePosition(), 2) << "the headline stands in the middle";
+  EXPECT_EQ(home->tView->textLabel()->text(), home->topNewsStrings.value(1));
   ASSERT_EQ(home->iconCollectionView->numberOfSections(), 1);
   const QStringList captions = {"预约加油", "每日签到", "评价晒单", "幸运转盘"};
   for (int row = 0; row < 4; ++row) {

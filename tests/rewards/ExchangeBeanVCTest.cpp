@@ -67,9 +67,9 @@ TEST_F(ExchangeTest, RecordsShowEarlierExchangesWithTheirSigns) {
   EXPECT_EQ(recordRow(0)->lblTime->text().size(), 16);
   EXPECT_EQ(recordRow(1)->lblBean->text(), "-30");
   const QImage shot(saveWindow("exchange_records"));
-  const QPointF integral = recordRow(0)->lblIntegral->mapTo(window_.get(), QPointF(2, 12));
-  EXPECT_FALSE(shot.isNull());
-  EXPECT_LT(integral.x(), 375);
+  const QPointF rowLeft = recordRow(0)->mapTo(window_.get(), QPointF(4, ExchangeBeanVC::kRowHeight / 2));
+  EXPECT_GE(rowLeft.y(), 64);
+  EXPECT_EQ(shot.pixelColor((rowLeft * 2).toPoint()), QColor(Qt::white));
 }
 
 TEST(ExchangeBeanCellTest, SignsBelongToTheFormats) {
