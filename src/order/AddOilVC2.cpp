@@ -1,0 +1,426 @@
+#include "order/AddOilVC2.h"
+
+#include "account/Session.h"
+#include "common/MyUtil.h"
+#include "common/NSStringQel.h"
+#include "common/SceneIds.h"
+#include "model/OilPriceModel.h"
+#include "model/ResultArrayModel.h"
+#include "model/ResultModel.h"
+#include "model/ResultOilPriceModel.h"
+#include "net/AddressDAL.h"
+#include "net/CouponDAL.h"
+#include "net/GoldBeanIntegralDAL.h"
+#include "net/OilDAL.h"
+#include "net/OrderDAL.h"
+#include "order/MyCouponVC.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/views/ImageView.h"
+#include "ui/views/Label.h"
+#include "ui/views/Responder.h"
+#include "ui/views/TapGestureRecognizer.h"
+#include "ui/views/TextField.h"
+
+#if __has_include("address/GlobalSearchMapVC.h")
+#include "address/GlobalSearchMapVC.h"
+#define ORVANE_HAS_MAP_PICKER 1
+#endif
+#if __has_include("address/GlobalAddressVC.h")
+#include "address/GlobalAddressVC.h"
+#define ORVANE_HAS_ADDRESS_LIST 1
+#endif
+
+namespace {
+
+// The time sheet's type: date and time, text "yyyy-MM-dd HH:mm".
+constexpr int kDateAndTimeSheet = 2;
+const QString kSaleTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+const QString kOrderTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+QString textOf(const QPointer<ui::TextField>& field) { return field ? field->text() : QString(); }
+
+// Whole seconds since 1970 of a "yyyy-MM-dd HH:mm:ss" text; 0 when it does not parse.
+qint64 timeStampOf(const QString& text) {
+  const QDateTime date = QDateTime::fromString(text, kSaleTimeFormat);
+  return date.isValid() ? MyUtil::getTimeStamp(date).toLongLong() : 0;
+}
+
+QString perLitre(float price) { return QString::asprintf("%.2f", static_cast<double>(price)) + QStringLiteral(" 元/升"); }
+
+QString coordinate(float value) { return QString::asprintf("%f", static_cast<double>(value)); }
+
+}  // namespace
+
+AddOilVC2::AddOilVC2() = default;
+
+AddOilVC2::~AddOilVC2() {
+  // Kept by the form between its showings; a sheet on screen goes with the view.
+  if (timeV_ && !timeV_->parent()) delete timeV_.data();
+}
+
+void AddOilVC2::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  initView();
+  initData();
+  loadPrice();
+}
+
+void AddOilVC2::initView() {
+  for (const auto& field : {txtTime, txtAddress, txtAllCoupon})
+    if (field) field->setDelegate(this);
+  if (btnOK) {
+    btnOK->setCornerRadius(3.0);
+    btnOK->setClipsToBounds(true);
+  }
+  if (type == QLatin1String("0") && txtTime) {
+    txtTime->setText(QStringLiteral("立即加油"));
+    txtTime->setTextColor(ui::Colors::accent());
+    txtTime->setEnabled(false);
+  }
+  // The gold-bean and coupon discounts wait for the price.
+  if (btn1) btn1->setEnabled(false);
+  if (btn2) btn2->setEnabled(false);
+  if (imgTejia) imgTejia->setHidden(true);
+  new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+}
+
+void AddOilVC2::initData() {
+  selectCoupon_ = false;
+  _lat = 0;
+  _lng = 0;
+  _discount_type = QStringLiteral("0");
+  _card_code = QStringLiteral("");
+  _user_code = Session::userInfoValue(QStringLiteral("user_code"));
+  chooseDate_ = QDateTime::currentDateTime();
+}
+
+void AddOilVC2::viewTapped() { ui::Responder::endEditing(view()); }
+
+bool AddOilVC2::isTopScreen() const {
+  ui::NavigationController* nav = navigationController();
+  return nav && nav->topViewController() == this;
+}
+
+// --- Price and coupons ----------------------------------------------------------
+
+void AddOilVC2::loadPrice() {
+  // Latest only: a time confirmed while a price load runs drops the older answer.
+  ServerRequest(this, OilDAL::kGetOilPrice)
+      .toastOn(view())
+      .onFinished([this](const ResultOilPriceModel& result) { getOilPriceFinished(result); })
+      .replacing(priceRequest_)
+      .send([this] { return OilDAL::sharedManager()->getOilPrice(_user_code); });
+}
+
+void AddOilVC2::getOilPriceFinished(const ResultOilPriceModel& result) {
+  if (result.return_code == 0) {
+    MyUtil::showHud(view(), result.return_info);
+    return;
+  }
+  const OilPriceModel price = result.return_data ? *result.return_data : OilPriceModel();
+  const qint64 chosen = MyUtil::getTimeStamp(chooseDate_).toLongLong();
+  const qint64 start = timeStampOf(price.sale_start_date + QStringLiteral(" 00:00:00"));
+  const qint64 end = timeStampOf(price.sale_end_date + QStringLiteral(" 23:59:59"));
+  if (start <= chosen && chosen <= end && price.sale_price > 0) {
+    if (lblNowPrice) lblNowPrice->setText(perLitre(price.sale_price));
+    if (imgTejia) imgTejia->setHidden(false);
+    if (btn1) btn1->setEnabled(false);
+    if (btn2) btn2->setEnabled(false);
+    selectCoupon_ = false;
+    _discount_type = QStringLiteral("0");
+    changeBtnImg(btn3, QStringLiteral("bsy_sel"));
+    MyUtil::showHud(view(), QStringLiteral("特价进行中，其他优惠方式不可使用"));
+    return;
+  }
+  if (lblNowPrice) lblNowPrice->setText(perLitre(price.now_price));
+  if (imgTejia) imgTejia->setHidden(true);
+  if (btn1) btn1->setEnabled(true);
+  if (btn2) btn2->setEnabled(true);
+  getMyCoupon();
+}
+
+void AddOilVC2::getMyCoupon() {
+  // Only this request's answer counts: the coupon picker and the coupon list
+  // answer under the same name.
+  ServerRequest(this, CouponDAL::kQueryMyCoupon)
+      .toastOn(view())
+      .onFinished([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
+      .replacing(couponRequest_)
+      .send([this] { return CouponDAL::sharedManager()->queryMyUsefulCoupon(_user_code); });
+}
+
+void AddOilVC2::queryMyCouponFinished(const ResultArrayModel& result) {
+  if (result.return_code == 0) {
+    MyUtil::showHud(view(), result.return_info);
+    return;
+  }
+  if (!result.return_data || result.return_data->isEmpty()) return;
+  selectCoupon_ = true;
+  _discount_type = QStringLiteral("1");
+  changeBtnImg(btn2, QStringLiteral("yhq_sel"));
+  // Opened only over the form itself: never a second picker over one the
+  // customer opened meanwhile, nor over another screen he went to.
+  if (isTopScreen()) chooseMyCoupon();
+}
+
+// --- Discount buttons -----------------------------------------------------------
+
+void AddOilVC2::changeBtnImg(ui::Button* button, const QString& imgName) {
+  if (btn1) btn1->setImage(ui::Image::named(QStringLiteral("jd")));
+  if (btn2) btn2->setImage(ui::Image::named(QStringLiteral("yhq")));
+  if (btn3) btn3->setImage(ui::Image::named(QStringLiteral("bsy")));
+  if (button) button->setImage(ui::Image::named(imgName));
+  tableView()->reloadData();
+}
+
+void AddOilVC2::btn1_Click() {
+  selectCoupon_ = false;
+  _discount_type = QStringLiteral("2");
+  changeBtnImg(btn1, QStringLiteral("jd_sel"));
+  getGoldBean();
+}
+
+void AddOilVC2::btn2_Click() {
+  selectCoupon_ = true;
+  _discount_type = QStringLiteral("1");
+  changeBtnImg(btn2, QStringLiteral("yhq_sel"));
+}
+
+void AddOilVC2::btn3_Click() {
+  selectCoupon_ = false;
+  _discount_type = QStringLiteral("0");
+  changeBtnImg(btn3, QStringLiteral("bsy_sel"));
+}
+
+void AddOilVC2::getGoldBean() {
+  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral)
+      .toastOn(view())
+      .onFinished([this](const ResultModel& result) { getBeanIntegralFinished(result); })
+      .replacing(beanRequest_)
+      .send([this] { return GoldBeanIntegralDAL::sharedManager()->getBeanIntegral(_user_code); });
+}
+
+void AddOilVC2::getBeanIntegralFinished(const ResultModel& result) {
+  if (result.return_code != 0) {
+    const QString beans = result.return_info.split(QLatin1Char(',')).value(0);
+    MyUtil::showHud(view(), QStringLiteral("可用金豆：%1").arg(beans));
+    return;
+  }
+  MyUtil::showHud(view(), result.return_info);
+}
+
+qreal AddOilVC2::heightForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) {
+  if (indexPath.section == kCouponSection && indexPath.row == kCouponRow && !selectCoupon_) return 0.0;
+  return kRowHeight;
+}
+
+qreal AddOilVC2::heightForHeaderInSection(ui::TableView*, int) { return kSectionGap; }
+
+qreal AddOilVC2::heightForFooterInSection(ui::TableView*, int) { return kSectionGap; }
+
+// --- Pickers --------------------------------------------------------------------
+
+bool AddOilVC2::textFieldShouldBeginEditing(ui::TextField* field) {
+  if (!field) return true;
+  if (field == txtTime) {
+    chooseTime();
+    return false;
+  }
+  if (field == txtAddress) {
+    chooseMapPlace();
+    return false;
+  }
+  if (field == txtAllCoupon) {
+    chooseMyCoupon();
+    return false;
+  }
+  return true;
+}
+
+void AddOilVC2::chooseTime() {
+  if (!timeV_) {
+    timeV_ = new TXTimeChoose(view()->bounds(), kDateAndTimeSheet, view());
+    timeV_->setDelegate(this);
+  } else {
+    view()->addSubview(timeV_);
+  }
+  timeV_->raise();
+  timeV_->show();
+  const QString now = textOf(txtTime);
+  if (!now.isEmpty()) timeV_->setNowTime(now);
+  if (txtRemark) txtRemark->resignFirstResponder();
+}
+
+void AddOilVC2::changeTime(const QDateTime&) {}
+
+void AddOilVC2::determine(const QDateTime& date) {
+  chooseDate_ = date;
+  if (txtTime)
+    txtTime->setText(timeV_ ? timeV_->stringFromDate(date)
+                            : date.toLocalTime().toString(TXTimeChoose::formatForType(kDateAndTimeSheet)));
+  loadPrice();
+}
+
+void AddOilVC2::chooseMapPlace() {
+#ifdef ORVANE_HAS_MAP_PICKER
+  storyboards::push<GlobalSearchMapVC>(navigationController(), storyboards::kOther, storyboards::kGlobalSearchMapVC,
+                                       [this](GlobalSearchMapVC* vc) {
+                                         vc->strTitle = QStringLiteral("选择加油地址");
+                                         vc->setDelegate(this);
+                                       });
+#else
+  qWarning("the map place picker is not part of this build");
+#endif
+}
+
+void AddOilVC2::btnAllAddress_Click() {
+#ifdef ORVANE_HAS_ADDRESS_LIST
+  storyboards::push<GlobalAddressVC>(navigationController(), storyboards::kOther, storyboards::kGlobalAddressVC,
+                                     [this](GlobalAddressVC* vc) {
+                                       vc->strTitle = QStringLiteral("常用加油地址");
+                                       vc->showDetail = false;
+                                       vc->setDelegate(this);
+                                     });
+#else
+  qWarning("the common-address list is not part of this build");
+#endif
+}
+
+void AddOilVC2::chooseMyCoupon() {
+  storyboards::push<MyCouponVC>(navigationController(), storyboards::kOther, storyboards::kMyCouponVC,
+                                [this](MyCouponVC* vc) {
+                                  vc->strTitle = QStringLiteral("我的优惠券");
+                                  vc->setDelegate(this);
+                                  vc->showDetail = true;
+                                });
+}
+
+void AddOilVC2::getLocation(const QString& address, float lat, float lng) {
+  if (txtAddress) txtAddress->setText(address);
+  _lat = lat;
+  _lng = lng;
+  auto* alert = new ui::AlertView(QStringLiteral("收藏该地址吗"), address, this, QStringLiteral("取消"),
+                                  {QStringLiteral("收藏")});
+  alertFav_ = alert;
+  alert->show();
+}
+
+void AddOilVC2::selectAddress(const QString& addr, float lat, float lng) {
+  if (txtAddress) txtAddress->setText(addr);
+  _lat = lat;
+  _lng = lng;
+}
+
+void AddOilVC2::selectCoupon(const QString& title, const QString& card_code) {
+  if (txtAllCoupon) txtAllCoupon->setText(title);
+  _card_code = card_code;
+}
+
+void AddOilVC2::clickedButtonAtIndex(ui::AlertView* alert, int index) {
+  if (!alert || alert != alertFav_ || index != 1) return;
+  addNewAddress();
+}
+
+void AddOilVC2::addNewAddress() {
+  const QString addr = textOf(txtAddress);
+  ServerRequest(this, AddressDAL::kAddNewAddress)
+      .overlay(view(), QStringLiteral("常用地址保存中，请稍候"))
+      .onFinished([this](const ResultModel& result) { addNewAddressFinished(result); })
+      .replacing(addressRequest_)
+      .send([this, &addr] {
+        return AddressDAL::sharedManager()->addNewAddress(_user_code, coordinate(_lng), coordinate(_lat), addr,
+                                                          QStringLiteral(""));
+      });
+}
+
+void AddOilVC2::addNewAddressFinished(const ResultModel& result) {
+  MyUtil::showHud(view(), result.return_code != 0 ? QStringLiteral("新增常用地址成功") : result.return_info);
+}
+
+// --- The order ------------------------------------------------------------------
+
+void AddOilVC2::btnOK_Click() {
+  const QString time = textOf(txtTime);
+  const QString address = textOf(txtAddress);
+  const QString remark = textOf(txtRemark);
+  const struct {
+    bool failed;
+    const char* toast;
+  } checks[] = {
+      {NSStringQel::isNullOrEmpty(time), "请选择加油时间"},
+      {NSStringQel::isNullOrEmpty(address) || _lat == 0 || _lng == 0, "请选择加油地址"},
+      {_discount_type == QLatin1String("1") && NSStringQel::isNullOrEmpty(_card_code), "请选择优惠券"},
+      {type == QLatin1String("1") &&
+           MyUtil::getTimeStamp(chooseDate_).toLongLong() < MyUtil::getNowTimeStamp().toLongLong(),
+       "下单时间不能小于当前时间"},
+  };
+  for (const auto& check : checks) {
+    if (check.failed) {
+      MyUtil::showHud(view(), QString::fromUtf8(check.toast));
+      return;
+    }
+  }
+  const bool now = type == QLatin1String("0");
+  OrderEntries entries{
+      type,
+      now ? QDateTime::currentDateTime().toString(kOrderTimeFormat) : time,
+      address,
+      coordinate(_lat),
+      coordinate(_lng),
+      _user_code,
+      remark.isNull() ? QStringLiteral("") : remark,
+      _discount_type,
+      _discount_type == QLatin1String("1") ? _card_code : QStringLiteral(""),
+  };
+  preOrder(entries);
+}
+
+void AddOilVC2::preOrder(const OrderEntries& entries) {
+  // A refuel-now order carries the moment of the tap, which moves between two
+  // tries; every other entry must match the unanswered order for a repeat.
+  auto same = [](OrderEntries a, OrderEntries b) {
+    if (a.type == QLatin1String("0")) a.time = b.time = QString();
+    return a == b;
+  };
+  const QString code = unanswered_ && same(unanswered_->entries, entries) ? unanswered_->code : MyUtil::getRandoms();
+  sending_ = SentOrder{entries, code};
+  lastOrderCode_ = code;
+  ServerRequest(this, OrderDAL::kPreOrder)
+      .overlay(view(), QStringLiteral("下单中，请稍候"))
+      .onFinished([this](const ResultModel& result) { preOrderFinished(result); })
+      .onFailed([this] { preOrderFailed(); })
+      .replacing(orderRequest_)
+      .send([&entries, &code] {
+        return OrderDAL::sharedManager()->preOrder(code, entries.type, entries.time, entries.addr, entries.lat,
+                                                   entries.lng, entries.user_code, entries.remark,
+                                                   entries.discount_type, entries.card_code);
+      });
+}
+
+void AddOilVC2::preOrderFinished(const ResultModel& result) {
+  // Answered: a next order gets a new code.
+  sending_.reset();
+  unanswered_.reset();
+  if (result.return_code != 0) {
+    // Shown 0.4 s later over the screen beneath, like every success that closes its screen.
+    MyUtil::showDelayAlert(
+        new ui::AlertView(QStringLiteral("提示"), QStringLiteral("下单成功"), nullptr, QString(), {QStringLiteral("确定")}));
+    if (ui::NavigationController* nav = navigationController()) {
+      const QList<ui::ViewController*> stack = nav->viewControllers();
+      const qsizetype at = stack.indexOf(this);
+      if (at > 0) nav->popToViewController(stack.at(at - 1), true);
+    }
+    return;
+  }
+  MyUtil::showHud(view(), result.return_info);
+}
+
+void AddOilVC2::preOrderFailed() {
+  // No answer: the server may have stored the order, so the same entries go
+  // again under the same code.
+  unanswered_ = sending_;
+  sending_.reset();
+  MyUtil::showHud(view(), QStringLiteral("网络异常"));
+}
