@@ -1,6 +1,6 @@
 #include "home/HomeVC.h"
 
-#include <QDate>
+#include <QDateTime>
 
 #include "account/Session.h"
 #include "base/Log.h"
@@ -8,8 +8,8 @@
 #include "common/MyHelper.h"
 #include "common/MyUtil.h"
 #include "common/SceneIds.h"
+#include "feed/GlobalCommentVC.h"
 #include "home/IconCell.h"
-#include "home/PublicFeedScreen.h"
 #include "home/SignVC.h"
 #include "model/OilPriceModel.h"
 #include "model/ResultArrayModel.h"
@@ -18,6 +18,7 @@
 #include "model/TopNewsModel.h"
 #include "net/HomeDAL.h"
 #include "net/OilDAL.h"
+#include "order/AddOilVC2.h"
 #include "ui/lists/CollectionView.h"
 #include "ui/lists/RefreshHeader.h"
 #include "ui/navigation/NavigationController.h"
@@ -119,13 +120,15 @@ void HomeVC::endRefreshing() {
   if (ui::RefreshHeader* header = tableView()->refreshHeader()) header->endRefreshing();
 }
 
-double HomeVC::shownPrice(const OilPriceModel& price, const QDate& today) {
-  if (price.sale_price != 0) {
-    const QDate start = QDate::fromString(price.sale_start_date.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QDate end = QDate::fromString(price.sale_end_date.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (start.isValid() && end.isValid() && start <= today && today <= end) return price.sale_price;
-  }
-  return price.now_price;
+double HomeVC::shownPrice(const OilPriceModel& price, const QDateTime& now) {
+  // The order form's rule: the first day from 00:00:00, the last day until
+  // 23:59:59; a start that does not read sets no lower bound, an end that does
+  // not read ends the sale.
+  const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+  const QDateTime start = QDateTime::fromString(price.sale_start_date + QStringLiteral(" 00:00:00"), format);
+  const QDateTime end = QDateTime::fromString(price.sale_end_date + QStringLiteral(" 23:59:59"), format);
+  const bool inWindow = (!start.isValid() || start <= now) && end.isValid() && now <= end;
+  return price.sale_price > 0 && inWindow ? price.sale_price : price.now_price;
 }
 
 void HomeVC::getOilPriceFinished(const ResultOilPriceModel& result) {
@@ -135,7 +138,7 @@ void HomeVC::getOilPriceFinished(const ResultOilPriceModel& result) {
     return;
   }
   const OilPriceModel& price = *result.return_data;
-  if (lblNowPrice) lblNowPrice->setText(QString::asprintf("%.2f", shownPrice(price, QDate::currentDate())));
+  if (lblNowPrice) lblNowPrice->setText(QString::asprintf("%.2f", shownPrice(price, QDateTime::currentDateTime())));
   if (lblMarketPrice) lblMarketPrice->setText(QString::asprintf("%.2f", static_cast<double>(price.market_price)));
   _free_turntables = price.free_turntables;
   if (iconCollectionView) iconCollectionView->reloadData();
@@ -265,16 +268,10 @@ void HomeVC::push(ui::ViewController* screen) {
   nav->pushViewController(screen, true);
 }
 
-// The order form is opened by its scene id; its `type` ("0" refuel now,
-// "1" booked time) is set as the screen's "type" property before it loads.
 void HomeVC::openOrderForm(const QString& type) {
-  ui::Storyboard* board = ui::Storyboard::named(QString::fromLatin1(storyboards::kHome));
-  ui::ViewController* form = board ? board->instantiate(QString::fromLatin1(storyboards::kAddOilVC2)) : nullptr;
-  if (!form) {
-    base::log(QStringLiteral("the order form is not part of this build"));
-    return;
-  }
-  form->setProperty("type", type);
+  auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
+  if (!form) return;
+  form->type = type;
   push(form);
 }
 
@@ -293,8 +290,8 @@ void HomeVC::openTurntable() {
 
 void HomeVC::openPublicFeed() {
   MyHelper::setCommentFlag(QStringLiteral("1"));
-  ui::ViewController* feed = makeGlobalCommentVC(kPublicFeedTitle);
-  if (!feed) return;
+  auto* feed = new GlobalCommentVC;
+  feed->strTitle = kPublicFeedTitle;
   feed->setHidesBottomBarWhenPushed(true);
   push(feed);
 }

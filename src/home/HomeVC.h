@@ -12,6 +12,7 @@
 //
 // Storyboard "Home", initial scene; outlets connected by the scene.
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -71,9 +72,9 @@ class HomeVC : public ui::TableViewController,
   // Whether the price or the adverts are still on their way.
   bool isLoading() const { return pricePending_.isPending() || advertsPending_.isPending(); }
 
-  // The price the page shows: the sale price while today lies inside the sale
+  // The price the page shows: the sale price while `now` lies inside the sale
   // window (both days included, the order form's rule), else today's price.
-  static double shownPrice(const OilPriceModel& price, const QDate& today);
+  static double shownPrice(const OilPriceModel& price, const QDateTime& now);
 
   // Pull-down action and what runs each time the page comes on screen.
   void initData();

@@ -268,7 +268,7 @@ void AddOilVC2::chooseMapPlace() {
   storyboards::push<GlobalSearchMapVC>(navigationController(), storyboards::kOther, storyboards::kGlobalSearchMapVC,
                                        [this](GlobalSearchMapVC* vc) {
                                          vc->strTitle = QStringLiteral("选择加油地址");
-                                         vc->setDelegate(this);
+                                         vc->delegate = this;
                                        });
 #else
   qWarning("the map place picker is not part of this build");
@@ -281,7 +281,7 @@ void AddOilVC2::btnAllAddress_Click() {
                                      [this](GlobalAddressVC* vc) {
                                        vc->strTitle = QStringLiteral("常用加油地址");
                                        vc->showDetail = false;
-                                       vc->setDelegate(this);
+                                       vc->delegate = this;
                                      });
 #else
   qWarning("the common-address list is not part of this build");

@@ -6,11 +6,13 @@
 
 #include "HomeFixture.h"
 #include "common/MyHelper.h"
+#include "feed/GlobalCommentVC.h"
 #include "home/IconCell.h"
 #include "home/SignVC.h"
 #include "model/OilPriceModel.h"
 #include "model/SliderImgModel.h"
 #include "model/TopNewsModel.h"
+#include "order/AddOilVC2.h"
 #include "ui/lists/RefreshHeader.h"
 #include "ui/lists/ScrollView.h"
 #include "ui/views/ImageView.h"
@@ -189,16 +191,35 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"Ended", "5.5", -5, -1, "6.80"}, PriceCase{"NotYetStarted", "5.5", 1, 5, "6.80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HomeVCTest, SaleWithoutDatesShowsTodaysPrice) {
-  OilPriceModel price;
-  price.now_price = 6.5f;
-  price.sale_price = 5.5f;
-  EXPECT_DOUBLE_EQ(HomeVC::shownPrice(price, QDate(2026, 12, 14)), 6.5);
-  price.sale_start_date = "2026-12-14";
-  price.sale_end_date = "garbage";
-  EXPECT_DOUBLE_EQ(HomeVC::shownPrice(price, QDate(2026, 12, 14)), 6.5);
-  price.sale_end_date = "2026-12-14 23:59:59";
-  EXPECT_DOUBLE_EQ(HomeVC::shownPrice(price, QDate(2026, 12, 14)), 5.5);
+TEST_F(HomeVCTest, SaleWindowReadsAsTheOrderFormReadsIt) {
+  const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0));
+  const struct {
+    const char* name;
+    float sale;
+    const char* start;
+    const char* end;
+    QDateTime at;
+    double shown;
+  } cases[] = {
+      {"inside", 5.5f, "2026-12-14", "2026-12-14", noon, 5.5},
+      {"first second of the first day", 5.5f, "2026-12-14", "2026-12-20", QDateTime(QDate(2026, 12, 14), QTime(0, 0)), 5.5},
+      {"last second of the last day", 5.5f, "2026-12-10", "2026-12-14", QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)), 5.5},
+      {"day after", 5.5f, "2026-12-10", "2026-12-13", noon, 6.5},
+      {"no dates", 5.5f, "", "", noon, 6.5},
+      {"end unreadable", 5.5f, "2026-12-14", "garbage", noon, 6.5},
+      {"end with a time", 5.5f, "2026-12-14", "2026-12-14 23:59:59", noon, 6.5},
+      {"start unreadable sets no lower bound", 5.5f, "garbage", "2026-12-20", noon, 5.5},
+      {"no sale price", 0.0f, "2026-12-10", "2026-12-20", noon, 6.5},
+      {"negative sale price", -1.0f, "2026-12-10", "2026-12-20", noon, 6.5},
+  };
+  for (const auto& c : cases) {
+    OilPriceModel price;
+    price.now_price = 6.5f;
+    price.sale_price = c.sale;
+    price.sale_start_date = c.start;
+    price.sale_end_date = c.end;
+    EXPECT_DOUBLE_EQ(HomeVC::shownPrice(price, c.at), c.shown) << c.name;
+  }
 }
 
 TEST_F(HomeVCTest, AdvertsOpenTheirPageOnlyForJumpWayOne) {
@@ -293,6 +314,11 @@ TEST_F(HomeVCTest, PublicFeedNeedsNoLoginAndSetsTheCommentFlag) {
   tapIcon(0, 2);
   EXPECT_FALSE(loginShown());
   EXPECT_EQ(MyHelper::getCommentFlag(), "1");
+  auto* feed = topAs<GlobalCommentVC>();
+  ASSERT_NE(feed, nullptr);
+  EXPECT_EQ(feed->strTitle, "评价晒单");
+  EXPECT_TRUE(feed->hidesBottomBarWhenPushed());
+  EXPECT_FALSE(homeNav->isNavigationBarHidden());
 }
 
 TEST_F(HomeVCTest, LoggedInSignInAndLuckyWheelOpenWithTheBarShown) {
@@ -316,27 +342,19 @@ TEST_F(HomeVCTest, LoggedInSignInAndLuckyWheelOpenWithTheBarShown) {
   EXPECT_EQ(web->url, ServerConfig::urlFor("phone_toIosTurntable.do") + "?user_code=U1001%26x%3D1%20%23");
 }
 
-TEST_F(HomeVCTest, OrderFormOpensWithItsTypeWhenItIsPartOfTheApp) {
+TEST_F(HomeVCTest, OrderFormOpensBookedFromTheGridAndNowFromThePicture) {
   loggedIn();
-  ui::Storyboard* board = ui::Storyboard::named("Home");
-  ASSERT_NE(board, nullptr);
-  if (!board->hasScene("addOilVC2")) {
-    // Without the form nothing opens and the bar stays hidden.
-    tapIcon(0, 0);
-    tapRefuel();
-    EXPECT_EQ(homeNav->viewControllers().size(), 1);
-    EXPECT_TRUE(homeNav->isNavigationBarHidden());
-    GTEST_SKIP() << "the order form is not part of this build";
-  }
   tapIcon(0, 0);
-  ASSERT_EQ(homeNav->viewControllers().size(), 2);
-  EXPECT_EQ(top()->property("type").toString(), "1") << "the first item books a time";
+  auto* form = topAs<AddOilVC2>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->type, "1") << "the first item books a time";
   EXPECT_FALSE(homeNav->isNavigationBarHidden());
   homeNav->popViewController(false);
   settle();
   tapRefuel();
-  ASSERT_EQ(homeNav->viewControllers().size(), 2);
-  EXPECT_EQ(top()->property("type").toString(), "0") << "the picture orders now";
+  form = topAs<AddOilVC2>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->type, "0") << "the picture orders now";
 }
 
 TEST_F(HomeVCTest, HeadlineOpensItsNewsPageWithEscapedCodes) {
