@@ -40,6 +40,7 @@ class SignVCTest : public HomeFixture {
 };
 
 TEST_F(SignVCTest, ButtonWaitsGreyUntilTheFirstAnswer) {
+  ASSERT_TRUE(postAdmin("/admin/fault?kind=delay&seconds=2"));  // the first answer takes its time
   ASSERT_NE(open(), nullptr);
   EXPECT_FALSE(sign->btnSign->isEnabled());
   EXPECT_EQ(sign->btnSign->title(ui::Button::Disabled), "签到");
