@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev libqt6svg6
   qt6-webengine-dev qt6-webengine-dev-tools
-  qt6-positioning-dev qt6-multimedia-dev
+  qt6-positioning-dev qt6-multimedia-dev qt6-translations-l10n
   libgl-dev
   libcpp-httplib-dev libssl-dev zlib1g-dev libbrotli-dev
   libsqlite3-dev sqlite3

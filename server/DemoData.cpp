@@ -1,84 +1,15 @@
 #include "DemoData.h"
 
-#include <QColor>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPolygon>
-
 #include "Clock.h"
 #include "Coupons.h"
 #include "Database.h"
+#include "DemoImages.h"
 #include "Users.h"
 
 namespace server {
-namespace {
-
-const QColor kAccent(244, 101, 33);
-
-struct Picture {
-  const char* name;
-  int width;
-  int height;
-  QColor background;
-  QColor shape;
-  int kind;  // 0 circle, 1 bars, 2 drop, 3 stripes
-};
-
-QImage draw(const Picture& p) {
-  QImage image(p.width, p.height, QImage::Format_RGB32);
-  image.fill(p.background);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(p.shape);
-  const int w = p.width, h = p.height;
-  switch (p.kind) {
-    case 0:
-      painter.drawEllipse(QPoint(w / 2, h / 2), std::min(w, h) / 3, std::min(w, h) / 3);
-      break;
-    case 1:
-      for (int i = 0; i < 4; ++i) painter.drawRect(w / 10 + i * w / 5, h - (i + 1) * h / 5, w / 8, (i + 1) * h / 5);
-      break;
-    case 2: {
-      QPainterPath drop;
-      drop.moveTo(w / 2, h / 6);
-      drop.cubicTo(w / 2 + w / 5, h / 2, w / 2 + w / 5, h * 5 / 6, w / 2, h * 5 / 6);
-      drop.cubicTo(w / 2 - w / 5, h * 5 / 6, w / 2 - w / 5, h / 2, w / 2, h / 6);
-      painter.drawPath(drop);
-      break;
-    }
-    default:
-      for (int x = -h; x < w; x += 40) painter.drawPolygon(QPolygon({{x, h}, {x + 20, h}, {x + 20 + h, 0}, {x + h, 0}}));
-  }
-  return image;
-}
-
-const Picture kPictures[] = {
-    {"adv1.jpg", 750, 300, kAccent, QColor(255, 230, 210), 2},
-    {"adv2.jpg", 750, 300, QColor(58, 123, 213), QColor(255, 255, 255), 1},
-    {"adv3.jpg", 750, 300, QColor(76, 175, 80), QColor(255, 241, 118), 3},
-    {"U1001_cover.jpg", 120, 120, QColor(255, 224, 204), kAccent, 0},
-    {"U1002_cover.jpg", 120, 120, QColor(207, 226, 255), QColor(58, 123, 213), 0},
-    {"U1003_cover.jpg", 120, 120, QColor(220, 237, 200), QColor(76, 175, 80), 0},
-    {"coupon_logo.jpg", 120, 120, kAccent, QColor(255, 255, 255), 2},
-    {"rate_1.jpg", 400, 300, QColor(236, 239, 241), kAccent, 1},
-    {"rate_2.jpg", 400, 300, QColor(255, 248, 225), QColor(255, 160, 0), 0},
-    {"rate_3.jpg", 400, 300, QColor(232, 245, 233), QColor(56, 142, 60), 3},
-};
-
-}  // namespace
 
 bool DemoData::writeImages(const QString& imageDir) {
-  QDir dir(imageDir);
-  for (const Picture& p : kPictures) {
-    const QString path = dir.filePath(QString::fromLatin1(p.name));
-    if (QFile::exists(path)) continue;
-    if (!draw(p).save(path, "JPG", 85)) return false;
-  }
-  return true;
+  return DemoImages::writeMissing(imageDir, DemoImages::basicNames());
 }
 
 bool DemoData::fill(Database& db, const Clock& clock) {

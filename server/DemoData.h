@@ -1,6 +1,6 @@
 #pragma once
-// The demo content of a new database and its images (drawn with shapes and
-// colours only, no text, so no GUI platform is needed).
+// The basic demo content of a new database and its images (DemoImages.h).
+// The full demo (DemoShowcase.h) builds on it.
 //   Demo customer: code U1001, phone 13800000000, password 123456 (stored as its
 //   MD5 e10adc3949ba59abbe56e057f20f883e), 100 gold beans, two coupons.
 //   Raters with public ratings: U1002 (13800000001), U1003 (13800000002), same password.

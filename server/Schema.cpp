@@ -151,6 +151,13 @@ CREATE TABLE IF NOT EXISTS news (
   content TEXT NOT NULL,
   is_top INTEGER NOT NULL DEFAULT 1,
   create_time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS mall_orders (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  user_code TEXT NOT NULL,
+  goods_code TEXT NOT NULL,
+  points INTEGER NOT NULL,
+  state INTEGER NOT NULL DEFAULT 0,
+  create_time TEXT NOT NULL);
 )sql");
 }
 

@@ -13,6 +13,8 @@
 #include "Context.h"
 #include "CouponRoutes.h"
 #include "DemoData.h"
+#include "DemoImages.h"
+#include "DemoShowcase.h"
 #include "HomeRoutes.h"
 #include "OrderRoutes.h"
 #include "Pages.h"
@@ -22,6 +24,7 @@
 #include "Router.h"
 #include "Schema.h"
 #include "Upload.h"
+#include "map/MapService.h"
 
 namespace server {
 
@@ -40,6 +43,9 @@ bool Server::openDatabase() {
   if (!QDir().mkpath(context_->imageDir)) return false;
   if (!context_->db.open(dbPath) || !Schema::create(context_->db)) return false;
   if (fresh && !DemoData::fill(context_->db, context_->clock)) return false;
+  if (fresh && options_.demo == Options::Demo::Full && !DemoShowcase::fill(context_->db, context_->clock)) return false;
+  if (options_.demo == Options::Demo::Full && !DemoImages::writeMissing(context_->imageDir, DemoImages::allNames()))
+    return false;
   return DemoData::writeImages(context_->imageDir);
 }
 
@@ -71,6 +77,7 @@ bool Server::start() {
   Upload::install(router);
   Pages::install(router);
   Admin::install(router);
+  mapdata::MapService::install(*http_, options_.mapKey.empty() ? std::string(ORVANE_DEFAULT_MAP_KEY) : options_.mapKey);
 
   if (options_.port == 0) {
     port_ = http_->bind_to_any_port(options_.host);

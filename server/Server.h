@@ -21,6 +21,12 @@ struct Options {
   std::string dbPath;    // created with the demo data when the file does not exist
   std::string imageDir;  // empty = <folder of the database>/img_small
   bool logRequests = false;  // one line per request on stdout (secrets masked)
+  // What a new database is filled with: the basic demo data (a near-empty demo
+  // customer, what tests build on) or the full demo (DemoShowcase.h) that
+  // orvane-server starts with.
+  enum class Demo { Basic, Full };
+  Demo demo = Demo::Basic;
+  std::string mapKey;  // the key the map service accepts; empty = the app's default key
 };
 
 class Server {

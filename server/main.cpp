@@ -1,6 +1,6 @@
-// orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR]
+// orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR] [--demo full|basic] [--map-key KEY]
 // Serves until SIGINT or SIGTERM.
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <atomic>
 #include <chrono>
@@ -19,17 +19,21 @@ std::atomic<bool> gStop{false};
 void onSignal(int) { gStop.store(true); }
 
 int usage() {
-  std::fprintf(stderr, "usage: orvane-server [--host 127.0.0.1] --port N --db PATH [--images DIR]\n");
+  std::fprintf(stderr, "usage: orvane-server [--host 127.0.0.1] --port N --db PATH [--images DIR] [--demo full|basic] [--map-key KEY]\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The demo pictures and map tiles are drawn with text, which needs a GUI
+  // application; the server never shows a window, so offscreen is enough.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   server::Options options;
   options.port = 18080;
   options.logRequests = true;
+  options.demo = server::Options::Demo::Full;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return usage();
@@ -44,6 +48,9 @@ int main(int argc, char** argv) {
       if (options.port < 0 || options.port > 65535) return usage();
     } else if (arg == "--db") options.dbPath = value;
     else if (arg == "--images") options.imageDir = value;
+    else if (arg == "--demo" && (value == "full" || value == "basic"))
+      options.demo = value == "full" ? server::Options::Demo::Full : server::Options::Demo::Basic;
+    else if (arg == "--map-key") options.mapKey = value;
     else return usage();
   }
   if (options.dbPath.empty()) return usage();

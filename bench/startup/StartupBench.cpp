@@ -1,49 +1,112 @@
-// Process start to the first painted frame of the main window, offscreen.
-// Each iteration starts the app binary afresh with ORVANE_EXIT_AFTER_FIRST_FRAME
-// set, so it paints its first frame and exits; the wall time of the whole
-// process is the measure (median over the repetitions).
+// Process start to the first painted frame of the main window, offscreen and
+// on an X display (a private Xvfb), each beside a bare Qt Widgets program
+// (bench_bare_widgets) timed in the same run. Every iteration starts the
+// binary afresh with ORVANE_EXIT_AFTER_FIRST_FRAME set, so it paints its
+// first frame and exits; the wall time of the whole process is the measure.
+// The app and the bare program alternate, so both see the same machine load.
+// Each launch has a fresh home (configuration, cache, runtime folders).
+// After the runs the medians are printed as ratios app / bare (target: 2x).
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
+#include <QMap>
+
+#include <cstdio>
+#include <memory>
+
+#include "../support/Launch.h"
 
 namespace {
 
-QString appPath() { return QCoreApplication::applicationDirPath() + "/orvane"; }
+using benchsupport::XvfbDisplay;
 
-void BM_StartToFirstFrame(benchmark::State& state) {
+std::unique_ptr<XvfbDisplay> gX;
+QMap<QString, std::vector<double>> gTimes;  // "app offscreen" -> seconds
+
+bool launchOnce(const QString& program, const QString& display, double* seconds) {
   QTemporaryDir home;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
+  QDir().mkpath(home.path() + "/run");
+  QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment env = benchsupport::launchEnvironment(home, display);
   env.insert("ORVANE_EXIT_AFTER_FIRST_FRAME", "1");
-  env.insert("XDG_CONFIG_HOME", home.path() + "/config");
-  env.insert("XDG_CACHE_HOME", home.path() + "/cache");
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  QElapsedTimer timer;
+  timer.start();
+  process.start(program, {});
+  if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return false;
+  *seconds = timer.nsecsElapsed() / 1e9;
+  return true;
+}
+
+// Each iteration launches the bare program, then the app; the app's time is
+// the iteration's time, the bare one is kept for the ratio.
+void BM_FirstFrame(benchmark::State& state, bool onX) {
+  const QString display = onX ? (gX ? gX->display() : QString()) : QString();
+  if (onX && display.isEmpty()) {
+    state.SkipWithError("Xvfb did not start");
+    return;
+  }
+  const QString where = onX ? QStringLiteral("xvfb") : QStringLiteral("offscreen");
+  std::vector<double> app, bare;
   for (auto _ : state) {
-    QProcess app;
-    app.setProcessEnvironment(env);
-    QElapsedTimer timer;
-    timer.start();
-    app.start(appPath(), {});
-    if (!app.waitForFinished(20000) || app.exitCode() != 0) {
-      state.SkipWithError("the app did not start and exit cleanly");
+    double bareSeconds = 0, appSeconds = 0;
+    if (!launchOnce(benchsupport::barePath(), display, &bareSeconds) ||
+        !launchOnce(benchsupport::appPath(), display, &appSeconds)) {
+      state.SkipWithError("the program did not start and exit cleanly");
       break;
     }
-    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    app.push_back(appSeconds);
+    bare.push_back(bareSeconds);
+    state.SetIterationTime(appSeconds);
+  }
+  gTimes["app " + where].insert(gTimes["app " + where].end(), app.begin(), app.end());
+  gTimes["bare " + where].insert(gTimes["bare " + where].end(), bare.begin(), bare.end());
+  if (!app.empty()) {
+    state.counters["bare_ms"] = benchsupport::median(bare) * 1000;
+    state.counters["ratio"] = benchsupport::median(app) / benchsupport::median(bare);
   }
 }
-BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+
+void registerAll() {
+  for (const bool onX : {false, true}) {
+    const std::string name = std::string("BM_FirstFrame/") + (onX ? "xvfb" : "offscreen");
+    benchmark::RegisterBenchmark(name.c_str(), [onX](benchmark::State& s) { BM_FirstFrame(s, onX); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(5)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true);
+  }
+}
+
+void printRatios() {
+  std::printf("\nFirst frame, median of every launch (app / bare Qt Widgets program, target <= 2.00x):\n");
+  for (const char* where : {"offscreen", "xvfb"}) {
+    const double app = benchsupport::median(gTimes.value(QStringLiteral("app %1").arg(where)));
+    const double bare = benchsupport::median(gTimes.value(QStringLiteral("bare %1").arg(where)));
+    if (app <= 0 || bare <= 0) {
+      std::printf("  %-9s  not measured\n", where);
+      continue;
+    }
+    std::printf("  %-9s  app %6.1f ms   bare %6.1f ms   ratio %.2fx\n", where, app * 1000, bare * 1000, app / bare);
+  }
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
+  gX = std::make_unique<XvfbDisplay>();
+  registerAll();
   benchmark::RunSpecifiedBenchmarks();
+  printRatios();
+  gX.reset();
   benchmark::Shutdown();
   return 0;
 }

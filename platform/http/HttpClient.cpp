@@ -2,13 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHttpMultiPart>
 #include <QLocale>
-#include <QNetworkAccessManager>
-#include <QNetworkCookie>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QSysInfo>
 #include <QUrl>
@@ -19,6 +14,7 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "http/HttpExchange.h"
 
 namespace http {
 namespace {
@@ -27,14 +23,6 @@ constexpr char kExecutableName[] = "orvane";
 
 std::atomic<int> gTimeoutMs{HttpClient::kDefaultTimeoutMs};
 std::atomic<quint64> gLastId{0};
-
-// A jar that never stores and never returns a cookie.
-class NoCookieJar : public QNetworkCookieJar {
- public:
-  using QNetworkCookieJar::QNetworkCookieJar;
-  QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
-  bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
-};
 
 bool keptInQuery(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -76,16 +64,6 @@ HttpClient& HttpClient::shared() {
 }
 
 HttpClient::HttpClient() = default;
-
-QNetworkAccessManager* HttpClient::manager() {
-  Q_ASSERT(base::isMainThread());
-  if (manager_ == nullptr) {
-    manager_ = new QNetworkAccessManager(QCoreApplication::instance());
-    manager_->setCookieJar(new NoCookieJar(manager_));
-    manager_->setCache(nullptr);
-  }
-  return manager_;
-}
 
 void HttpClient::setTimeoutMs(int ms) { gTimeoutMs = ms; }
 int HttpClient::timeoutMs() { return gTimeoutMs; }
@@ -151,8 +129,9 @@ Response HttpClient::judge(int status, const QByteArray& contentType, const QByt
   const QByteArray type = mediaType(contentType);
   const bool noContent = body.isEmpty() || body == " ";
   const bool jsonType = type == "application/json" || type == "text/json" || type == "text/javascript";
-  // A reply without body and without a content type is acceptable as it is.
-  if (!jsonType && !(type.isEmpty() && body.isEmpty())) {
+  // A reply without a content type is not one of the accepted kinds, even
+  // with an empty body.
+  if (!jsonType) {
     r.error = QStringLiteral("Request failed: unacceptable content-type: %1")
                   .arg(type.isEmpty() ? QStringLiteral("(none)") : QString::fromLatin1(type));
     return r;
@@ -171,14 +150,8 @@ Response HttpClient::judge(int status, const QByteArray& contentType, const QByt
   return r;
 }
 
-void HttpClient::prepare(QNetworkRequest& request) const {
-  request.setRawHeader("Accept-Language", acceptLanguage());
-  request.setRawHeader("User-Agent", userAgent());
-  request.setTransferTimeout(timeoutMs());
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+QList<QPair<QByteArray, QByteArray>> HttpClient::headers() const {
+  return {{"Accept-Language", acceptLanguage()}, {"User-Agent", userAgent()}};
 }
 
 quint64 HttpClient::get(const QString& url, const Params& params, Handler handler, const QSet<QString>& hiddenInLog) {
@@ -189,11 +162,9 @@ quint64 HttpClient::get(const QString& url, const Params& params, Handler handle
     wire += '?' + encodeQuery(params);
     logged += '?' + encodeQuery(params, hiddenInLog);
   }
-  base::log(QStringLiteral("请求地址:%1").arg(QString::fromUtf8(logged)));
+  base::log(QStringLiteral("#%1 请求地址:%2").arg(id).arg(QString::fromUtf8(logged)));
   base::runOnMain(nullptr, [this, id, wire, handler = std::move(handler)]() mutable {
-    QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
-    prepare(request);
-    watch(manager()->get(request), id, std::move(handler));
+    send("GET", QUrl::fromEncoded(wire, QUrl::StrictMode), headers(), {}, id, std::move(handler));
   });
   return id;
 }
@@ -201,43 +172,44 @@ quint64 HttpClient::get(const QString& url, const Params& params, Handler handle
 quint64 HttpClient::upload(const QString& url, const QString& fileName, const QByteArray& data, Handler handler) {
   const quint64 id = nextId();
   const QByteArray wire = QUrl(url).toEncoded();
-  base::log(QStringLiteral("请求地址:%1").arg(QString::fromUtf8(wire)));
+  base::log(QStringLiteral("#%1 请求地址:%2").arg(id).arg(QString::fromUtf8(wire)));
   base::runOnMain(nullptr, [this, id, wire, fileName, data, handler = std::move(handler)]() mutable {
-    auto* multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    QHttpPart part;
     QString quotedName = fileName;
     quotedName.replace(QLatin1Char('"'), QLatin1String("%22"));
-    part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(quotedName).toUtf8());
-    part.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("image/jpg"));
-    part.setBody(data);
-    multipart->append(part);
-    QNetworkRequest request(QUrl::fromEncoded(wire, QUrl::StrictMode));
-    prepare(request);
-    QNetworkReply* reply = manager()->post(request, multipart);
-    multipart->setParent(reply);
-    watch(reply, id, std::move(handler));
+    quotedName.replace(QLatin1Char('\r'), QLatin1String("%0D"));
+    quotedName.replace(QLatin1Char('\n'), QLatin1String("%0A"));
+    // A boundary that cannot occur in the data.
+    QByteArray boundary;
+    do {
+      boundary = "orvane-part-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    } while (data.contains(boundary));
+    QByteArray body;
+    body += "--" + boundary + "\r\n";
+    body += "Content-Type: image/jpg\r\n";
+    body += "Content-Disposition: form-data; name=\"file\"; filename=\"" + quotedName.toUtf8() + "\"\r\n\r\n";
+    body += data;
+    body += "\r\n--" + boundary + "--\r\n";
+    auto sent = headers();
+    sent.append({"Content-Type", "multipart/form-data; boundary=" + boundary});
+    send("POST", QUrl::fromEncoded(wire, QUrl::StrictMode), sent, body, id, std::move(handler));
   });
   return id;
 }
 
-void HttpClient::watch(QNetworkReply* reply, quint64 id, Handler handler) {
-  QObject::connect(reply, &QNetworkReply::finished, reply, [reply, id, handler = std::move(handler)] {
-    reply->deleteLater();
-    const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+void HttpClient::send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
+                      const QByteArray& body, quint64 id, Handler handler) {
+  HttpExchange::start(method, url, headers, body, timeoutMs(),
+                      [id, handler = std::move(handler)](const HttpExchange::Result& result) {
     Response response;
-    if (!statusAttr.isValid()) {
-      response.error = reply->errorString();
-      if (reply->error() == QNetworkReply::OperationCanceledError)
-        response.error = QStringLiteral("The request timed out.");
+    if (result.status == 0) {
+      response.error = result.error;
     } else {
-      response = judge(statusAttr.toInt(), reply->rawHeader("Content-Type"),
-                       reply->readAll());
-      if (response.accepted() && reply->error() != QNetworkReply::NoError) {
+      response = judge(result.status, result.contentType, result.body);
+      if (response.accepted() && !result.complete) {
         // The body was cut short (time-out or a broken connection).
         response = Response{};
-        response.status = statusAttr.toInt();
-        response.error = reply->errorString();
+        response.status = result.status;
+        response.error = result.error;
       }
     }
     response.requestId = id;

@@ -1,8 +1,9 @@
 #pragma once
 // The application's HTTP client: GET with an encoded query and a one-part
-// multipart upload over one shared QNetworkAccessManager that keeps no
-// cookies and no cache, so every request behaves as if sent by a fresh
-// client. Replies are judged (status, content type, JSON) and handed to the
+// multipart upload, each sent exactly once on a connection of its own
+// (HttpExchange) with no cookies and no cache, so every request behaves as if
+// sent by a fresh client; a connection that ends early is a Failure, never a
+// second request. Replies are judged (status, content type, JSON) and handed to the
 // caller's handler on the main thread. Requests run concurrently inside Qt
 // Network; nothing here blocks the main thread.
 //
@@ -12,7 +13,9 @@
 // (a number "1.", a lone surrogate escape) are not JSON and end in Failure.
 
 #include <QByteArray>
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QSet>
 #include <QString>
 
@@ -21,9 +24,7 @@
 
 #include "http/JsonTree.h"
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QNetworkRequest;
+class QUrl;
 
 namespace http {
 
@@ -60,6 +61,7 @@ class HttpClient {
   // Starts a GET of `url` with `params` as its query (no "?" when empty).
   // `handler` runs once, later, on the main thread. Values of the keys in
   // `hiddenInLog` print as "***" in the request log; the wire is unchanged.
+  // The log line starts with "#<id> ", the id also in the Response.
   // Returns the id of the request (never 0).
   quint64 get(const QString& url, const Params& params, Handler handler,
               const QSet<QString>& hiddenInLog = {});
@@ -91,13 +93,10 @@ class HttpClient {
 
  private:
   HttpClient();
-  // The shared manager, made on first use on the main thread.
-  QNetworkAccessManager* manager();
-  void prepare(QNetworkRequest& request) const;
-  void watch(QNetworkReply* reply, quint64 id, Handler handler);
+  QList<QPair<QByteArray, QByteArray>> headers() const;
+  void send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
+            const QByteArray& body, quint64 id, Handler handler);
   static quint64 nextId();
-
-  QNetworkAccessManager* manager_ = nullptr;
 };
 
 }  // namespace http

@@ -7,4 +7,9 @@ Services& Services::shared() {
   return services;
 }
 
+void Services::setSearchBaseUrl(const QString& url) {
+  searchBaseUrl_ = url;
+  if (!searchBaseUrl_.isEmpty() && !searchBaseUrl_.endsWith(QLatin1Char('/'))) searchBaseUrl_ += QLatin1Char('/');
+}
+
 }  // namespace map

@@ -65,7 +65,8 @@ DALRequest::Outcome DALRequest::handle(const http::Response& response, const Bui
 
 void DALRequest::finish(const http::Response& response, const QString& name, const Build& build, bool isUpload) {
   Outcome outcome = handle(response, build, isUpload);
-  base::log(outcome.logLine);
+  // The reply's line carries the request's id, as its request line does.
+  base::log(QStringLiteral("#%1 ").arg(response.requestId) + outcome.logLine);
   auto& center = base::NotificationCenter::defaultCenter();
   if (outcome.finished)
     center.post(name + QStringLiteral("Finished"), std::move(outcome.record), response.requestId);

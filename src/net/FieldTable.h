@@ -32,6 +32,10 @@ class FieldTable {
   };
 
   FieldTable(std::initializer_list<Field> fields) : fields_(fields) {}
+  // `base`'s fields followed by `more`.
+  FieldTable(const FieldTable& base, std::initializer_list<Field> more) : fields_(base.fields_) {
+    for (const Field& field : more) fields_.append(field);
+  }
 
   // Fills the fields in table order from an object of a JsonTree (anything
   // else fills as an empty object); `imagePrefix` goes in front of image

@@ -92,35 +92,30 @@ const FieldTable<AddressModel>& addressFields() {
   return table;
 }
 
-const FieldTable<UserModel>& loginUserFields() {
-  static const FieldTable<UserModel> table{
+// The customer record of the login and registration replies, which name the
+// bean balance differently.
+FieldTable<UserModel> userFields(QLatin1StringView beanKey) {
+  return FieldTable<UserModel>{
       {QLatin1StringView("balance"), &UserModel::balance},
       {QLatin1StringView("cover"), &UserModel::cover},
       {QLatin1StringView("phone"), &UserModel::phone},
       {QLatin1StringView("pwd"), &UserModel::pwd},
-      {QLatin1StringView("bean"), &UserModel::bean},
+      {beanKey, &UserModel::bean},
       {QLatin1StringView("person_name"), &UserModel::person_name},
       {QLatin1StringView("login_name"), &UserModel::login_name},
       {QLatin1StringView("code"), &UserModel::user_code},
       {QLatin1StringView("integral"), &UserModel::integral},
       {QLatin1StringView("rank"), &UserModel::rank},
   };
+}
+
+const FieldTable<UserModel>& loginUserFields() {
+  static const FieldTable<UserModel> table = userFields(QLatin1StringView("bean"));
   return table;
 }
 
 const FieldTable<UserModel>& registeredUserFields() {
-  static const FieldTable<UserModel> table{
-      {QLatin1StringView("balance"), &UserModel::balance},
-      {QLatin1StringView("cover"), &UserModel::cover},
-      {QLatin1StringView("phone"), &UserModel::phone},
-      {QLatin1StringView("pwd"), &UserModel::pwd},
-      {QLatin1StringView("gold_bean"), &UserModel::bean},
-      {QLatin1StringView("person_name"), &UserModel::person_name},
-      {QLatin1StringView("login_name"), &UserModel::login_name},
-      {QLatin1StringView("code"), &UserModel::user_code},
-      {QLatin1StringView("integral"), &UserModel::integral},
-      {QLatin1StringView("rank"), &UserModel::rank},
-  };
+  static const FieldTable<UserModel> table = userFields(QLatin1StringView("gold_bean"));
   return table;
 }
 
@@ -182,16 +177,9 @@ const FieldTable<CommentsModel>& orderRatingFields() {
 
 const FieldTable<CommentsModel>& publicRatingFields() {
   static const FieldTable<CommentsModel> table{
-      {QLatin1StringView("notes"), &CommentsModel::notes},
-      {QLatin1StringView("create_time"), &CommentsModel::create_time},
-      {QLatin1StringView("global_service"), &CommentsModel::global_service},
-      {QLatin1StringView("oils_service"), &CommentsModel::oils_service},
-      {QLatin1StringView("send_service"), &CommentsModel::send_service},
-      {QLatin1StringView("pic_name1"), &CommentsModel::pic_name1},
-      {QLatin1StringView("pic_name2"), &CommentsModel::pic_name2},
-      {QLatin1StringView("pic_name3"), &CommentsModel::pic_name3},
-      {QLatin1StringView("cover"), &CommentsModel::cover, true},
-      {QLatin1StringView("person_name"), &CommentsModel::person_name},
+      orderRatingFields(),
+      {{QLatin1StringView("cover"), &CommentsModel::cover, true},
+       {QLatin1StringView("person_name"), &CommentsModel::person_name}},
   };
   return table;
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "RawPeer.h"
 #include "WireServer.h"
 #include "base/Dispatch.h"
 #include "base/Log.h"
@@ -143,7 +144,8 @@ const AcceptCase kAcceptCases[] = {
     {"lone surrogate escape", 200, "application/json", R"({"a":"\ud800"})", Kind::Failure},
     {"trailing comma", 200, "application/json", R"({"a":1,})", Kind::Failure},
     {"top-level text", 200, "application/json", R"("x")", Kind::Json},
-    {"empty body without content type", 200, "", "", Kind::NoContent},
+    {"empty body without content type", 200, "", "", Kind::Failure},
+    {"JSON without content type", 200, "", R"({"a":1})", Kind::Failure},
     {"empty body as text/html", 200, "text/html", "", Kind::Failure},
 };
 
@@ -258,11 +260,14 @@ TEST_F(HttpClientTest, RequestLogMasksHiddenValuesButTheWireDoesNot) {
   QStringList lines;
   const int sink = base::addLogSink([&](const QString& line) { lines << line; });
   std::optional<Response> got;
-  HttpClient::shared().get(url("phonec_login.do"), {{"login_name", "13800000000"}, {"pwd", "e10adc3949ba59abbe56e057f20f883e"}},
-                           [&](const Response& r) { got = r; }, {"pwd"});
+  const quint64 id = HttpClient::shared().get(
+      url("phonec_login.do"), {{"login_name", "13800000000"}, {"pwd", "e10adc3949ba59abbe56e057f20f883e"}},
+      [&](const Response& r) { got = r; }, {"pwd"});
   ASSERT_TRUE(wire::waitFor([&] { return got.has_value(); }));
   base::removeLogSink(sink);
-  const QString expected = "请求地址:" + url("phonec_login.do") + "?login_name=13800000000&pwd=***";
+  EXPECT_EQ(got->requestId, id);
+  const QString expected =
+      QStringLiteral("#%1 ").arg(id) + "请求地址:" + url("phonec_login.do") + "?login_name=13800000000&pwd=***";
   EXPECT_TRUE(lines.contains(expected)) << lines.join('\n').toStdString();
   EXPECT_FALSE(lines.join('\n').contains("e10adc39"));
   EXPECT_EQ(server.last().rawQuery(), "login_name=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e");
@@ -282,6 +287,83 @@ TEST_F(HttpClientTest, RequestsMayStartFromAnotherThread) {
   delete worker;
   EXPECT_EQ(got->kind, Kind::Json);
   EXPECT_EQ(server.last().path, "/orvn/phonec_bg.do");
+}
+
+// --- one request per operation -------------------------------------------
+
+// Sends one GET or one upload to 127.0.0.1:port and waits for its handler.
+Response sendOnce(bool upload, int port) {
+  const QString target = QStringLiteral("http://127.0.0.1:%1/orvn/phonec_toPreOrder.do").arg(port);
+  std::optional<Response> got;
+  auto handler = [&](const Response& r) { got = r; };
+  if (upload)
+    HttpClient::shared().upload(target, "U1_6123.jpg", QByteArray(2000, 'j'), handler);
+  else
+    HttpClient::shared().get(target, {{"user_code", "U1"}, {"oil_num", "200"}}, handler);
+  EXPECT_TRUE(wire::waitFor([&] { return got.has_value(); }));
+  return got.value_or(Response{});
+}
+
+TEST(HttpOnceTest, APeerThatReadsAndClosesGetsTheRequestOnceAndTheCallFails) {
+  for (const bool upload : {false, true}) {
+    wire::RawPeer peer;  // reads each request whole, answers nothing, closes
+    const Response r = sendOnce(upload, peer.port());
+    EXPECT_EQ(r.kind, Kind::Failure) << (upload ? "upload" : "GET");
+    EXPECT_EQ(r.status, 0) << (upload ? "upload" : "GET");
+    EXPECT_FALSE(r.error.isEmpty());
+    // A re-sent request would have been read before the close reached us.
+    EXPECT_EQ(peer.arrivals(), 1) << (upload ? "upload" : "GET");
+  }
+}
+
+TEST(HttpOnceTest, AReplyCutShortFailsWithoutASecondRequest) {
+  for (const bool upload : {false, true}) {
+    wire::RawPeer peer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 40\r\n\r\n{\"return_code\":");
+    const Response r = sendOnce(upload, peer.port());
+    EXPECT_EQ(r.kind, Kind::Failure) << (upload ? "upload" : "GET");
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(peer.arrivals(), 1) << (upload ? "upload" : "GET");
+  }
+}
+
+TEST(HttpOnceTest, RepliesAreReadHoweverTheyAreFramed) {
+  const struct {
+    const char* label;
+    const char* reply;
+    Kind kind;
+    const char* body;
+  } cases[] = {
+      {"content length", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 7\r\n\r\n{\"a\":1}",
+       Kind::Json, "{\"a\":1}"},
+      {"chunked", "HTTP/1.1 200 OK\r\ncontent-type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  "3\r\n{\"a\r\n4;x=1\r\n\":1}\r\n0\r\n\r\n", Kind::Json, "{\"a\":1}"},
+      {"up to the close", "HTTP/1.0 200 OK\r\nContent-Type: text/json\r\n\r\n[1,2]", Kind::Json, "[1,2]"},
+      {"after 100 Continue", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                             "Content-Length: 2\r\n\r\n[]", Kind::Json, "[]"},
+      {"no content", "HTTP/1.1 204 No Content\r\nContent-Type: application/json\r\n\r\n", Kind::NoContent, ""},
+      {"no content type", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", Kind::Failure, ""},
+      {"chunked cut short", "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                            "3\r\n{\"a\r\n", Kind::Failure, ""},
+      {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", Kind::Failure, ""},
+  };
+  for (const auto& c : cases) {
+    wire::RawPeer peer(c.reply);
+    const Response r = sendOnce(false, peer.port());
+    EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
+    if (c.kind != Kind::Failure) EXPECT_EQ(r.body, QByteArray(c.body)) << c.label;
+    EXPECT_EQ(peer.arrivals(), 1) << c.label;
+  }
+}
+
+TEST(HttpOnceTest, TheRequestIsFramedForOneExchange) {
+  wire::RawPeer peer("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 2\r\n\r\n{}");
+  sendOnce(true, peer.port());
+  ASSERT_EQ(peer.requests().size(), 1u);
+  const std::string sent = peer.requests().front();
+  EXPECT_EQ(sent.rfind("POST /orvn/phonec_toPreOrder.do HTTP/1.1\r\n", 0), 0u) << sent.substr(0, 200);
+  EXPECT_NE(sent.find(QStringLiteral("\r\nHost: 127.0.0.1:%1\r\n").arg(peer.port()).toStdString()), std::string::npos);
+  EXPECT_NE(sent.find("\r\nConnection: close\r\n"), std::string::npos);
+  EXPECT_EQ(sent.find("Cookie"), std::string::npos);
 }
 
 }  // namespace

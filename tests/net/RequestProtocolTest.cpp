@@ -193,10 +193,11 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
   };
   for (const auto& c : cases) {
     LogCapture log;
-    run(c.name, c.call);
+    const base::Notification n = run(c.name, c.call);
     EXPECT_EQ(server.last().rawQuery(), c.wireQuery) << c.label;
     const QString endpoint = QString::fromStdString(server.last().path).mid(QStringLiteral("/orvn/").size());
-    EXPECT_TRUE(log.has("请求地址:" + ServerConfig::urlFor(endpoint) + "?" + c.loggedQuery))
+    EXPECT_TRUE(log.has(QStringLiteral("#%1 ").arg(n.requestId) + "请求地址:" + ServerConfig::urlFor(endpoint) + "?" +
+                        c.loggedQuery))
         << c.label << "\n" << log.text().toStdString();
     for (const char* secret : {"e10adc39", "654321", "M77", "0ldhash", "n3whash"})
       EXPECT_FALSE(log.text().contains(secret)) << c.label << " leaks " << secret;
@@ -245,11 +246,13 @@ TEST_F(DalTest, LogsOfGetsAndUploads) {
     canned.status = c.status;
     server.setDefault(canned);
     LogCapture log;
-    run(c.name, c.call);
+    const base::Notification n = run(c.name, c.call);
+    // Request and reply lines both carry the id the notification carries.
+    const QString id = QStringLiteral("#%1 ").arg(n.requestId);
     const bool found = std::any_of(log.lines.begin(), log.lines.end(),
-                                   [&](const QString& line) { return line.startsWith(QString::fromUtf8(c.expected)); });
+                                   [&](const QString& line) { return line.startsWith(id + QString::fromUtf8(c.expected)); });
     EXPECT_TRUE(found) << c.label << "\n" << log.text().toStdString();
-    EXPECT_TRUE(log.text().contains("请求地址:" + server.baseUrl())) << c.label;
+    EXPECT_TRUE(log.text().contains(id + "请求地址:" + server.baseUrl())) << c.label;
   }
 }
 

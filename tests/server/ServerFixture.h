@@ -56,6 +56,7 @@ class ServerFixture : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     Options options;
     options.dbPath = dir_.filePath("data/orvane.db").toStdString();
+    options.demo = demo_;
     server_ = std::make_unique<Server>(options);
     ASSERT_TRUE(server_->start());
     ASSERT_GT(server_->port(), 0);
@@ -139,6 +140,7 @@ class ServerFixture : public ::testing::Test {
     return {parts.value(0).toLongLong(), parts.value(1).toLongLong()};
   }
 
+  Options::Demo demo_ = Options::Demo::Basic;  // a fixture of the full demo sets it in its constructor
   QTemporaryDir dir_;
   std::unique_ptr<Server> server_;
   std::unique_ptr<httplib::Client> client_;

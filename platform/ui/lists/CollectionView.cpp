@@ -36,18 +36,12 @@ CollectionViewDelegate* CollectionView::delegate() const {
 }
 
 void CollectionView::registerCellClass(const QString& identifier, CellFactory factory) {
-  factories_.insert(identifier, std::move(factory));
+  cells_.registerFactory(identifier, std::move(factory));
 }
 
 CollectionViewCell* CollectionView::dequeueReusableCell(const QString& identifier, const IndexPath&) {
-  auto it = pool_.find(identifier);
-  if (it != pool_.end() && !it->isEmpty()) {
-    CollectionViewCell* cell = it->takeLast();
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.constFind(identifier);
-  CollectionViewCell* cell = f != factories_.constEnd() && f.value() ? f.value()() : nullptr;
+  if (CollectionViewCell* cell = cells_.dequeue(identifier)) return cell;
+  CollectionViewCell* cell = cells_.make(identifier);
   if (!cell) cell = new CollectionViewCell(identifier);
   cell->hide();
   cell->setParent(contentView());
@@ -66,16 +60,12 @@ QRectF CollectionView::frameForItem(const IndexPath& ip) const {
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell* cell) const {
-  auto it = visibleIndex_.constFind(cell);
-  if (it == visibleIndex_.constEnd()) return std::nullopt;
-  return it.value();
+  return cells_.indexPathFor(cell);
 }
 
 void CollectionView::reloadData() {
   loaded_ = true;
-  for (CollectionViewCell* cell : visible_) enqueue(cell);
-  visible_.clear();
-  visibleIndex_.clear();
+  cells_.recycleAll();
   computeLayout();
   layoutVisibleCells();
 }
@@ -96,13 +86,6 @@ void CollectionView::computeLayout() {
   setContentSize(QSizeF(width(), h));
 }
 
-void CollectionView::enqueue(CollectionViewCell* cell) {
-  cell->hide();
-  if (cell->reuseIdentifier().isEmpty()) return;
-  QList<CollectionViewCell*>& list = pool_[cell->reuseIdentifier()];
-  if (!list.contains(cell)) list.append(cell);
-}
-
 void CollectionView::layoutVisibleCells() {
   if (inLayout_ || !loaded_) return;
   inLayout_ = true;
@@ -113,25 +96,15 @@ void CollectionView::layoutVisibleCells() {
       if (frames_[s][i].intersects(visibleRect)) wanted.append(IndexPath::forItem(i, s));
     }
   }
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (!wanted.contains(it.key())) {
-      visibleIndex_.remove(it.value());
-      enqueue(it.value());
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cells_.recycleAllExcept(wanted);
   CollectionViewDataSource* ds = dataSource();
   for (const IndexPath& ip : wanted) {
-    CollectionViewCell* cell = visible_.value(ip);
+    CollectionViewCell* cell = cells_.visibleAt(ip);
     if (!cell) {
       cell = ds ? ds->cellForItemAtIndexPath(this, ip) : nullptr;
       if (!cell) cell = new CollectionViewCell();
       if (cell->parentWidget() != contentView()) cell->setParent(contentView());
-      if (!cell->reuseIdentifier().isEmpty()) pool_[cell->reuseIdentifier()].removeAll(cell);
-      visible_.insert(ip, cell);
-      visibleIndex_.insert(cell, ip);
+      cells_.show(ip, cell);
     }
     cell->setFrame(frames_[ip.section][ip.row]);
     cell->layoutIfNeeded();
@@ -151,8 +124,8 @@ void CollectionView::layoutSubviews() {
 }
 
 void CollectionView::selectItem(const IndexPath& ip) {
-  for (CollectionViewCell* cell : visible_) cell->setSelected(false);
-  if (CollectionViewCell* cell = visible_.value(ip)) cell->setSelected(true);
+  for (CollectionViewCell* cell : cells_.visible()) cell->setSelected(false);
+  if (CollectionViewCell* cell = cells_.visibleAt(ip)) cell->setSelected(true);
 }
 
 void CollectionView::tapItem(const IndexPath& ip) {

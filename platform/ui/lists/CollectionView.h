@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "ui/lists/CellReusePool.h"
 #include "ui/lists/CollectionViewCell.h"
 #include "ui/lists/CollectionViewDataSource.h"
 #include "ui/lists/CollectionViewDelegate.h"
@@ -44,9 +45,9 @@ class CollectionView : public ScrollView {
   int numberOfSections() const { return static_cast<int>(frames_.size()); }
   int numberOfItemsInSection(int section) const;
   QRectF frameForItem(const IndexPath& indexPath) const;
-  CollectionViewCell* cellForItemAtIndexPath(const IndexPath& indexPath) const { return visible_.value(indexPath); }
+  CollectionViewCell* cellForItemAtIndexPath(const IndexPath& indexPath) const { return cells_.visibleAt(indexPath); }
   std::optional<IndexPath> indexPathForCell(const CollectionViewCell* cell) const;
-  QList<CollectionViewCell*> visibleCells() const { return visible_.values(); }
+  QList<CollectionViewCell*> visibleCells() const { return cells_.visible().values(); }
 
   void selectItem(const IndexPath& indexPath);
   // A tap on an item, as a click on its cell does.
@@ -60,16 +61,12 @@ class CollectionView : public ScrollView {
  private:
   void computeLayout();
   void layoutVisibleCells();
-  void enqueue(CollectionViewCell* cell);
 
   CollectionViewFlowLayout layout_;
   WeakInterfacePtr<CollectionViewDataSource> dataSource_;
   WeakInterfacePtr<CollectionViewDelegate> delegate_;
   std::vector<std::vector<QRectF>> frames_;
-  QHash<IndexPath, CollectionViewCell*> visible_;
-  QHash<const CollectionViewCell*, IndexPath> visibleIndex_;
-  QHash<QString, QList<CollectionViewCell*>> pool_;
-  QHash<QString, CellFactory> factories_;
+  CellReusePool<CollectionViewCell> cells_;
   bool loaded_ = false;
   bool inLayout_ = false;
 };

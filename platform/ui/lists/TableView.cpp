@@ -119,19 +119,19 @@ void TableView::setSectionFooterHeight(qreal height) {
 
 void TableView::setSeparatorStyle(SeparatorStyle style) {
   separatorStyle_ = style;
-  for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) configureSeparator(it.value(), it.key());
+  for (auto it = cells_.visible().cbegin(); it != cells_.visible().cend(); ++it) configureSeparator(it.value(), it.key());
   contentView()->update();
 }
 
 void TableView::setSeparatorColor(const QColor& color) {
   separatorColor_ = color;
-  for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) configureSeparator(it.value(), it.key());
+  for (auto it = cells_.visible().cbegin(); it != cells_.visible().cend(); ++it) configureSeparator(it.value(), it.key());
   contentView()->update();
 }
 
 void TableView::setSeparatorInset(qreal left) {
   separatorInset_ = left;
-  for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) configureSeparator(it.value(), it.key());
+  for (auto it = cells_.visible().cbegin(); it != cells_.visible().cend(); ++it) configureSeparator(it.value(), it.key());
   contentView()->update();
 }
 
@@ -166,10 +166,7 @@ int TableView::numberOfRowsInSection(int section) const {
 void TableView::reloadData() {
   loaded_ = true;
   hideRowActions();
-  const auto cells = visible_.values();
-  for (TableViewCell* cell : cells) enqueue(cell);
-  visible_.clear();
-  visibleIndex_.clear();
+  cells_.recycleAll();
   computeLayout();
   rebuildSectionViews();
   layoutTableViews();
@@ -180,12 +177,7 @@ void TableView::reloadData() {
 
 void TableView::reloadRows(const QList<IndexPath>& indexPaths) {
   if (!loaded_) return reloadData();
-  for (const IndexPath& ip : indexPaths) {
-    if (TableViewCell* cell = visible_.take(ip)) {
-      visibleIndex_.remove(cell);
-      enqueue(cell);
-    }
-  }
+  for (const IndexPath& ip : indexPaths) cells_.recycle(ip);
   computeLayout();
   rebuildSectionViews();
   layoutTableViews();
@@ -240,7 +232,7 @@ qreal TableView::measureRow(const IndexPath& ip, qreal requested) {
   cell->resize(width(), cell->height());
   cell->layoutIfNeeded();
   const qreal h = std::ceil(cell->sizeThatFits(QSizeF(width(), 0)).height());
-  if (!visibleIndex_.contains(cell)) enqueue(cell);
+  if (!cells_.isVisible(cell)) cells_.enqueue(cell);
   return std::max<qreal>(0, h);
 }
 
@@ -322,40 +314,29 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF& p) con
   return std::nullopt;
 }
 
-TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& ip) const { return visible_.value(ip); }
+TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& ip) const { return cells_.visibleAt(ip); }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
-  auto it = visibleIndex_.constFind(cell);
-  if (it == visibleIndex_.constEnd()) return std::nullopt;
-  return it.value();
+  return cells_.indexPathFor(cell);
 }
 
 QList<IndexPath> TableView::indexPathsForVisibleRows() const {
-  QList<IndexPath> out = visible_.keys();
-  std::sort(out.begin(), out.end());
-  return out;
+  return cells_.visibleIndexPaths();
 }
 
 QList<TableViewCell*> TableView::visibleCells() const {
   QList<TableViewCell*> out;
-  for (const IndexPath& ip : indexPathsForVisibleRows()) out.append(visible_.value(ip));
+  for (const IndexPath& ip : indexPathsForVisibleRows()) out.append(cells_.visibleAt(ip));
   return out;
 }
 
 void TableView::registerCellClass(const QString& identifier, CellFactory factory) {
-  factories_.insert(identifier, std::move(factory));
+  cells_.registerFactory(identifier, std::move(factory));
 }
 
 TableViewCell* TableView::dequeueReusableCell(const QString& identifier) {
-  auto it = pool_.find(identifier);
-  if (it != pool_.end() && !it->isEmpty()) {
-    TableViewCell* cell = it->takeLast();
-    cell->prepareForReuse();
-    return cell;
-  }
-  auto f = factories_.constFind(identifier);
-  if (f == factories_.constEnd() || !f.value()) return nullptr;
-  TableViewCell* cell = f.value()();
+  if (TableViewCell* cell = cells_.dequeue(identifier)) return cell;
+  TableViewCell* cell = cells_.make(identifier);
   if (cell) {
     cell->hide();
     cell->setParent(contentView());
@@ -372,16 +353,7 @@ TableViewCell* TableView::dequeueReusableCell(const QString& identifier, const I
 }
 
 int TableView::pooledCellCount() const {
-  int n = 0;
-  for (const auto& list : pool_) n += static_cast<int>(list.size());
-  return n;
-}
-
-void TableView::enqueue(TableViewCell* cell) {
-  cell->hide();
-  if (cell->reuseIdentifier().isEmpty()) return;  // kept as is: it may be a static cell
-  QList<TableViewCell*>& list = pool_[cell->reuseIdentifier()];
-  if (!list.contains(cell)) list.append(cell);
+  return cells_.pooledCount();
 }
 
 TableViewCell* TableView::makeCell(const IndexPath& ip) {
@@ -389,8 +361,6 @@ TableViewCell* TableView::makeCell(const IndexPath& ip) {
   TableViewCell* cell = ds ? ds->cellForRowAtIndexPath(this, ip) : nullptr;
   if (!cell) cell = new TableViewCell(TableViewCell::Style::Default, {}, contentView());
   if (cell->parentWidget() != contentView()) cell->setParent(contentView());
-  // A cell handed back while still pooled is taken out of the pool.
-  if (!cell->reuseIdentifier().isEmpty()) pool_[cell->reuseIdentifier()].removeAll(cell);
   return cell;
 }
 
@@ -426,25 +396,16 @@ void TableView::layoutVisibleCells() {
     }
   }
   // Rows that left the screen give their cells back first, so new rows reuse them.
-  for (auto it = visible_.begin(); it != visible_.end();) {
-    if (!wanted.contains(it.key())) {
-      visibleIndex_.remove(it.value());
-      enqueue(it.value());
-      it = visible_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  cells_.recycleAllExcept(wanted);
   TableViewDelegate* dg = delegate();
   for (const IndexPath& ip : wanted) {
-    TableViewCell* cell = visible_.value(ip);
+    TableViewCell* cell = cells_.visibleAt(ip);
     if (cell) {
       placeRowView(cell, ip);
       continue;
     }
     cell = makeCell(ip);
-    visible_.insert(ip, cell);
-    visibleIndex_.insert(cell, ip);
+    cells_.show(ip, cell);
     placeRowView(cell, ip);
     configureSeparator(cell, ip);
     cell->setSelected(selected_ == ip, false);
@@ -483,23 +444,23 @@ void TableView::layoutSubviews() {
   computeLayout();
   rebuildSectionViews();
   layoutTableViews();
-  for (auto it = visible_.cbegin(); it != visible_.cend(); ++it) it.value()->resize(width(), it.value()->height());
+  for (auto it = cells_.visible().cbegin(); it != cells_.visible().cend(); ++it) it.value()->resize(width(), it.value()->height());
   layoutVisibleCells();
   pinSectionHeaders();
 }
 
 void TableView::selectRow(const IndexPath& ip, bool animated, ScrollPosition position) {
   if (selected_ && *selected_ != ip) {
-    if (TableViewCell* old = visible_.value(*selected_)) old->setSelected(false, false);
+    if (TableViewCell* old = cells_.visibleAt(*selected_)) old->setSelected(false, false);
   }
   selected_ = ip;
-  if (TableViewCell* cell = visible_.value(ip)) cell->setSelected(true, false);
+  if (TableViewCell* cell = cells_.visibleAt(ip)) cell->setSelected(true, false);
   if (position != ScrollPosition::None) scrollToRow(ip, position, animated);
 }
 
 void TableView::deselectRow(const IndexPath& ip, bool animated) {
   if (selected_ == ip) selected_.reset();
-  if (TableViewCell* cell = visible_.value(ip)) cell->setSelected(false, animated);
+  if (TableViewCell* cell = cells_.visibleAt(ip)) cell->setSelected(false, animated);
 }
 
 void TableView::scrollToRow(const IndexPath& ip, ScrollPosition position, bool animated) {
@@ -537,13 +498,13 @@ QList<TableViewRowAction> TableView::rowActionsForCell(TableViewCell* cell) {
 }
 
 void TableView::cellDidShowActions(TableViewCell* cell) {
-  for (TableViewCell* other : visible_) {
+  for (TableViewCell* other : cells_.visible()) {
     if (other != cell && other->actionsShown()) other->hideActions(true);
   }
 }
 
 bool TableView::showActionsForRow(const IndexPath& ip) {
-  TableViewCell* cell = visible_.value(ip);
+  TableViewCell* cell = cells_.visibleAt(ip);
   if (!cell) return false;
   const auto actions = rowActionsForCell(cell);
   if (actions.isEmpty()) return false;
@@ -553,7 +514,7 @@ bool TableView::showActionsForRow(const IndexPath& ip) {
 }
 
 bool TableView::triggerAction(const IndexPath& ip, int index) {
-  TableViewCell* cell = visible_.value(ip);
+  TableViewCell* cell = cells_.visibleAt(ip);
   if (!cell) return false;
   QList<TableViewRowAction> actions = cell->actionsShown() ? cell->shownActions() : rowActionsForCell(cell);
   if (index < 0 || index >= actions.size()) return false;
@@ -564,7 +525,7 @@ bool TableView::triggerAction(const IndexPath& ip, int index) {
 }
 
 void TableView::hideRowActions() {
-  for (TableViewCell* cell : visible_) {
+  for (TableViewCell* cell : cells_.visible()) {
     if (cell->actionsShown()) cell->hideActions(true);
   }
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ui/lists/IndexPath.h"
+#include "ui/lists/CellReusePool.h"
 #include "ui/lists/ScrollView.h"
 #include "ui/views/WeakInterfacePtr.h"
 #include "ui/lists/TableViewCell.h"
@@ -149,7 +150,6 @@ class TableView : public ScrollView {
   void layoutVisibleCells();
   void layoutTableViews();
   void pinSectionHeaders();
-  void enqueue(TableViewCell* cell);
   TableViewCell* makeCell(const IndexPath& indexPath);
   void configureSeparator(TableViewCell* cell, const IndexPath& indexPath);
   void placeRowView(TableViewCell* cell, const IndexPath& indexPath);
@@ -169,10 +169,7 @@ class TableView : public ScrollView {
   QPointer<QWidget> tableFooter_;
   std::vector<Section> sections_;
   qreal sectionsTop_ = 0;
-  QHash<IndexPath, TableViewCell*> visible_;
-  QHash<const TableViewCell*, IndexPath> visibleIndex_;
-  QHash<QString, QList<TableViewCell*>> pool_;
-  QHash<QString, CellFactory> factories_;
+  CellReusePool<TableViewCell> cells_;
   QHash<int, QWidget*> headerViews_;
   QHash<int, QWidget*> footerViews_;
   std::optional<IndexPath> selected_;

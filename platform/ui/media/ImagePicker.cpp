@@ -1,18 +1,11 @@
 #include "ui/media/ImagePicker.h"
 
-#include <QCamera>
 #include <QFileDialog>
-#include <QHBoxLayout>
-#include <QImageCapture>
 #include <QImageReader>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
-#include <QPushButton>
 #include <QStandardPaths>
-#include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include "base/Log.h"
+#include "ui/media/MediaModules.h"
 
 namespace ui {
 
@@ -22,7 +15,12 @@ ImagePicker::~ImagePicker() {
   if (dialog_) delete dialog_.data();
 }
 
-bool ImagePicker::isCameraAvailable() { return !QMediaDevices::videoInputs().isEmpty(); }
+bool ImagePicker::isCameraAvailable() {
+  // The camera module loads here, the first time the app asks for a camera;
+  // without it there is no camera.
+  CameraModule* camera = media::cameraModule();
+  return camera != nullptr && camera->hasCamera();
+}
 
 bool ImagePicker::isSourceTypeAvailable(SourceType source) {
   return source == SourceType::PhotoLibrary || isCameraAvailable();
@@ -72,36 +70,20 @@ void ImagePicker::presentCamera(QWidget* over) {
     cancel();
     return;
   }
-  auto* sheet = new QWidget(over ? over->window() : nullptr, Qt::Dialog);
-  sheet->setAttribute(Qt::WA_DeleteOnClose, false);
-  auto* layout = new QVBoxLayout(sheet);
-  auto* preview = new QVideoWidget(sheet);
-  auto* buttons = new QHBoxLayout();
-  auto* cancelButton = new QPushButton(QStringLiteral("取消"), sheet);
-  auto* shoot = new QPushButton(QStringLiteral("拍照"), sheet);
-  buttons->addWidget(cancelButton);
-  buttons->addStretch();
-  buttons->addWidget(shoot);
-  layout->addWidget(preview, 1);
-  layout->addLayout(buttons);
-
-  auto* session = new QMediaCaptureSession(sheet);
-  auto* camera = new QCamera(QMediaDevices::defaultVideoInput(), sheet);
-  auto* capture = new QImageCapture(sheet);
-  session->setCamera(camera);
-  session->setImageCapture(capture);
-  session->setVideoOutput(preview);
-  connect(capture, &QImageCapture::imageCaptured, this, [this](int, const QImage& image) { finish(ui::Image(image)); });
-  connect(capture, &QImageCapture::errorOccurred, this, [this](int, QImageCapture::Error, const QString& error) {
-    base::log(QStringLiteral("ImagePicker: camera: %1").arg(error));
-    cancel();
-  });
-  connect(shoot, &QPushButton::clicked, capture, [capture] { capture->capture(); });
-  connect(cancelButton, &QPushButton::clicked, this, [this] { cancel(); });
+  QPointer<ImagePicker> self(this);
+  QWidget* sheet = media::cameraModule()->createCaptureSheet(
+      over ? over->window() : nullptr,
+      [self](const QImage& image) {
+        if (self) self->finish(ui::Image(image));
+      },
+      [self](const QString& error) {
+        base::log(QStringLiteral("ImagePicker: camera: %1").arg(error));
+        if (self) self->cancel();
+      },
+      [self] {
+        if (self) self->cancel();
+      });
   dialog_ = sheet;
-  camera->start();
-  sheet->resize(over ? over->window()->size() : QSize(375, 667));
-  sheet->show();
 }
 
 void ImagePicker::finish(const ui::Image& image) {

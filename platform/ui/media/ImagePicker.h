@@ -1,7 +1,7 @@
 #pragma once
 // Picks a photo: from the album (a file dialog over the user's Pictures folder,
-// images only) or from the camera (Qt Multimedia capture, when a camera
-// exists). Answers on the main thread with the picked image or a cancel.
+// images only) or from the camera (the camera module's capture window, when
+// the module loads and a camera exists; see MediaModules.h). Answers on the main thread with the picked image or a cancel.
 // Album and camera access count as authorised on this desktop.
 //
 // Ownership: the picker is a QObject owned by its parent (the screen); the

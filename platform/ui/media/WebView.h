@@ -1,12 +1,15 @@
 #pragma once
-// A web page inside a screen, over Qt WebEngine. Every load reports its start
-// and then exactly one end: finish, or fail (errors, cancellation and a load
-// replaced by another one included). The page background is clear and nothing
-// on the page (telephone numbers, addresses, dates) is turned into links.
+// A web page inside a screen, over the web engine module (see MediaModules.h).
+// Every load reports its start and then exactly one end: finish, or fail
+// (errors, cancellation and a load replaced by another one included). The
+// page background is clear and nothing on the page (telephone numbers,
+// addresses, dates) is turned into links.
 //
-// The web engine starts the first time a WebView is made, never earlier. When
-// the process runs as root, Chromium's sandbox is switched off through its
-// environment switch (QTWEBENGINE_DISABLE_SANDBOX) just before that.
+// The web engine module is loaded, and the engine starts, the first time a
+// WebView is made, never earlier. When the process runs as root, Chromium's
+// sandbox is switched off through its environment switch
+// (QTWEBENGINE_DISABLE_SANDBOX) just before that. When the module is missing
+// the view says that it cannot show pages, and every load starts and fails.
 //
 // Ownership: a view of its superview; the delegate is held weakly and callbacks
 // run on the main thread.
@@ -15,16 +18,16 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 #include "ui/views/View.h"
 #include "ui/views/WeakDelegate.h"
 
-class QWebEngineView;
-class QWebEngineLoadingInfo;
-
 namespace ui {
 
 class WebView;
+class WebEngineSurface;
+class Label;
 
 class WebViewDelegate : public WeakDelegate {
  public:
@@ -58,22 +61,32 @@ class WebView : public View {
   std::function<void(const QString& error)> onFailLoad;
 
   // Runs `script` in the page; `done` gets its result as text (main thread).
+  // Without the engine `done` gets an empty text.
   void evaluateJavaScript(const QString& script, std::function<void(const QString&)> done);
 
   // Whether a WebView was ever made in this process (so the engine may run).
   static bool engineStarted();
-
-  QWebEngineView* engineView() const { return view_; }
+  // Whether this view has the web engine (false: the module is missing).
+  bool hasEngine() const { return surface_ != nullptr; }
+  // The text shown in place of pages when the engine is missing.
+  static QString unavailableText();
+  // The label that shows it; null while the engine is there.
+  Label* unavailableLabel() const { return unavailable_; }
 
  protected:
   void layoutSubviews() override;
 
  private:
-  void loadingChanged(const QWebEngineLoadingInfo& info);
+  enum class LoadEvent { Started, Succeeded, Failed };
+  void loadEvent(LoadEvent event, const QUrl& url, const QString& error);
+  // Without the engine: a load that starts and fails, later.
+  void refuseLoad(const QUrl& url);
 
-  QWebEngineView* view_ = nullptr;
+  std::unique_ptr<WebEngineSurface> surface_;
+  Label* unavailable_ = nullptr;
   WeakDelegatePtr<WebViewDelegate> delegate_;
   int loadsInFlight_ = 0;
+  QUrl lastUrl_;
 };
 
 }  // namespace ui

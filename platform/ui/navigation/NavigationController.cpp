@@ -1,6 +1,8 @@
 #include "ui/navigation/NavigationController.h"
 
+#include "ui/views/Animation.h"
 #include "ui/views/Metrics.h"
+#include "ui/navigation/Window.h"
 #include "ui/navigation/NavigationBar.h"
 #include "ui/navigation/TabBarController.h"
 
@@ -68,21 +70,67 @@ StatusBarStyle NavigationController::preferredStatusBarStyle() const {
   return StatusBarStyle::LightContent;
 }
 
-void NavigationController::transition(ViewController* from, ViewController* to, bool animated,
-                                      const std::function<void()>& change) {
+void NavigationController::transition(ViewController* from, ViewController* to, bool animated, Slide slide,
+                                      const std::function<void()>& change, std::function<void()> after) {
   const bool onScreen = isAppearing();
   if (onScreen && from) from->beginAppearanceTransition(false, animated);
   if (onScreen && to) to->beginAppearanceTransition(true, animated);
   change();
-  if (onScreen && from) from->endAppearanceTransition(animated);
-  if (onScreen && to) to->endAppearanceTransition(animated);
+  QPointer<ViewController> fromGuard(from), toGuard(to);
+  QPointer<NavigationController> self(this);
+  auto finish = [self, fromGuard, toGuard, onScreen, animated, after = std::move(after)] {
+    if (self && fromGuard && fromGuard != self->topViewController() && fromGuard->isViewLoaded())
+      fromGuard->view()->hide();
+    if (onScreen && fromGuard) fromGuard->endAppearanceTransition(animated);
+    if (onScreen && toGuard) toGuard->endAppearanceTransition(animated);
+    if (after) after();
+  };
+  Window* win = window();
+  const bool moves = animated && slide != Slide::None && win && isViewLoaded() && from && to && from != to &&
+                     from->isViewLoaded() && Animation::speed() > 0;
+  if (!moves) {
+    finish();
+    return;
+  }
+  // The incoming screen slides in from the right over the outgoing one, which
+  // drifts a third of the way left; going back, the reverse.
+  View* fromView = from->view();
+  View* toView = to->view();
+  const QRectF place = toView->frame();
+  const qreal width = view()->width();
+  fromView->show();
+  if (slide == Slide::Back) {
+    fromView->raise();
+    bar_->raise();
+  }
+  const QRectF fromStart = fromView->frame();
+  QRectF toStart = place;
+  toStart.moveLeft(slide == Slide::Forward ? width : -width / 3);
+  toView->setFrame(toStart);
+  QRectF fromEnd = fromStart;
+  fromEnd.moveLeft(slide == Slide::Forward ? -width / 3 : width);
+  win->beginTransition();
+  QPointer<Window> winGuard(win);
+  QPointer<View> fromViewGuard(fromView), toViewGuard(toView);
+  animate(
+      kTransitionSeconds,
+      [=] {
+        toView->setFrame(place);
+        fromView->setFrame(fromEnd);
+      },
+      [=](bool) {
+        if (fromViewGuard) fromViewGuard->setFrame(fromStart);
+        finish();
+        if (self && self->isViewLoaded()) self->layoutContent();
+        if (winGuard) winGuard->endTransition();
+      });
 }
 
 void NavigationController::pushViewController(ViewController* controller, bool animated) {
   if (!controller) return;
   ViewController* from = topViewController();
   controller->setParent(this);
-  transition(from, controller, animated, [&] {
+  transition(from, controller, animated, Slide::Forward, [&] {
     stack_.append(controller);
     if (isViewLoaded()) showTop();
   });
@@ -94,11 +142,12 @@ bool NavigationController::popViewController(bool animated) {
   while (!stack_.isEmpty() && !stack_.last()) stack_.removeLast();
   stack_.removeLast();
   ViewController* to = topViewController();
-  transition(from, to, animated, [&] {
-    if (from->isViewLoaded()) from->view()->hide();
+  QPointer<ViewController> gone(from);
+  transition(from, to, animated, Slide::Back, [&] {
     if (isViewLoaded()) showTop();
+  }, [gone] {
+    if (gone) gone->deleteLater();
   });
-  from->deleteLater();
   return true;
 }
 
@@ -109,14 +158,19 @@ void NavigationController::popToViewController(ViewController* controller, bool 
   const qsizetype index = all.indexOf(controller);
   if (index < 0 || index == all.size() - 1) return;
   ViewController* from = all.last();
-  QList<ViewController*> removed = all.mid(index + 1);
+  QList<QPointer<ViewController>> removed;
+  for (ViewController* c : all.mid(index + 1)) removed.append(c);
   stack_.clear();
   for (qsizetype i = 0; i <= index; ++i) stack_.append(all[i]);
-  transition(from, controller, animated, [&] {
-    if (from->isViewLoaded()) from->view()->hide();
+  // Screens between the top and the target go at once; the top slides away.
+  for (const auto& c : removed)
+    if (c && c != from && c->isViewLoaded()) c->view()->hide();
+  transition(from, controller, animated, Slide::Back, [&] {
     if (isViewLoaded()) showTop();
+  }, [removed] {
+    for (const auto& c : removed)
+      if (c) c->deleteLater();
   });
-  for (ViewController* c : removed) c->deleteLater();
 }
 
 void NavigationController::setViewControllers(const QList<ViewController*>& controllers, bool animated) {
@@ -124,7 +178,7 @@ void NavigationController::setViewControllers(const QList<ViewController*>& cont
   const QList<ViewController*> old = viewControllers();
   ViewController* to = controllers.isEmpty() ? nullptr : controllers.last();
   for (ViewController* c : controllers) c->setParent(this);
-  transition(from == to ? nullptr : from, from == to ? nullptr : to, animated, [&] {
+  transition(from == to ? nullptr : from, from == to ? nullptr : to, animated, Slide::None, [&] {
     if (from && from != to && from->isViewLoaded()) from->view()->hide();
     stack_.clear();
     for (ViewController* c : controllers) stack_.append(c);

@@ -2,6 +2,12 @@
 // A stack of screens under one navigation bar. The top screen's view fills the
 // area below the bar (or the whole view while the bar is hidden). Popped
 // screens are deleted.
+//
+// Animated pushes slide the new screen in from the right, animated pops slide
+// the top screen back out to the right (kTransitionSeconds on the clock,
+// scaled by Animation::speed(); instant at speed 0). The stack changes at
+// once; viewDidAppear/viewDidDisappear come when the slide ends, and the window
+// takes no input meanwhile.
 
 #include <QList>
 #include <QPointer>
@@ -15,6 +21,8 @@ class NavigationBar;
 class NavigationController : public ViewController {
   Q_OBJECT
  public:
+  static constexpr double kTransitionSeconds = 0.3;
+
   explicit NavigationController(ViewController* root = nullptr, QObject* parent = nullptr);
   ~NavigationController() override;
 
@@ -44,7 +52,9 @@ class NavigationController : public ViewController {
  private:
   void layoutContent();
   void showTop();
-  void transition(ViewController* from, ViewController* to, bool animated, const std::function<void()>& change);
+  enum class Slide { None, Forward, Back };
+  void transition(ViewController* from, ViewController* to, bool animated, Slide slide,
+                  const std::function<void()>& change, std::function<void()> after = {});
 
   QList<QPointer<ViewController>> stack_;
   NavigationBar* bar_ = nullptr;

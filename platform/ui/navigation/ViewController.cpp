@@ -1,5 +1,7 @@
 #include "ui/navigation/ViewController.h"
 
+#include "ui/views/Animation.h"
+
 #include "ui/views/Metrics.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/TabBarController.h"
@@ -144,15 +146,35 @@ void ViewController::presentViewController(ViewController* controller, bool anim
 
   View* layer = win->modalLayer();
   View* v = controller->view();
-  v->setFrame(QRectF(QPointF(0, 0), QSizeF(win->size())));
+  const QRectF place(QPointF(0, 0), QSizeF(win->size()));
+  v->setFrame(place);
   presenter->beginAppearanceTransition(false, animated);
   controller->beginAppearanceTransition(true, animated);
   layer->addSubview(v);
   layer->show();  // stays under the status bar and the overlay layer
   win->setStatusBarStyle(controller->preferredStatusBarStyle());
-  presenter->endAppearanceTransition(animated);
-  controller->endAppearanceTransition(animated);
-  if (completion) completion();
+  QPointer<ViewController> presenterGuard(presenter), controllerGuard(controller);
+  auto finish = [presenterGuard, controllerGuard, animated, completion = std::move(completion)] {
+    if (presenterGuard) presenterGuard->endAppearanceTransition(animated);
+    if (controllerGuard) controllerGuard->endAppearanceTransition(animated);
+    if (completion) completion();
+  };
+  if (!animated || Animation::speed() <= 0) {
+    finish();
+    return;
+  }
+  // A modal screen rises from the bottom edge.
+  v->setFrame(place.translated(0, place.height()));
+  win->beginTransition();
+  QPointer<Window> winGuard(win);
+  QPointer<View> viewGuard(v);
+  animate(
+      kModalTransitionSeconds, [v, place] { v->setFrame(place); },
+      [winGuard, viewGuard, place, finish = std::move(finish)](bool) {
+        if (viewGuard) viewGuard->setFrame(place);
+        finish();
+        if (winGuard) winGuard->endTransition();
+      });
 }
 
 void ViewController::dismissViewController(bool animated, std::function<void()> completion) {
@@ -168,21 +190,41 @@ void ViewController::dismissViewController(bool animated, std::function<void()> 
   if (controller->presented_) controller->dismissViewController(false);
   controller->beginAppearanceTransition(false, animated);
   presenter->beginAppearanceTransition(true, animated);
-  if (controller->isViewLoaded()) controller->view()->hide();
   presenter->presented_ = nullptr;
   controller->presenting_ = nullptr;
   Window* win = window();
-  if (win) {
-    bool anyLeft = false;
-    for (QObject* child : win->modalLayer()->children())
-      if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible()) anyLeft = true;
-    if (!anyLeft) win->modalLayer()->hide();
-    win->setStatusBarStyle(presenter->preferredStatusBarStyle());
+  if (!win && controller->isViewLoaded()) win = qobject_cast<Window*>(controller->view()->window());
+  QPointer<ViewController> presenterGuard(presenter), controllerGuard(controller);
+  QPointer<Window> winGuard(win);
+  auto finish = [presenterGuard, controllerGuard, winGuard, animated, completion = std::move(completion)] {
+    if (controllerGuard && controllerGuard->isViewLoaded()) controllerGuard->view()->hide();
+    if (winGuard) {
+      bool anyLeft = false;
+      for (QObject* child : winGuard->modalLayer()->children())
+        if (auto* w = qobject_cast<QWidget*>(child); w && w->isVisible()) anyLeft = true;
+      if (!anyLeft) winGuard->modalLayer()->hide();
+      if (presenterGuard) winGuard->setStatusBarStyle(presenterGuard->preferredStatusBarStyle());
+    }
+    if (controllerGuard) controllerGuard->endAppearanceTransition(animated);
+    if (presenterGuard) presenterGuard->endAppearanceTransition(animated);
+    if (controllerGuard) controllerGuard->deleteLater();
+    if (completion) completion();
+  };
+  if (!animated || Animation::speed() <= 0 || !win || !controller->isViewLoaded() ||
+      !controller->view()->isVisible()) {
+    finish();
+    return;
   }
-  controller->endAppearanceTransition(animated);
-  presenter->endAppearanceTransition(animated);
-  controller->deleteLater();
-  if (completion) completion();
+  // The modal screen sinks back below the bottom edge.
+  View* v = controller->view();
+  const QRectF place = v->frame();
+  win->beginTransition();
+  animate(
+      kModalTransitionSeconds, [v, place] { v->setFrame(place.translated(0, place.height())); },
+      [winGuard, finish = std::move(finish)](bool) {
+        finish();
+        if (winGuard) winGuard->endTransition();
+      });
 }
 
 }  // namespace ui

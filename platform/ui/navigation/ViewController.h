@@ -113,6 +113,10 @@ class ViewController : public QObject {
   TabBarController* tabBarController() const;
   Window* window() const;
 
+  // Modal screens rise from the bottom and sink back when animated, over this
+  // many seconds on the clock (scaled by Animation::speed(); instant at 0);
+  // the window takes no input meanwhile.
+  static constexpr double kModalTransitionSeconds = 0.3;
   // Full-screen modal presentation over the window. The presented controller
   // belongs to this presenter until it is dismissed (then it is deleted).
   void presentViewController(ViewController* controller, bool animated, std::function<void()> completion = {});

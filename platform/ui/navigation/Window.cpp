@@ -1,5 +1,6 @@
 #include "ui/navigation/Window.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QDateTime>
 #include <QPainter>
@@ -70,6 +71,52 @@ class StatusBar : public View {
     p.drawRect(QRectF(body.right() + 1, 8.5, 1.5, 4));
   }
 };
+
+namespace {
+// Drops the input of a window while its screens move.
+class InputGate : public QObject {
+ public:
+  explicit InputGate(Window* window) : QObject(window), window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!window_->isInTransition()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+        break;
+      default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == window_;
+  }
+
+ private:
+  Window* window_;
+};
+}  // namespace
+
+void Window::beginTransition() {
+  if (transitions_++ == 0) {
+    if (!inputGate_) inputGate_ = new InputGate(this);
+    qApp->installEventFilter(inputGate_);
+  }
+}
+
+void Window::endTransition() {
+  if (transitions_ == 0) return;
+  if (--transitions_ == 0 && inputGate_) qApp->removeEventFilter(inputGate_);
+}
 
 Window::Window(QWidget* parent) : View(parent) {
   setFrame(QRectF(0, 0, metrics::kScreenWidth, metrics::kScreenHeight));

@@ -40,6 +40,13 @@ class Window : public View {
   // What the window shows now, at `scale` pixels per point.
   QImage snapshot(qreal scale = 2.0);
 
+  // Screens moving: while at least one transition runs, the window takes no
+  // taps, clicks, wheel turns or keys (they are dropped, not queued), so a
+  // double-click cannot land on a screen that is coming in or going away.
+  void beginTransition();
+  void endTransition();
+  bool isInTransition() const { return transitions_ > 0; }
+
  protected:
   void layoutSubviews() override;
 
@@ -50,6 +57,8 @@ class Window : public View {
   StatusBar* statusBar_ = nullptr;
   View* overlayLayer_ = nullptr;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+  int transitions_ = 0;
+  QObject* inputGate_ = nullptr;
 };
 
 }  // namespace ui

@@ -1,0 +1,164 @@
+#include "map/AnnotationView.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+
+#include "ui/views/Font.h"
+
+namespace map {
+namespace {
+
+// A map pin 28 × 40 points: a round head with a white centre over a pointed
+// foot, with a soft shadow.
+QImage drawPin(const QColor& colour) {
+  const qreal scale = 3;
+  QImage image(QSize(30, 42) * scale, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  image.setDevicePixelRatio(scale);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 0, 0, 45));
+  p.drawEllipse(QPointF(15, 39.5), 5, 2);
+  QPainterPath pin;
+  pin.moveTo(15, 39);
+  pin.cubicTo(13, 31, 3, 24, 3, 14);
+  pin.arcTo(QRectF(3, 2, 24, 24), 180, -180);
+  pin.cubicTo(27, 24, 17, 31, 15, 39);
+  QLinearGradient gradient(0, 2, 0, 39);
+  gradient.setColorAt(0, colour.lighter(120));
+  gradient.setColorAt(1, colour.darker(125));
+  p.setBrush(gradient);
+  p.setPen(QPen(colour.darker(150), 1));
+  p.drawPath(pin);
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(15, 14), 4.5, 4.5);
+  return image;
+}
+
+QImage drawUserDot() {
+  const qreal scale = 3;
+  QImage image(QSize(26, 26) * scale, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  image.setDevicePixelRatio(scale);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(33, 150, 243, 60));
+  p.drawEllipse(QPointF(13, 13), 12.5, 12.5);
+  p.setBrush(Qt::white);
+  p.drawEllipse(QPointF(13, 13), 7.5, 7.5);
+  p.setBrush(QColor(30, 136, 229));
+  p.drawEllipse(QPointF(13, 13), 5.5, 5.5);
+  return image;
+}
+
+}  // namespace
+
+AnnotationView::AnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent)
+    : ui::View(parent), annotation_(std::move(annotation)), reuseIdentifier_(reuseIdentifier) {
+  resize(16, 16);
+}
+
+void AnnotationView::setImage(const ui::Image& image) {
+  image_ = image;
+  if (!image.isNull()) resize(image.size().toSize());
+  update();
+}
+
+void AnnotationView::setRightCalloutAccessoryView(QWidget* view) {
+  if (rightAccessory_ && rightAccessory_ != view) rightAccessory_->deleteLater();
+  rightAccessory_ = view;
+  if (view) {
+    view->setParent(this);
+    view->hide();
+  }
+}
+
+void AnnotationView::paintEvent(QPaintEvent* event) {
+  ui::View::paintEvent(event);
+  if (image_.isNull()) return;
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  p.drawImage(QRectF(QPointF(0, 0), image_.size()), image_.pixels());
+}
+
+PinAnnotationView::PinAnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent)
+    : AnnotationView(std::move(annotation), reuseIdentifier, parent) {
+  setPinColor(PinColor::Red);
+  // The pin's foot stands on the coordinate.
+  setCenterOffset(QPointF(0, -19));
+}
+
+void PinAnnotationView::setPinColor(PinColor color) {
+  color_ = color;
+  const QColor c = color == PinColor::Red     ? QColor(234, 67, 53)
+                   : color == PinColor::Green ? QColor(52, 168, 83)
+                                              : QColor(142, 68, 173);
+  setImage(ui::Image(drawPin(c), 3));
+}
+
+UserLocationView::UserLocationView(AnnotationPtr annotation, QWidget* parent)
+    : AnnotationView(std::move(annotation), QStringLiteral("userLocation"), parent) {
+  setImage(ui::Image(drawUserDot(), 3));
+  setCanShowCallout(true);
+}
+
+CalloutView::CalloutView(QWidget* parent) : ui::View(parent) {}
+
+void CalloutView::setContent(const QString& title, const QString& subtitle, QWidget* accessory) {
+  title_ = title;
+  subtitle_ = subtitle;
+  if (accessory_ && accessory_ != accessory) accessory_->hide();
+  accessory_ = accessory;
+  const QFontMetricsF titleMetrics(ui::Font::boldSystem(15));
+  const QFontMetricsF subtitleMetrics(ui::Font::system(12));
+  const qreal accessoryWidth = accessory ? std::max<qreal>(accessory->width(), 22) + 6 : 0;
+  qreal textWidth = std::max(titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle));
+  textWidth = std::clamp<qreal>(textWidth, 60, 250);
+  const qreal bodyHeight = subtitle.isEmpty() ? 40 : 54;
+  resize(int(textWidth + 24 + accessoryWidth), int(bodyHeight + kArrowHeight));
+  if (accessory) {
+    accessory->setParent(this);
+    accessory->move(int(width() - accessoryWidth - 6), int((bodyHeight - accessory->height()) / 2));
+    accessory->show();
+  }
+  update();
+}
+
+void CalloutView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const qreal bodyHeight = height() - kArrowHeight;
+  QPainterPath bubble;
+  bubble.addRoundedRect(QRectF(0.5, 0.5, width() - 1, bodyHeight - 0.5), 8, 8);
+  QPainterPath arrow;
+  arrow.moveTo(width() / 2.0 - 9, bodyHeight - 1);
+  arrow.lineTo(width() / 2.0, height() - 0.5);
+  arrow.lineTo(width() / 2.0 + 9, bodyHeight - 1);
+  arrow.closeSubpath();
+  bubble = bubble.united(arrow);
+  p.setPen(QPen(QColor(0, 0, 0, 40), 1));
+  p.setBrush(Qt::white);
+  p.drawPath(bubble);
+  const qreal textWidth = width() - 24 - (accessory_ ? std::max<qreal>(accessory_->width(), 22) + 6 : 0);
+  p.setPen(QColor(34, 34, 34));
+  p.setFont(ui::Font::boldSystem(15));
+  const QFontMetricsF titleMetrics(p.font());
+  const qreal titleTop = subtitle_.isEmpty() ? (bodyHeight - titleMetrics.height()) / 2 : 8;
+  p.drawText(QRectF(12, titleTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+             titleMetrics.elidedText(title_, Qt::ElideRight, textWidth));
+  if (!subtitle_.isEmpty()) {
+    p.setPen(QColor(120, 120, 120));
+    p.setFont(ui::Font::system(12));
+    const QFontMetricsF m(p.font());
+    p.drawText(QRectF(12, 30, textWidth, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               m.elidedText(subtitle_, Qt::ElideRight, textWidth));
+  }
+}
+
+}  // namespace map

@@ -1,0 +1,104 @@
+#pragma once
+// The view of one annotation on the map: a pin image placed so that its anchor
+// point lies on the annotation's coordinate, with an optional callout (title,
+// subtitle, right accessory) that opens when the annotation is selected.
+// Views are reused by identifier through MapView::dequeueReusableAnnotationView.
+//
+// PinAnnotationView draws a coloured map pin; UserLocationView the map's own
+// blue position dot. Main thread only.
+
+#include <QPointer>
+#include <QString>
+
+#include "map/Annotation.h"
+#include "ui/views/Image.h"
+#include "ui/views/View.h"
+
+namespace map {
+
+class AnnotationView : public ui::View {
+  Q_OBJECT
+ public:
+  AnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent = nullptr);
+
+  AnnotationPtr annotation() const { return annotation_; }
+  void setAnnotation(AnnotationPtr annotation) { annotation_ = std::move(annotation); }
+  QString reuseIdentifier() const { return reuseIdentifier_; }
+
+  // The picture drawn; the view takes its size.
+  void setImage(const ui::Image& image);
+  const ui::Image& image() const { return image_; }
+
+  void setCanShowCallout(bool can) { canShowCallout_ = can; }
+  bool canShowCallout() const { return canShowCallout_; }
+  void setAnimatesDrop(bool animates) { animatesDrop_ = animates; }
+  bool animatesDrop() const { return animatesDrop_; }
+  void setDraggable(bool draggable) { draggable_ = draggable; }
+  bool isDraggable() const { return draggable_; }
+  // Shown at the right of the callout; the view takes ownership.
+  void setRightCalloutAccessoryView(QWidget* view);
+  QWidget* rightCalloutAccessoryView() const { return rightAccessory_; }
+
+  // Offset of the view's centre from the coordinate's point.
+  void setCenterOffset(const QPointF& offset) { centerOffset_ = offset; }
+  QPointF centerOffset() const { return centerOffset_; }
+
+  bool isSelected() const { return selected_; }
+  void setSelected(bool selected) { selected_ = selected; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  AnnotationPtr annotation_;
+  QString reuseIdentifier_;
+  ui::Image image_;
+  bool canShowCallout_ = false;
+  bool animatesDrop_ = false;
+  bool draggable_ = false;
+  bool selected_ = false;
+  QPointF centerOffset_;
+  QPointer<QWidget> rightAccessory_;
+};
+
+class PinAnnotationView : public AnnotationView {
+  Q_OBJECT
+ public:
+  enum class PinColor { Red, Green, Purple };
+  PinAnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent = nullptr);
+  void setPinColor(PinColor color);
+  PinColor pinColor() const { return color_; }
+
+ private:
+  PinColor color_ = PinColor::Red;
+};
+
+class UserLocationView : public AnnotationView {
+  Q_OBJECT
+ public:
+  UserLocationView(AnnotationPtr annotation, QWidget* parent = nullptr);
+};
+
+// The bubble above a selected pin.
+class CalloutView : public ui::View {
+  Q_OBJECT
+ public:
+  explicit CalloutView(QWidget* parent = nullptr);
+  void setContent(const QString& title, const QString& subtitle, QWidget* accessory);
+  QString title() const { return title_; }
+  QString subtitle() const { return subtitle_; }
+  // The point of the bubble's arrow, in the view's coordinates.
+  QPointF arrowTip() const { return {width() / 2.0, double(height())}; }
+
+  static constexpr qreal kArrowHeight = 9;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString title_;
+  QString subtitle_;
+  QPointer<QWidget> accessory_;
+};
+
+}  // namespace map

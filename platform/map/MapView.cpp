@@ -1,0 +1,775 @@
+#include "map/MapView.h"
+
+#include <QGeoPositionInfoSource>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+#include "base/Clock.h"
+#include "base/Dispatch.h"
+#include "map/MapServices.h"
+#include "map/Positioning.h"
+#include "map/TileLoader.h"
+#include "ui/views/Animation.h"
+#include "ui/views/Font.h"
+
+namespace map {
+
+// A round compass with its needle pointing north (the map is never rotated).
+class CompassView : public ui::View {
+ public:
+  explicit CompassView(QWidget* parent) : ui::View(parent) {
+    resize(36, 36);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(18, 18);
+    p.setPen(QPen(QColor(0, 0, 0, 35), 1));
+    p.setBrush(QColor(255, 255, 255, 240));
+    p.drawEllipse(c, 17, 17);
+    QPainterPath north;
+    north.moveTo(18, 5);
+    north.lineTo(23, 18);
+    north.lineTo(13, 18);
+    north.closeSubpath();
+    QPainterPath south;
+    south.moveTo(18, 31);
+    south.lineTo(23, 18);
+    south.lineTo(13, 18);
+    south.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(230, 57, 70));
+    p.drawPath(north);
+    p.setBrush(QColor(150, 156, 166));
+    p.drawPath(south);
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, 2, 2);
+  }
+};
+
+// The scale bar: a bar standing for a round distance, labelled in m or km.
+class ScaleBarView : public ui::View {
+ public:
+  explicit ScaleBarView(MapView* map) : ui::View(map), map_(map) {
+    resize(100, 24);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+  static constexpr qreal kMaxLength = 80;
+
+  double metres() const {
+    const double mpp = Projection::metresPerPoint(map_->centerCoordinate().latitude, map_->zoomLevel());
+    const double target = mpp * kMaxLength;
+    const double power = std::pow(10.0, std::floor(std::log10(target)));
+    double nice = power;
+    for (double step : {1.0, 2.0, 5.0})
+      if (step * power <= target) nice = step * power;
+    return nice;
+  }
+  qreal length() const {
+    return metres() / Projection::metresPerPoint(map_->centerCoordinate().latitude, map_->zoomLevel());
+  }
+  QString text() const {
+    const double m = metres();
+    return m >= 1000 ? QStringLiteral("%1 km").arg(m / 1000) : QStringLiteral("%1 m").arg(m);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal len = length();
+    QPainterPath path;
+    path.moveTo(1.5, 15);
+    path.lineTo(1.5, 21);
+    path.lineTo(1.5 + len, 21);
+    path.lineTo(1.5 + len, 15);
+    p.setPen(QPen(QColor(255, 255, 255, 220), 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    p.setPen(QPen(QColor(70, 70, 70), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(path);
+    QFont font = ui::Font::mediumSystem(11);
+    QPainterPath label;
+    label.addText(2, 11, font, text());
+    p.setPen(QPen(QColor(255, 255, 255, 230), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(label);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(60, 60, 60));
+    p.drawPath(label);
+  }
+
+ private:
+  MapView* map_;
+};
+
+namespace {
+
+constexpr double kGlideTau = 0.325;  // seconds for the glide's speed to fall to 1/e
+constexpr double kFrame = 1.0 / 60;
+const QColor kPlaceholder(238, 236, 231);
+
+double clampZoom(double zoom) { return std::clamp(zoom, Projection::kMinZoom, Projection::kMaxZoom); }
+
+}  // namespace
+
+MapView::MapView(const QRectF& frame, QWidget* parent)
+    : ui::View(frame, parent),
+      tiles_(new TileLoader(this)),
+      callout_(new CalloutView(this)),
+      compass_(new CompassView(this)),
+      scale_(new ScaleBarView(this)),
+      longPressTimer_(new base::Timer(this)),
+      motionTimer_(new base::Timer(this)) {
+  setBackgroundColor(kPlaceholder);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  callout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  callout_->hide();
+  compass_->hide();
+  scale_->hide();
+  tiles_->setUrlTemplate(Services::shared().tileUrlTemplate());
+  connect(tiles_, &TileLoader::tileLoaded, this, [this] { update(); });
+  connect(tiles_, &TileLoader::tileFailed, this, [this] { update(); });
+  resizeEvent(nullptr);
+  viewChanged();
+}
+
+MapView::~MapView() {
+  if (positionSource_) positionSource_->stopUpdates();
+}
+
+// --- camera -------------------------------------------------------------
+
+void MapView::setCamera(const Coordinate& center, double zoom) {
+  center_ = {Projection::clampLatitude(center.latitude), Projection::wrapLongitude(center.longitude)};
+  zoom_ = clampZoom(zoom);
+  viewChanged();
+}
+
+void MapView::setCenterCoordinate(const Coordinate& center, bool animated) {
+  setCenterAndZoom(center, animating_ ? animToZoom_ : zoom_, animated);
+}
+
+void MapView::setZoomLevel(double zoom, bool animated) {
+  setCenterAndZoom(animating_ ? animToCenter_ : center_, zoom, animated);
+}
+
+void MapView::setCenterAndZoom(const Coordinate& center, double zoom, bool animated) {
+  stopMotion();
+  if (!animated || ui::Animation::speed() <= 0) {
+    setCamera(center, zoom);
+    if (delegate_) delegate_->regionDidChange(this, false);
+    return;
+  }
+  animating_ = true;
+  animFromCenter_ = center_;
+  animToCenter_ = {Projection::clampLatitude(center.latitude), Projection::wrapLongitude(center.longitude)};
+  animFromZoom_ = zoom_;
+  animToZoom_ = clampZoom(zoom);
+  animStart_ = base::Clock::current().now();
+  animDuration_ = kAnimationDuration / ui::Animation::speed();
+  motionTimer_->start(kFrame, true, [this] { animationStep(); });
+}
+
+bool MapView::isAnimating() const { return animating_ || motionTimer_->isActive(); }
+
+void MapView::animationStep() {
+  const double t = std::clamp((base::Clock::current().now() - animStart_) / animDuration_, 0.0, 1.0);
+  const double e = 1 - std::pow(1 - t, 3);
+  double dLng = animToCenter_.longitude - animFromCenter_.longitude;
+  if (dLng > 180) dLng -= 360;
+  if (dLng < -180) dLng += 360;
+  setCamera({animFromCenter_.latitude + (animToCenter_.latitude - animFromCenter_.latitude) * e,
+             animFromCenter_.longitude + dLng * e},
+            animFromZoom_ + (animToZoom_ - animFromZoom_) * e);
+  if (t >= 1) {
+    motionTimer_->stop();
+    animating_ = false;
+    setCamera(animToCenter_, animToZoom_);
+    if (delegate_) delegate_->regionDidChange(this, true);
+  }
+}
+
+void MapView::stopMotion() {
+  motionTimer_->stop();
+  animating_ = false;
+  glideVelocity_ = {};
+}
+
+void MapView::startGlide(const QPointF& velocity) {
+  if (ui::Animation::speed() <= 0) {
+    const QPointF world = Projection::toWorld(center_, zoom_) - velocity * kGlideTau;
+    setCamera(Projection::fromWorld(world, zoom_), zoom_);
+    if (delegate_) delegate_->regionDidChange(this, false);
+    return;
+  }
+  glideVelocity_ = velocity;
+  glideLast_ = base::Clock::current().now();
+  motionTimer_->start(kFrame, true, [this] { glideStep(); });
+}
+
+void MapView::glideStep() {
+  const double now = base::Clock::current().now();
+  const double dt = std::max(0.0, now - glideLast_) * ui::Animation::speed();
+  glideLast_ = now;
+  const QPointF world = Projection::toWorld(center_, zoom_) - glideVelocity_ * dt;
+  glideVelocity_ *= std::exp(-dt / kGlideTau);
+  setCamera(Projection::fromWorld(world, zoom_), zoom_);
+  if (std::hypot(glideVelocity_.x(), glideVelocity_.y()) < 15) {
+    motionTimer_->stop();
+    glideVelocity_ = {};
+    if (delegate_) delegate_->regionDidChange(this, true);
+  }
+}
+
+void MapView::zoomAround(const QPointF& point, double newZoom, bool animated) {
+  newZoom = clampZoom(newZoom);
+  const Coordinate under = convertPoint(point);
+  const QPointF offset = point - QPointF(width() / 2.0, height() / 2.0);
+  const Coordinate center = Projection::fromWorld(Projection::toWorld(under, newZoom) - offset, newZoom);
+  setCenterAndZoom(center, newZoom, animated);
+}
+
+// --- conversions ----------------------------------------------------------
+
+QPointF MapView::convertCoordinate(const Coordinate& coordinate) const {
+  const double size = Projection::worldSize(zoom_);
+  const QPointF c = Projection::toWorld(center_, zoom_);
+  const QPointF p = Projection::toWorld(coordinate, zoom_);
+  double dx = p.x() - c.x();
+  // The copy of the world nearest to the centre (across the antimeridian).
+  if (dx > size / 2) dx -= size;
+  if (dx < -size / 2) dx += size;
+  return {width() / 2.0 + dx, height() / 2.0 + p.y() - c.y()};
+}
+
+Coordinate MapView::convertPoint(const QPointF& point) const {
+  const QPointF c = Projection::toWorld(center_, zoom_);
+  return Projection::fromWorld(c + point - QPointF(width() / 2.0, height() / 2.0), zoom_);
+}
+
+// --- tiles -----------------------------------------------------------------
+
+int MapView::tileZoom() const {
+  return int(std::clamp(std::floor(zoom_ + 0.5), Projection::kMinZoom, Projection::kMaxZoom));
+}
+
+std::vector<TileKey> MapView::visibleTiles() const {
+  std::vector<TileKey> out;
+  const int z = tileZoom();
+  const double scale = std::exp2(zoom_ - z);
+  const QPointF topLeft = Projection::toWorld(center_, z) - QPointF(width() / 2.0, height() / 2.0) / scale;
+  const int n = 1 << z;
+  const double ts = Projection::kTileSize;
+  const int x0 = int(std::floor(topLeft.x() / ts));
+  const int x1 = int(std::floor((topLeft.x() + width() / scale - 1e-6) / ts));
+  const int y0 = std::max(0, int(std::floor(topLeft.y() / ts)));
+  const int y1 = std::min(n - 1, int(std::floor((topLeft.y() + height() / scale - 1e-6) / ts)));
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) out.push_back({z, ((x % n) + n) % n, y});
+  return out;
+}
+
+void MapView::viewChanged(bool) {
+  if (tiles_->urlTemplate() != Services::shared().tileUrlTemplate())
+    tiles_->setUrlTemplate(Services::shared().tileUrlTemplate());
+  if (isVisible() && width() > 0 && height() > 0) {
+    const std::vector<TileKey> keys = visibleTiles();
+    tiles_->request(QSet<TileKey>(keys.begin(), keys.end()));
+  }
+  layoutAnnotations();
+  scale_->update();
+  update();
+}
+
+bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target) {
+  if (const QImage* image = tiles_->cached(key)) {
+    p.drawImage(target, *image);
+    return true;
+  }
+  // A lower-zoom tile in memory, its quarter (or smaller part) scaled up.
+  for (int d = 1; d <= 6 && key.z - d >= 0; ++d) {
+    const TileKey parent{key.z - d, key.x >> d, key.y >> d};
+    if (const QImage* image = tiles_->cached(parent)) {
+      const double part = Projection::kTileSize / double(1 << d);
+      const QRectF source((key.x & ((1 << d) - 1)) * part, (key.y & ((1 << d) - 1)) * part, part, part);
+      p.drawImage(target, *image, source);
+      return true;
+    }
+  }
+  // The four tiles of the next zoom, when zooming out over them.
+  if (key.z + 1 <= Projection::kMaxZoom) {
+    bool any = false;
+    for (int i = 0; i < 4; ++i) {
+      const TileKey child{key.z + 1, key.x * 2 + (i & 1), key.y * 2 + (i >> 1)};
+      if (const QImage* image = tiles_->cached(child)) {
+        const QRectF quarter(target.x() + (i & 1) * target.width() / 2, target.y() + (i >> 1) * target.height() / 2,
+                             target.width() / 2, target.height() / 2);
+        if (!any) p.fillRect(target, kPlaceholder);
+        any = true;
+        p.drawImage(quarter, *image);
+      }
+    }
+    if (any) return true;
+  }
+  return false;
+}
+
+void MapView::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), kPlaceholder);
+  const int z = tileZoom();
+  const double scale = std::exp2(zoom_ - z);
+  if (std::abs(scale - 1) > 1e-9) p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QPointF topLeft = Projection::toWorld(center_, z) - QPointF(width() / 2.0, height() / 2.0) / scale;
+  const double ts = Projection::kTileSize;
+  const int n = 1 << z;
+  for (const TileKey& key : visibleTiles()) {
+    // The tile's column as drawn (unwrapped), found from the view's left edge.
+    int x = int(std::floor(topLeft.x() / ts));
+    while (((x % n) + n) % n != key.x) ++x;
+    const double left = std::round((x * ts - topLeft.x()) * scale);
+    const double right = std::round(((x + 1) * ts - topLeft.x()) * scale);
+    const double top = std::round((key.y * ts - topLeft.y()) * scale);
+    const double bottom = std::round(((key.y + 1) * ts - topLeft.y()) * scale);
+    const QRectF target(left, top, right - left, bottom - top);
+    if (!drawTile(p, key, target)) {
+      // A neutral square with a faint grid until the tile arrives.
+      p.fillRect(target, kPlaceholder);
+      p.setPen(QPen(QColor(226, 223, 216), 1));
+      for (int i = 1; i < 4; ++i) {
+        p.drawLine(QPointF(target.left() + target.width() * i / 4, target.top()),
+                   QPointF(target.left() + target.width() * i / 4, target.bottom()));
+        p.drawLine(QPointF(target.left(), target.top() + target.height() * i / 4),
+                   QPointF(target.right(), target.top() + target.height() * i / 4));
+      }
+    }
+  }
+}
+
+void MapView::showEvent(QShowEvent* event) {
+  ui::View::showEvent(event);
+  viewChanged();
+}
+
+void MapView::resizeEvent(QResizeEvent* event) {
+  if (event) ui::View::resizeEvent(event);
+  if (!compassOriginSet_) compass_->move(int(width() - compass_->width() - 10), 10);
+  if (!scaleOriginSet_) scale_->move(10, 10);
+  viewChanged();
+}
+
+// --- compass and scale ------------------------------------------------------
+
+void MapView::setShowsCompass(bool shows) { compass_->setHidden(!shows); }
+bool MapView::showsCompass() const { return !compass_->isHidden(); }
+QPointF MapView::compassOrigin() const { return compass_->pos(); }
+void MapView::setCompassOrigin(const QPointF& origin) {
+  compassOriginSet_ = true;
+  compass_->move(origin.toPoint());
+}
+QSizeF MapView::compassSize() const { return compass_->size(); }
+void MapView::setShowsScale(bool shows) { scale_->setHidden(!shows); }
+bool MapView::showsScale() const { return !scale_->isHidden(); }
+QPointF MapView::scaleOrigin() const { return scale_->pos(); }
+void MapView::setScaleOrigin(const QPointF& origin) {
+  scaleOriginSet_ = true;
+  scale_->move(origin.toPoint());
+}
+QSizeF MapView::scaleSize() const { return scale_->size(); }
+double MapView::scaleMetres() const { return scale_->metres(); }
+QString MapView::scaleText() const { return scale_->text(); }
+
+// --- annotations --------------------------------------------------------------
+
+MapView::Item* MapView::itemFor(const Annotation* annotation) {
+  for (Item& item : items_)
+    if (item.annotation.get() == annotation) return &item;
+  return nullptr;
+}
+
+AnnotationView* MapView::viewForAnnotation(const AnnotationPtr& annotation) const {
+  return viewForAnnotation(annotation.get());
+}
+
+AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
+  for (const Item& item : items_)
+    if (item.annotation.get() == annotation) return item.view;
+  return nullptr;
+}
+
+AnnotationView* MapView::dequeueReusableAnnotationView(const QString& identifier) {
+  while (reusable_.contains(identifier)) {
+    QPointer<AnnotationView> view = reusable_.take(identifier);
+    if (view) return view;
+  }
+  return nullptr;
+}
+
+std::vector<AnnotationPtr> MapView::annotations() const {
+  std::vector<AnnotationPtr> out;
+  for (const Item& item : items_) out.push_back(item.annotation);
+  return out;
+}
+
+AnnotationView* MapView::makeView(const AnnotationPtr& annotation) {
+  AnnotationView* view = delegate_ ? delegate_->viewForAnnotation(this, annotation) : nullptr;
+  if (!view) {
+    if (annotation == userLocation_) {
+      view = new UserLocationView(annotation, this);
+    } else {
+      auto* pin = new PinAnnotationView(annotation, QStringLiteral("defaultPin"), this);
+      pin->setCanShowCallout(true);
+      view = pin;
+    }
+  }
+  if (view->parentWidget() != this) view->setParent(this);
+  view->setAnnotation(annotation);
+  view->setSelected(false);
+  view->setAttribute(Qt::WA_TransparentForMouseEvents);
+  placeView(view);
+  view->show();
+  view->raise();
+  callout_->raise();
+  compass_->raise();
+  scale_->raise();
+  if (view->animatesDrop()) {
+    const QRectF final = view->frame();
+    view->setFrame(final.translated(0, -(final.bottom() + 20)));
+    QPointer<AnnotationView> guard(view);
+    ui::animate(0.3, [guard, final] {
+      if (guard) guard->setFrame(final);
+    });
+  }
+  return view;
+}
+
+void MapView::placeView(AnnotationView* view) const {
+  if (!view || !view->annotation()) return;
+  const QPointF at = convertCoordinate(view->annotation()->coordinate()) + view->centerOffset();
+  view->move(int(std::lround(at.x() - view->width() / 2.0)), int(std::lround(at.y() - view->height() / 2.0)));
+}
+
+void MapView::addAnnotation(const AnnotationPtr& annotation) {
+  if (!annotation || itemFor(annotation.get())) return;
+  items_.push_back({annotation, nullptr});
+  AnnotationView* view = makeView(annotation);
+  if (Item* item = itemFor(annotation.get())) item->view = view;
+}
+
+void MapView::addAnnotations(const std::vector<AnnotationPtr>& annotations) {
+  for (const AnnotationPtr& annotation : annotations) addAnnotation(annotation);
+}
+
+void MapView::recycle(AnnotationView* view) {
+  if (!view) return;
+  view->hide();
+  view->setSelected(false);
+  view->setAnnotation(nullptr);
+  if (view->reuseIdentifier().isEmpty() || dynamic_cast<UserLocationView*>(view)) {
+    view->deleteLater();
+    return;
+  }
+  reusable_.insert(view->reuseIdentifier(), view);
+}
+
+void MapView::removeAnnotation(const AnnotationPtr& annotation) { removeAnnotations({annotation}); }
+
+void MapView::removeAnnotations(const std::vector<AnnotationPtr>& annotations) {
+  for (const AnnotationPtr& annotation : annotations) {
+    if (!annotation || annotation == userLocation_) continue;
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [&](const Item& item) { return item.annotation == annotation; });
+    if (it == items_.end()) continue;
+    if (selected_ == annotation) deselectAnnotation(annotation, false);
+    AnnotationView* view = it->view;
+    items_.erase(it);
+    recycle(view);
+  }
+}
+
+void MapView::layoutAnnotations() {
+  for (const Item& item : items_) placeView(item.view);
+  layoutCallout();
+}
+
+void MapView::layoutCallout() {
+  if (callout_->isHidden() || !selected_) return;
+  AnnotationView* view = viewForAnnotation(selected_);
+  if (!view) return;
+  const QRectF frame = view->frame();
+  callout_->move(int(std::lround(frame.center().x() - callout_->width() / 2.0)),
+                 int(std::lround(frame.top() - callout_->height() + 2)));
+}
+
+bool MapView::isCalloutShown() const { return selected_ && !callout_->isHidden(); }
+
+void MapView::selectAnnotation(const AnnotationPtr& annotation, bool animated) {
+  Item* item = annotation ? itemFor(annotation.get()) : nullptr;
+  if (!item || !item->view) return;
+  if (selected_ && selected_ != annotation) deselectAnnotation(selected_, animated);
+  selected_ = annotation;
+  AnnotationView* view = item->view;
+  view->setSelected(true);
+  view->raise();
+  if (view->canShowCallout() && !annotation->title().isEmpty()) {
+    callout_->setContent(annotation->title(), annotation->subtitle(), view->rightCalloutAccessoryView());
+    callout_->show();
+    callout_->raise();
+    compass_->raise();
+    scale_->raise();
+    layoutCallout();
+    if (animated) {
+      callout_->setAlpha(0);
+      ui::animate(0.2, [this] { callout_->setAlpha(1); });
+    } else {
+      callout_->setAlpha(1);
+    }
+  } else {
+    callout_->hide();
+  }
+  if (delegate_) delegate_->didSelectAnnotationView(this, view);
+}
+
+void MapView::deselectAnnotation(const AnnotationPtr& annotation, bool) {
+  if (!annotation || selected_ != annotation) return;
+  AnnotationView* view = viewForAnnotation(annotation);
+  selected_.reset();
+  callout_->hide();
+  if (QWidget* accessory = view ? view->rightCalloutAccessoryView() : nullptr) {
+    accessory->hide();
+    accessory->setParent(view);
+  }
+  if (view) {
+    view->setSelected(false);
+    if (delegate_) delegate_->didDeselectAnnotationView(this, view);
+  }
+}
+
+void MapView::showAnnotations(const std::vector<AnnotationPtr>& annotations, bool animated) {
+  showAnnotations(annotations, EdgePadding{50, 30, 20, 30}, animated);
+}
+
+void MapView::showAnnotations(const std::vector<AnnotationPtr>& annotations, const EdgePadding& padding,
+                              bool animated) {
+  if (annotations.empty()) return;
+  // The box of the annotations in the world at zoom 0.
+  double minX = 1e18, minY = 1e18, maxX = -1e18, maxY = -1e18;
+  bool any = false;
+  for (const AnnotationPtr& annotation : annotations) {
+    if (!annotation) continue;
+    const QPointF p = Projection::toWorld(annotation->coordinate(), 0);
+    minX = std::min(minX, p.x());
+    minY = std::min(minY, p.y());
+    maxX = std::max(maxX, p.x());
+    maxY = std::max(maxY, p.y());
+    any = true;
+  }
+  if (!any) return;
+  const QRectF box(QPointF(minX, minY), QPointF(maxX, maxY));
+  const double availW = std::max(1.0, width() - padding.left - padding.right);
+  const double availH = std::max(1.0, height() - padding.top - padding.bottom);
+  double zoom = 17;
+  if (box.width() > 0 || box.height() > 0) {
+    const double zx = box.width() > 0 ? std::log2(availW / box.width()) : 99;
+    const double zy = box.height() > 0 ? std::log2(availH / box.height()) : 99;
+    zoom = std::min({zx, zy, 17.0});
+  }
+  zoom = clampZoom(zoom);
+  // The box's centre lands in the middle of the padded area.
+  const QPointF boxCentre = box.center() * std::exp2(zoom);
+  const QPointF areaCentre(padding.left + availW / 2, padding.top + availH / 2);
+  const QPointF worldCentre = boxCentre - (areaCentre - QPointF(width() / 2.0, height() / 2.0));
+  setCenterAndZoom(Projection::fromWorld(worldCentre, zoom), zoom, animated);
+}
+
+// --- the device's position -----------------------------------------------------
+
+void MapView::setShowsUserLocation(bool shows) {
+  if (shows == showsUserLocation_) return;
+  showsUserLocation_ = shows;
+  if (shows) {
+    if (!userLocation_) userLocation_ = std::make_shared<UserLocation>();
+    if (!positionSource_) {
+      positionSource_ = Positioning::createSource(this);
+      if (positionSource_)
+        connect(positionSource_, &QGeoPositionInfoSource::positionUpdated, this,
+                [this](const QGeoPositionInfo& info) { positionUpdated(info); });
+    }
+    if (positionSource_) positionSource_->startUpdates();
+    if (userLocation_->isUpdated()) updateUserLocation(userLocation_->coordinate());
+  } else {
+    if (positionSource_) positionSource_->stopUpdates();
+    auto it = std::find_if(items_.begin(), items_.end(),
+                           [&](const Item& item) { return item.annotation == userLocation_; });
+    if (it != items_.end()) {
+      if (selected_ == userLocation_) deselectAnnotation(userLocation_, false);
+      AnnotationView* view = it->view;
+      items_.erase(it);
+      recycle(view);
+    }
+  }
+}
+
+void MapView::positionUpdated(const QGeoPositionInfo& info) {
+  if (!info.isValid()) return;
+  updateUserLocation({info.coordinate().latitude(), info.coordinate().longitude()});
+}
+
+void MapView::updateUserLocation(const Coordinate& coordinate) {
+  if (!userLocation_) userLocation_ = std::make_shared<UserLocation>();
+  userLocation_->update(coordinate);
+  if (!showsUserLocation_) return;
+  if (!itemFor(userLocation_.get())) {
+    items_.insert(items_.begin(), Item{userLocation_, nullptr});
+    AnnotationView* view = makeView(userLocation_);
+    items_.front().view = view;
+    // Pins stay above the position dot.
+    view->lower();
+  }
+  placeView(viewForAnnotation(userLocation_));
+  layoutCallout();
+  if (trackingMode_ == UserTrackingMode::Follow) setCenterCoordinate(coordinate, true);
+  if (delegate_) delegate_->didUpdateUserLocation(this, *userLocation_);
+}
+
+void MapView::setUserTrackingMode(UserTrackingMode mode, bool animated) {
+  trackingMode_ = mode;
+  if (mode == UserTrackingMode::Follow && userLocation_ && userLocation_->isUpdated())
+    setCenterCoordinate(userLocation_->coordinate(), animated);
+}
+
+// --- touch ---------------------------------------------------------------------
+
+MapView::Item* MapView::itemAt(const QPointF& point) {
+  for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+    if (it->view && !it->view->isHidden() && it->view->frame().adjusted(-4, -4, 4, 4).contains(point)) return &*it;
+  }
+  return nullptr;
+}
+
+void MapView::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  if (event->button() != Qt::LeftButton) return;
+  stopMotion();
+  pressed_ = true;
+  moved_ = false;
+  longPressed_ = false;
+  dragging_ = nullptr;
+  pressedAnnotation_.reset();
+  pressPoint_ = lastPoint_ = event->position();
+  samples_.clear();
+  samples_.push_back({base::Clock::current().now(), pressPoint_});
+  onCallout_ = isCalloutShown() && callout_->geometry().contains(pressPoint_.toPoint());
+  if (onCallout_) return;
+  if (Item* item = itemAt(pressPoint_)) {
+    pressedAnnotation_ = item->annotation;
+    return;
+  }
+  longPressTimer_->start(kLongPressDuration, false, [this] {
+    longPressed_ = true;
+    if (delegate_) delegate_->didLongPressedAtCoordinate(this, convertPoint(pressPoint_));
+  });
+}
+
+void MapView::mouseMoveEvent(QMouseEvent* event) {
+  event->accept();
+  if (!pressed_) return;
+  const QPointF pos = event->position();
+  if (!moved_ && std::hypot(pos.x() - pressPoint_.x(), pos.y() - pressPoint_.y()) > kTapSlop) {
+    moved_ = true;
+    longPressTimer_->stop();
+    if (pressedAnnotation_) {
+      AnnotationView* view = viewForAnnotation(pressedAnnotation_);
+      if (view && view->isDraggable()) dragging_ = view;
+    }
+  }
+  if (!moved_ || longPressed_ || onCallout_) {
+    lastPoint_ = pos;
+    return;
+  }
+  const QPointF delta = pos - lastPoint_;
+  if (dragging_) {
+    const AnnotationPtr annotation = dragging_->annotation();
+    if (annotation) {
+      annotation->setCoordinate(convertPoint(convertCoordinate(annotation->coordinate()) + delta));
+      placeView(dragging_);
+      layoutCallout();
+    }
+  } else {
+    const QPointF world = Projection::toWorld(center_, zoom_) - delta;
+    setCamera(Projection::fromWorld(world, zoom_), zoom_);
+  }
+  lastPoint_ = pos;
+  const double now = base::Clock::current().now();
+  samples_.push_back({now, pos});
+  while (samples_.size() > 2 && now - samples_.front().first > 0.1) samples_.pop_front();
+}
+
+void MapView::mouseReleaseEvent(QMouseEvent* event) {
+  event->accept();
+  if (!pressed_ || event->button() != Qt::LeftButton) return;
+  pressed_ = false;
+  longPressTimer_->stop();
+  if (longPressed_) return;
+  const QPointF pos = event->position();
+  if (!moved_) {
+    if (onCallout_) {
+      AnnotationView* view = viewForAnnotation(selected_);
+      if (view && delegate_) delegate_->didAnnotationViewCalloutTapped(this, view);
+      return;
+    }
+    if (pressedAnnotation_) {
+      if (selected_ != pressedAnnotation_) selectAnnotation(pressedAnnotation_, true);
+      return;
+    }
+    if (selected_) deselectAnnotation(selected_, true);
+    if (delegate_) delegate_->didSingleTappedAtCoordinate(this, convertPoint(pos));
+    return;
+  }
+  if (dragging_) {
+    dragging_ = nullptr;
+    return;
+  }
+  if (onCallout_) return;
+  // A flick goes on gliding; a finger that rested before it lifted does not.
+  const double now = base::Clock::current().now();
+  samples_.push_back({now, pos});
+  while (!samples_.empty() && now - samples_.front().first > 0.1) samples_.pop_front();
+  if (samples_.size() >= 2) {
+    const auto& first = samples_.front();
+    const double dt = now - first.first;
+    if (dt > 0.004) {
+      const QPointF velocity = (pos - first.second) / dt;
+      if (std::hypot(velocity.x(), velocity.y()) > 80) {
+        startGlide(velocity);
+        return;
+      }
+    }
+  }
+  if (delegate_) delegate_->regionDidChange(this, false);
+}
+
+void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  pressed_ = false;
+  longPressTimer_->stop();
+  if (event->button() != Qt::LeftButton) return;
+  zoomAround(event->position(), std::floor(zoom_ + 0.5) + 1, true);
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+  event->accept();
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  zoomAround(event->position(), zoom_ + steps, false);
+}
+
+}  // namespace map

@@ -1,0 +1,38 @@
+#pragma once
+// Draws the 256-pixel Web Mercator tiles of the demo district as PNG: land,
+// city blocks and buildings, parks, water, roads with their names and the
+// places with theirs, at the zooms where each is readable. Outside the
+// district a tile is plain land. Finished tiles are kept in a bounded cache.
+//
+// Thread-safe: render() may be called from any server thread. Labels need a
+// QGuiApplication (fonts); without one, tiles are drawn without text.
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+
+#include <list>
+#include <mutex>
+
+namespace server::mapdata {
+
+class TileRenderer {
+ public:
+  static constexpr int kTileSize = 256;
+  static constexpr int kMaxZoom = 19;
+
+  // The PNG of tile z/x/y; empty for a tile that does not exist.
+  QByteArray png(int z, int x, int y);
+  QImage render(int z, int x, int y) const;
+  static bool valid(int z, int x, int y);
+
+  int cachedCount() const;
+  static constexpr int kCacheLimit = 3000;
+
+ private:
+  mutable std::mutex cacheMutex_;
+  mutable std::mutex drawMutex_;
+  QHash<quint64, QByteArray> cache_;
+  std::list<quint64> order_;
+};
+
+}  // namespace server::mapdata

@@ -1,0 +1,77 @@
+#include "address/AddAddressVC.h"
+
+#include "account/Session.h"
+#include "address/AddAddressDelegate.h"
+#include "address/AddressForm.h"
+#include "common/MyUtil.h"
+#include "model/ResultModel.h"
+#include "net/AddressDAL.h"
+#include "net/ServerRequest.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/views/Button.h"
+#include "ui/views/Responder.h"
+#include "ui/views/TapGestureRecognizer.h"
+#include "ui/views/TextField.h"
+
+AddAddressVC::AddAddressVC() = default;
+AddAddressVC::~AddAddressVC() = default;
+
+void AddAddressVC::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  initView();
+  initData();
+}
+
+void AddAddressVC::initView() {
+  if (txtAddress) txtAddress->setDelegate(this);
+  if (btnSave) {
+    btnSave->setCornerRadius(3.0);
+    btnSave->setClipsToBounds(true);
+  }
+  new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+}
+
+void AddAddressVC::initData() {
+  _lat = 0;
+  _lng = 0;
+}
+
+void AddAddressVC::viewTapped() { ui::Responder::endEditing(view()); }
+
+bool AddAddressVC::textFieldShouldBeginEditing(ui::TextField* field) {
+  if (field != txtAddress) return true;
+  AddressForm::openPicker(navigationController(), this);
+  return false;
+}
+
+void AddAddressVC::getLocation(const QString& address, float lat, float lng) {
+  if (txtAddress) txtAddress->setText(address);
+  _lat = lat;
+  _lng = lng;
+}
+
+void AddAddressVC::btnSave_Click() {
+  const QString address = txtAddress ? txtAddress->text() : QString();
+  if (!AddressForm::hasPlace(address, _lat, _lng)) {
+    MyUtil::showHud(view(), QStringLiteral("请在地图中选择常用地址"));
+    return;
+  }
+  const QString remark = txtRemark ? txtRemark->text() : QString();
+  ServerRequest(this, AddressDAL::kAddNewAddress)
+      .overlay(view(), QStringLiteral("常用地址保存中，请稍候"))
+      .onFinished([this](const ResultModel& result) { saveFinished(result); })
+      .send([&] {
+        return AddressDAL::sharedManager()->addNewAddress(Session::userInfoValue(QStringLiteral("user_code")),
+                                                          AddressForm::coordinateText(_lng),
+                                                          AddressForm::coordinateText(_lat), address, remark);
+      });
+}
+
+void AddAddressVC::saveFinished(const ResultModel& result) {
+  if (result.return_code == 0) {
+    MyUtil::showHud(view(), result.return_info);
+    return;
+  }
+  if (delegate) delegate->addAddressSuccess(true);
+  if (navigationController()) navigationController()->popViewController(true);
+}

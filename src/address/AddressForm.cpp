@@ -1,0 +1,23 @@
+#include "address/AddressForm.h"
+
+#include "address/GlobalSearchMapVC.h"
+#include "common/NSStringQel.h"
+#include "common/SceneIds.h"
+
+namespace AddressForm {
+
+void openPicker(ui::NavigationController* nav, SearchMapDelegate* delegate) {
+  storyboards::push<GlobalSearchMapVC>(nav, storyboards::kOther, storyboards::kGlobalSearchMapVC,
+                                       [&](GlobalSearchMapVC* vc) {
+                                         vc->strTitle = QStringLiteral("选择地址");
+                                         vc->delegate = delegate;
+                                       });
+}
+
+bool hasPlace(const QString& address, float lat, float lng) {
+  return !NSStringQel::isNullOrEmpty(address) && lat != 0 && lng != 0;
+}
+
+QString coordinateText(float value) { return QString::asprintf("%f", double(value)); }
+
+}  // namespace AddressForm

@@ -1,0 +1,96 @@
+#include "address/ChangeAddressVC.h"
+
+#include "address/AddressForm.h"
+#include "address/ChangeAddressDelegate.h"
+#include "common/MyUtil.h"
+#include "model/AddressModel.h"
+#include "model/ResultModel.h"
+#include "net/AddressDAL.h"
+#include "net/ServerRequest.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/views/Button.h"
+#include "ui/views/Responder.h"
+#include "ui/views/TapGestureRecognizer.h"
+#include "ui/views/TextField.h"
+
+ChangeAddressVC::ChangeAddressVC() = default;
+ChangeAddressVC::~ChangeAddressVC() = default;
+
+void ChangeAddressVC::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  initView();
+  initData();
+}
+
+void ChangeAddressVC::initView() {
+  if (txtAddress) {
+    txtAddress->setText(addressModel ? addressModel->addr : QString());
+    txtAddress->setDelegate(this);
+  }
+  if (txtRemark) txtRemark->setText(addressModel ? addressModel->remark : QString());
+  if (btnSave) {
+    btnSave->setCornerRadius(3.0);
+    btnSave->setClipsToBounds(true);
+  }
+  new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+}
+
+void ChangeAddressVC::initData() {
+  _lat = addressModel ? addressModel->latitude : 0;
+  _lng = addressModel ? addressModel->longitude : 0;
+}
+
+void ChangeAddressVC::viewTapped() { ui::Responder::endEditing(view()); }
+
+bool ChangeAddressVC::textFieldShouldBeginEditing(ui::TextField* field) {
+  if (field != txtAddress) return true;
+  AddressForm::openPicker(navigationController(), this);
+  return false;
+}
+
+void ChangeAddressVC::getLocation(const QString& address, float lat, float lng) {
+  if (txtAddress) txtAddress->setText(address);
+  _lat = lat;
+  _lng = lng;
+}
+
+void ChangeAddressVC::btnSave_Click() {
+  const QString address = txtAddress ? txtAddress->text() : QString();
+  if (!AddressForm::hasPlace(address, _lat, _lng)) {
+    MyUtil::showHud(view(), QStringLiteral("请在地图中选择常用地址"));
+    return;
+  }
+  const QString remark = txtRemark ? txtRemark->text() : QString();
+  const QString id = QString::number(addressModel ? addressModel->addressId : 0);
+  ServerRequest(this, AddressDAL::kChangeAddress)
+      .overlay(view(), QStringLiteral("常用地址修改中，请稍候"))
+      .onFinished([this](const ResultModel& result) {
+        if (result.return_code == 0) {
+          MyUtil::showHud(view(), result.return_info);
+          return;
+        }
+        if (delegate) delegate->changeAddressSuccess(true);
+        if (navigationController()) navigationController()->popViewController(true);
+      })
+      .send([&] {
+        return AddressDAL::sharedManager()->resetAddress(user_code, id, AddressForm::coordinateText(_lng),
+                                                         AddressForm::coordinateText(_lat), address, remark);
+      });
+}
+
+// No confirmation, as the list's swipe; a refusal or a failure keeps the
+// address and says so.
+void ChangeAddressVC::btnDel_Click() {
+  const QString id = QString::number(addressModel ? addressModel->addressId : 0);
+  ServerRequest(this, AddressDAL::kDelAddress)
+      .overlay(view(), QStringLiteral("删除中，请稍候"))
+      .onFinished([this](const ResultModel& result) {
+        if (result.return_code == 0) {
+          MyUtil::showHud(view(), result.return_info);
+          return;
+        }
+        if (delegate) delegate->deleteAddressSuccess(true);
+        if (navigationController()) navigationController()->popViewController(true);
+      })
+      .send([&] { return AddressDAL::sharedManager()->delAddress(user_code, id); });
+}
