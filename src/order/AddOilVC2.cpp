@@ -1,6 +1,8 @@
 #include "order/AddOilVC2.h"
 
 #include "account/Session.h"
+#include "address/GlobalAddressVC.h"
+#include "address/GlobalSearchMapVC.h"
 #include "common/MyUtil.h"
 #include "common/NSStringQel.h"
 #include "common/SceneIds.h"
@@ -23,14 +25,6 @@
 #include "ui/views/TapGestureRecognizer.h"
 #include "ui/views/TextField.h"
 
-#if __has_include("address/GlobalSearchMapVC.h")
-#include "address/GlobalSearchMapVC.h"
-#define ORVANE_HAS_MAP_PICKER 1
-#endif
-#if __has_include("address/GlobalAddressVC.h")
-#include "address/GlobalAddressVC.h"
-#define ORVANE_HAS_ADDRESS_LIST 1
-#endif
 
 namespace {
 
@@ -264,28 +258,20 @@ void AddOilVC2::determine(const QDateTime& date) {
 }
 
 void AddOilVC2::chooseMapPlace() {
-#ifdef ORVANE_HAS_MAP_PICKER
   storyboards::push<GlobalSearchMapVC>(navigationController(), storyboards::kOther, storyboards::kGlobalSearchMapVC,
                                        [this](GlobalSearchMapVC* vc) {
                                          vc->strTitle = QStringLiteral("选择加油地址");
-                                         vc->setDelegate(this);
+                                         vc->delegate = this;
                                        });
-#else
-  qWarning("the map place picker is not part of this build");
-#endif
 }
 
 void AddOilVC2::btnAllAddress_Click() {
-#ifdef ORVANE_HAS_ADDRESS_LIST
   storyboards::push<GlobalAddressVC>(navigationController(), storyboards::kOther, storyboards::kGlobalAddressVC,
                                      [this](GlobalAddressVC* vc) {
                                        vc->strTitle = QStringLiteral("常用加油地址");
                                        vc->showDetail = false;
-                                       vc->setDelegate(this);
+                                       vc->delegate = this;
                                      });
-#else
-  qWarning("the common-address list is not part of this build");
-#endif
 }
 
 void AddOilVC2::chooseMyCoupon() {

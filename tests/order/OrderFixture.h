@@ -11,7 +11,7 @@
 
 #include <map>
 
-#include "../account/AccountFixture.h"
+#include "ScreenFixture.h"
 #include "common/SceneIds.h"
 #include "common/TXTimeChoose.h"
 #include "model/CouponModel.h"
@@ -27,8 +27,8 @@
 
 namespace order_test {
 
-using account_test::AccountFixture;
-inline constexpr int kHomeTab = 0;
+using test_support::kHomeTab;
+using test_support::kMyTab;
 inline const QString kDemoUser = QStringLiteral("U1001");
 
 // Counts every post of the reply names it watches (whichever request they answer).
@@ -54,21 +54,23 @@ class ReplyCounter {
   std::map<QString, int> counts_;
 };
 
-class OrderFixture : public AccountFixture {
+class OrderFixture : public test_support::ScreenFixture {
  protected:
   void SetUp() override {
-    AccountFixture::SetUp();
+    ScreenFixture::SetUp();
     replies_ = std::make_unique<ReplyCounter>(
         QStringList{"GetOilPrice", "QueryMyCoupon", "GetBeanIntegral", "AddNewAddress", "PreOrder"});
     tabs_->setSelectedIndex(kHomeTab);
     homeNav_ = qobject_cast<ui::NavigationController*>(tabs_->selectedViewController());
     ASSERT_NE(homeNav_, nullptr);
     settle();
-    loginThroughServer();
+    if (logsInAtStart()) loginThroughServer();
   }
+  // The demo customer is logged in before each test unless a test logs in itself.
+  virtual bool logsInAtStart() const { return true; }
   void TearDown() override {
     replies_.reset();
-    AccountFixture::TearDown();
+    ScreenFixture::TearDown();
   }
 
   int replies(const QString& operation) const { return replies_->replies(operation); }

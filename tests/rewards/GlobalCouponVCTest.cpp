@@ -16,7 +16,7 @@ class GlobalCouponVCTest : public OrderFixture {
  protected:
   void SetUp() override {
     OrderFixture::SetUp();
-    tabs_->setSelectedIndex(account_test::kMyTab);
+    tabs_->setSelectedIndex(kMyTab);
     settle();
   }
   // The list as the My page opens it, and its first answer.
