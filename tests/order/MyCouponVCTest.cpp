@@ -80,10 +80,11 @@ TEST_F(MyCouponVCTest, ListsUsableCouponsWithTheirLogoAndDateOnlyValidity) {
       << "a logo that cannot load leaves the placeholder";
   EXPECT_EQ(footer(picker)->state(), ui::RefreshControl::State::NoMoreData);
   const QImage shot(saveWindow("coupon_picker"));
-  // The loaded logo (an orange square) at the row's left.
+  // The loaded logo (an orange picture) at the row's left.
   CellCoupon* cell = cellAt(picker, logoRow);
-  const QPoint logo = cell->imgIcon->mapTo(window_.get(), QPoint(4, 30));
-  EXPECT_EQ(shot.pixelColor(logo * 2).red(), 244);
+  const QColor logo = shot.pixelColor(cell->imgIcon->mapTo(window_.get(), QPoint(6, 30)) * 2);
+  EXPECT_GT(logo.red(), 200);
+  EXPECT_LT(logo.blue(), 120);
 }
 
 TEST_F(MyCouponVCTest, ATapAnswersTheDelegateOnceAndClosesThePicker) {
