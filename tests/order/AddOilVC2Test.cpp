@@ -256,9 +256,9 @@ TEST_F(AddOilVC2Test, TheCouponRowShowsOnlyWithTheCouponDiscount) {
     return form->heightForRowAtIndexPath(form->tableView(), ui::IndexPath{section, row});
   };
   EXPECT_EQ(rowHeight(0, 0), 50.0);
-  EXPECT_EQ(rowHeight(1, 0), 50.0);
+  EXPECT_EQ(rowHeight(0, 5), 50.0);
   EXPECT_EQ(form->heightForHeaderInSection(form->tableView(), 0), 15.0);
-  EXPECT_EQ(form->heightForFooterInSection(form->tableView(), 1), 15.0);
+  EXPECT_EQ(form->heightForFooterInSection(form->tableView(), 0), 15.0);
 }
 
 TEST_F(AddOilVC2Test, CouponPickedThenBeansSendsBeansWithoutTheCouponCode) {
