@@ -15,7 +15,12 @@
 namespace benchsupport {
 
 inline QString binPath(const char* name) { return QCoreApplication::applicationDirPath() + "/" + name; }
-inline QString appPath() { return binPath("orvane"); }
+// The app beside the benchmark, or the one ORVANE_BENCH_APP names (to measure
+// another build of it against the same reference).
+inline QString appPath() {
+  const QString chosen = qEnvironmentVariable("ORVANE_BENCH_APP");
+  return chosen.isEmpty() ? binPath("orvane") : chosen;
+}
 inline QString barePath() { return binPath("bench_bare_widgets"); }
 
 // An X server of our own on a free display number.

@@ -174,7 +174,8 @@ ui::ProgressHud* makeToast(QWidget* view, const QString& info) {
 }  // namespace
 
 void MyUtil::showHud(QWidget* view, const QString& info) {
-  if (!view) return;
+  // A toast without text would be an empty dark box over the screen.
+  if (!view || info.trimmed().isEmpty()) return;
   ui::ProgressHud* hud = makeToast(view, info);
   // The toast is the context: a view torn down meanwhile takes the toast and
   // the pending removal with it.
@@ -182,7 +183,7 @@ void MyUtil::showHud(QWidget* view, const QString& info) {
 }
 
 void MyUtil::showLongHud(QWidget* view, const QString& info) {
-  if (!view) return;
+  if (!view || info.trimmed().isEmpty()) return;
   makeToast(view, info);
 }
 

@@ -101,10 +101,11 @@ TEST_F(ChangePwdVCTest, EmptyReplyIsARefusalThatKeepsTheScreen) {
   fill("123456", "abc123", "abc123");
   tapButton(pwd->btnSave);
   ASSERT_TRUE(waitForReply(pwd->view()));
-  // An empty body counts as an answer without content: return_code 0, no text.
-  const QStringList shown = toasts(pwd->view());
-  ASSERT_EQ(shown.size(), 1);
+  // An empty body counts as an answer without content: return_code 0, no
+  // text, so the toast of the server's text has nothing to show (no empty box).
+  EXPECT_TRUE(toasts(pwd->view()).isEmpty());
   EXPECT_EQ(myNav_->topViewController(), pwd);
+  EXPECT_EQ(received("phonec_resetPwd.do").size(), 1);
 }
 
 TEST_F(ChangePwdVCTest, TransportFailureShowsNetworkToast) {

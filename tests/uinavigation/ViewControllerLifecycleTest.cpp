@@ -11,6 +11,7 @@
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/TabBarController.h"
 #include "ui/navigation/Window.h"
+#include "ui/views/Animation.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ class RecordingVC : public ui::ViewController {
 class LifecycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    previousSpeed = ui::Animation::speed();
+    ui::Animation::setSpeed(0);  // transitions at once: the lifecycle order is what counts here
     window = std::make_unique<ui::Window>();
     tabs = new ui::TabBarController;
     a = new RecordingVC("a", &journal);
@@ -48,6 +51,9 @@ class LifecycleTest : public ::testing::Test {
     return out;
   }
 
+  void TearDown() override { ui::Animation::setSpeed(previousSpeed); }
+
+  double previousSpeed = 1;
   QStringList journal;
   std::unique_ptr<ui::Window> window;
   ui::TabBarController* tabs = nullptr;

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include <QEvent>
 #include <QTimer>
@@ -33,6 +36,20 @@ class FirstFrameQuitter : public QObject {
 };
 }  // namespace
 
+bool installQtTranslations() {
+  static bool installed = false;
+  if (installed) return true;
+  auto* translator = new QTranslator(QCoreApplication::instance());
+  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  installed = true;
+  return true;
+}
+
 Window* makeMainWindow(const char* mainStoryboard) {
   auto* window = new Window;
   if (Storyboard* board = Storyboard::named(QString::fromUtf8(mainStoryboard)))
@@ -45,6 +62,7 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   QApplication::setApplicationName(QStringLiteral("orvane"));
   QApplication::setOrganizationName(QStringLiteral("orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
+  installQtTranslations();
 
   std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));

@@ -28,6 +28,11 @@ class ApplicationDelegate : public QObject {
 // the window's root. Returns the exit code.
 int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard);
 
+// Loads Qt's own Chinese texts (file dialogs, text field menus, message
+// boxes) from the system's Qt translations; the app calls it at start.
+// Returns whether they are in place.
+bool installQtTranslations();
+
 // The window with its root from the main storyboard, not yet shown.
 Window* makeMainWindow(const char* mainStoryboard);
 

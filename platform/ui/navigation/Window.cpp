@@ -2,12 +2,15 @@
 
 #include <QApplication>
 #include <QChildEvent>
+#include <QKeyEvent>
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/views/Metrics.h"
+#include "ui/navigation/NavigationController.h"
 #include "ui/navigation/ViewController.h"
+#include "ui/overlays/AlertView.h"
 
 namespace ui {
 
@@ -105,6 +108,32 @@ class InputGate : public QObject {
   Window* window_;
 };
 }  // namespace
+
+void Window::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Escape) {
+    View::keyPressEvent(event);
+    return;
+  }
+  event->accept();
+  const QList<AlertView*> alerts = AlertView::visibleAlerts();
+  for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
+    if ((*it)->window() != this) continue;
+    if ((*it)->cancelButtonIndex() >= 0) (*it)->tapButtonAtIndex((*it)->cancelButtonIndex());
+    return;  // an alert without a cancel button keeps Escape from the screens below
+  }
+  if (!root_) return;
+  ViewController* top = root_;
+  while (top->presentedViewController()) top = top->presentedViewController();
+  if (top == root_) return;
+  ViewController* screen = top;
+  if (auto* nav = qobject_cast<NavigationController*>(top)) {
+    if (nav->viewControllers().size() != 1) return;  // a pushed screen has a back button, not a close button
+    screen = nav->topViewController();
+  }
+  if (!screen) return;
+  BarButtonItem* close = screen->navigationItem()->leftBarButtonItem();
+  if (close && close->isEnabled()) close->trigger();
+}
 
 void Window::beginTransition() {
   if (transitions_++ == 0) {

@@ -49,6 +49,10 @@ class Window : public View {
 
  protected:
   void layoutSubviews() override;
+  // Escape presses the top alert's cancel button, else closes the modal
+  // screen on top when its screen shows a close button (a left bar button on
+  // the root of the presented stack).
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPointer<ViewController> root_;

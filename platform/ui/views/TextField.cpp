@@ -1,9 +1,12 @@
 #include "ui/views/TextField.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMetaMethod>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
+
+#include <algorithm>
 
 #include "ui/views/Colors.h"
 #include "ui/views/Font.h"
@@ -102,16 +105,53 @@ bool TextField::isSecureTextEntry() const { return editor_->echoMode() == QLineE
 
 void TextField::setKeyboardType(KeyboardType type) {
   keyboard_ = type;
-  QString pattern;
+  QString keys;
   switch (type) {
-    case KeyboardType::NumberPad: pattern = QStringLiteral("[0-9]*"); break;
-    case KeyboardType::PhonePad: pattern = QStringLiteral("[0-9+*#]*"); break;
-    case KeyboardType::DecimalPad: pattern = QStringLiteral("[0-9]*\\.?[0-9]*"); break;
+    case KeyboardType::NumberPad: keys = QStringLiteral("[0-9]*"); break;
+    case KeyboardType::PhonePad: keys = QStringLiteral("[0-9+*#]*"); break;
+    case KeyboardType::DecimalPad: keys = QStringLiteral("[0-9.]*"); break;
     default: break;
   }
-  delete editor_->validator();
-  editor_->setValidator(pattern.isEmpty() ? nullptr
-                                          : new QRegularExpressionValidator(QRegularExpression(pattern), editor_));
+  // Only what the pad's keys can type is typed; pasted text goes in as it is
+  // (as on the phone), and the screen's own checks decide about it.
+  typedPattern_ = keys.isEmpty() ? QRegularExpression() : QRegularExpression(QRegularExpression::anchoredPattern(keys));
+}
+
+bool TextField::acceptsTyped(const QString& typed) const {
+  if (typedPattern_.pattern().isEmpty()) return true;
+  if (!typedPattern_.match(typed).hasMatch()) return false;
+  if (keyboard_ == KeyboardType::DecimalPad && typed.contains(QLatin1Char('.'))) {
+    // One decimal point: a second one is refused, unless it replaces the first.
+    QString rest = editor_->text();
+    if (editor_->hasSelectedText()) rest.remove(editor_->selectionStart(), editor_->selectedText().size());
+    if (rest.contains(QLatin1Char('.')) || typed.count(QLatin1Char('.')) > 1) return false;
+  }
+  return true;
+}
+
+QList<TextField*> TextField::fieldsInScreen() const {
+  // The screen: the view in one of the window's layers that holds this field.
+  QWidget* top = window();
+  QWidget* scope = const_cast<TextField*>(this);
+  while (scope->parentWidget() && scope->parentWidget() != top && scope->parentWidget()->parentWidget() != top)
+    scope = scope->parentWidget();
+  QList<TextField*> fields;
+  for (TextField* f : scope->findChildren<TextField*>())
+    if (f->isVisible() && f->isEnabled()) fields.append(f);
+  if (!fields.contains(const_cast<TextField*>(this))) fields.append(const_cast<TextField*>(this));
+  std::stable_sort(fields.begin(), fields.end(), [scope](TextField* a, TextField* b) {
+    const QPoint pa = a->mapTo(scope, QPoint(0, 0)), pb = b->mapTo(scope, QPoint(0, 0));
+    return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+  });
+  return fields;
+}
+
+bool TextField::moveToField(int step) {
+  const QList<TextField*> fields = fieldsInScreen();
+  const qsizetype at = fields.indexOf(this);
+  for (qsizetype i = at + step; i >= 0 && i < fields.size(); i += step)
+    if (fields[i]->becomeFirstResponder()) return true;
+  return false;
 }
 
 void TextField::setClearButtonMode(ClearButtonMode mode) {
@@ -170,9 +210,16 @@ bool TextField::resignFirstResponder() {
 }
 
 void TextField::handleReturn() {
-  if (TextFieldDelegate* d = delegate()) d->textFieldShouldReturn(this);
+  QPointer<TextField> self(this);
+  bool handled = false;
+  if (TextFieldDelegate* d = delegate()) handled = !d->textFieldShouldReturn(this);
+  if (!self) return;
+  handled = handled || onReturn || isSignalConnected(QMetaMethod::fromSignal(&TextField::returnPressed));
   Q_EMIT returnPressed();
-  if (onReturn) onReturn();
+  if (self && onReturn) onReturn();
+  // Without a handler of its own the return key goes on to the next field;
+  // in the last one it does nothing.
+  if (self && !handled) moveToField(+1);
 }
 
 void TextField::layoutSubviews() {
@@ -189,6 +236,22 @@ void TextField::layoutSubviews() {
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched != editor_) return View::eventFilter(watched, event);
   switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->key() == Qt::Key_Backtab || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier))) {
+        moveToField(-1);
+        return true;
+      }
+      if (key->key() == Qt::Key_Tab) {
+        moveToField(+1);
+        return true;
+      }
+      const QString text = key->text();
+      if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+          !acceptsTyped(text))
+        return true;  // not a key of this pad
+      return false;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
       if (isFirstResponder()) return false;

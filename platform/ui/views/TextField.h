@@ -9,11 +9,20 @@
 // the keyboard focus. Only the first responder's editor has focus.
 // Programmatic setText() does not count as an edit (no editingChanged).
 //
+// Keyboard: Tab and Shift+Tab move to the next and previous field of the
+// screen (top to bottom, left to right). Return calls the return handlers
+// (delegate, returnPressed, onReturn); when there is none (or the delegate
+// answers true and nobody else listens) focus moves to the next field, and in
+// the last field nothing happens. A keyboard type limits what is typed, not
+// what is pasted.
+//
 // Main thread only. Owned by its superview; the left view belongs to the field.
 
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -109,6 +118,9 @@ class TextField : public View, public Responder {
  private:
   void applyPalette();
   void handleReturn();
+  bool acceptsTyped(const QString& typed) const;
+  QList<TextField*> fieldsInScreen() const;
+  bool moveToField(int step);
   void updateClearButton();
 
   QLineEdit* editor_ = nullptr;
@@ -121,6 +133,7 @@ class TextField : public View, public Responder {
   ClearButtonMode clearMode_ = ClearButtonMode::Never;
   int maxLength_ = 0;
   bool pressed_ = false;
+  QRegularExpression typedPattern_;
 };
 
 }  // namespace ui

@@ -1,0 +1,44 @@
+#include "WindowInput.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace ui::test {
+
+namespace {
+
+void send(QWidget* widget, QEvent::Type type, QPointF point, Qt::MouseButtons buttons) {
+  QWidget* top = widget->window();
+  QWindow* handle = top->windowHandle();
+  if (point.x() < 0 || point.y() < 0) point = QRectF(widget->rect()).center();
+  const QPointF inWindow = widget->mapTo(top, point);
+  const QPointF global = top->mapToGlobal(inWindow);
+  QMouseEvent event(type, inWindow, inWindow, global, Qt::LeftButton, buttons, Qt::NoModifier);
+  if (handle)
+    QCoreApplication::sendEvent(handle, &event);
+  else
+    QCoreApplication::sendEvent(top, &event);
+}
+
+}  // namespace
+
+void clickInWindow(QWidget* widget, QPointF point) {
+  send(widget, QEvent::MouseButtonPress, point, Qt::LeftButton);
+  send(widget, QEvent::MouseButtonRelease, point, Qt::NoButton);
+}
+
+void doubleClickInWindow(QWidget* widget, QPointF point) {
+  // Every event is aimed at the same place in the window, whatever is there
+  // by the time it arrives.
+  QWidget* top = widget->window();
+  const QPointF inWindow = widget->mapTo(top, point.x() < 0 || point.y() < 0 ? QRectF(widget->rect()).center() : point);
+  send(top, QEvent::MouseButtonPress, inWindow, Qt::LeftButton);
+  send(top, QEvent::MouseButtonRelease, inWindow, Qt::NoButton);
+  send(top, QEvent::MouseButtonPress, inWindow, Qt::LeftButton);
+  send(top, QEvent::MouseButtonDblClick, inWindow, Qt::LeftButton);
+  send(top, QEvent::MouseButtonRelease, inWindow, Qt::NoButton);
+}
+
+}  // namespace ui::test

@@ -1,0 +1,18 @@
+#pragma once
+// Input as the window system hands it to Qt: mouse events sent to the
+// window's native window (QWidgetWindow), which finds the widget under the
+// point, grabs for the press and passes through every event filter, as real
+// clicks do.
+
+#include <QPointF>
+
+class QWidget;
+
+namespace ui::test {
+
+// One click (press, release) at the centre of `widget` (or `point` in its coordinates).
+void clickInWindow(QWidget* widget, QPointF point = QPointF(-1, -1));
+// A double-click as Qt delivers one: press, release, press, double-click, release.
+void doubleClickInWindow(QWidget* widget, QPointF point = QPointF(-1, -1));
+
+}  // namespace ui::test
