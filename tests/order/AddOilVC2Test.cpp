@@ -325,7 +325,7 @@ TEST_F(AddOilVC2Test, DuringTheSaleAPickedCouponIsNeitherShownNorSent) {
 TEST_F(AddOilVC2Test, AutomaticCheckNeverPushesASecondPickerOverOneOpenedByHand) {
   // The price answer and the coupon check each wait two seconds on the server.
   ASSERT_TRUE(adminPost("/admin/fault?kind=delay&count=2&seconds=2").value("count").toInt() == 2);
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm("0", false);
   ASSERT_NE(form, nullptr);
   ASSERT_EQ(replies("QueryMyCoupon"), 0) << "the form's coupon check is still on its way";
   tapButton(form->btn2);

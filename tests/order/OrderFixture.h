@@ -81,15 +81,21 @@ class OrderFixture : public test_support::ScreenFixture {
 
   // --- screens -------------------------------------------------------------------------
 
-  // The form as the home page opens it (`type` "0" now, "1" booked), and its first price answer.
-  AddOilVC2* openForm(const QString& type) {
+  // The form as the home page opens it (`type` "0" now, "1" booked), its
+  // first price answer and, after a price outside a sale, the answer to its
+  // coupon check (unless `waitForCouponCheck` is false).
+  AddOilVC2* openForm(const QString& type, bool waitForCouponCheck = true) {
     const int before = replies("GetOilPrice");
+    const int coupons = replies("QueryMyCoupon");
     auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
     if (!form) return nullptr;
     form->type = type;
     homeNav_->pushViewController(form, true);
     settle();
     if (!waitForReplies("GetOilPrice", before + 1)) return nullptr;
+    settle();
+    // The check follows a price outside a sale, which enables the coupon button.
+    if (waitForCouponCheck && form->btn2->isEnabled() && !waitForReplies("QueryMyCoupon", coupons + 1)) return nullptr;
     settle();
     return form;
   }
