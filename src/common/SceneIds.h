@@ -25,6 +25,7 @@ inline constexpr const char* kSignVC = "signVC";
 // "Mall"
 inline constexpr const char* kGoodsDetailVC = "goodsDetailVC";
 // "Orders"
+inline constexpr const char* kOrdersVC = "ordersVC";
 inline constexpr const char* kMakeCommentVC = "makeCommentVC";
 inline constexpr const char* kOrderCancelVC = "orderCancelVC";
 // "My"

@@ -1,146 +1,142 @@
-// The main road of the app against the stand-in server: the demo customer
-// logs in, opens the order form, finds the place by a keyword search on the
-// map and keeps it as a common address, books a time, picks a coupon and
-// places the order, which the server then lists with the coupon used.
+// One order's whole life as the customer sees it in the Orders tab: placed
+// by the app, accepted, on its way, delivered, rated — each step made by the
+// service's admin surface (or the customer's rating), each shown under the
+// right tab with the right card.
 
-#include <QLineEdit>
+#include <QUrlQuery>
 
-#include "../order/OrderFixture.h"
-#include "account/LoginVC.h"
-#include "address/GlobalSearchMapVC.h"
-#include "app/AppConfig.h"
-#include "map/MapServices.h"
-#include "map/MapView.h"
-#include "map/AnnotationView.h"
+#include "../orders/OrdersFixture.h"
+#include "common/MyHelper.h"
+#include "common/MyUtil.h"
+#include "model/ResultModel.h"
+#include "net/CommentDAL.h"
+#include "net/OrderDAL.h"
+#include "order/Cell_Finished.h"
+#include "order/Cell_Sending.h"
+#include "order/Cell_WaitAccept.h"
+#include "order/Cell_WaitComment.h"
+#include "order/Cell_WaitSend.h"
+#include "ui/views/Label.h"
+#include "web/GlobalWebViewVC.h"
+#include "rating/MakeCommentVC.h"
+#include "rating/OrderCommentVC.h"
 
-namespace order_test {
+namespace orders_test {
 namespace {
 
-class OrderFlowTest : public OrderFixture {
+class OrderFlowTest : public OrdersFixture {
  protected:
-  bool logsInAtStart() const override { return false; }
-  void SetUp() override {
-    OrderFixture::SetUp();
-    // The map service of the same stand-in server.
-    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server_->port());
-    map::Services::shared().setApiKey(AppConfig::mapApiKey());
-    map::Services::shared().setSearchBaseUrl(base);
-    map::Services::shared().setTileUrlTemplate(base + "tiles/{z}/{x}/{y}.png");
+  // Sends one request through the app's request singleton and waits for its answer.
+  template <class Call>
+  std::shared_ptr<ResultModel> ask(const QString& name, Call call) {
+    QObject catcher;
+    std::shared_ptr<ResultModel> result;
+    quint64 id = 0;
+    base::NotificationCenter::defaultCenter().addObserver(&catcher, name + "Finished", [&](const base::Notification& n) {
+      if (n.requestId == id) result = n.objectAs<ResultModel>();
+    });
+    id = call();
+    EXPECT_TRUE(waitFor([&] { return result != nullptr; }));
+    return result;
   }
-
-  // The login flow as the app opens it from the Home tab, driven through its outlets.
-  void logInOnScreen() {
-    MyUtil::showLoginVC(homeNav_->topViewController());
+  void refresh(OrdersVC* vc) {
+    pullDown(vc->tableView);
+    ASSERT_TRUE(waitForReply(vc->view()));
     settle();
-    auto* flow = qobject_cast<ui::NavigationController*>(tabs_->presentedViewController());
-    ASSERT_NE(flow, nullptr);
-    auto* login = qobject_cast<LoginVC*>(flow->topViewController());
-    ASSERT_NE(login, nullptr);
-    enter(login->txtPhone, test_support::kDemoPhone);
-    enter(login->txtPwd, test_support::kDemoPassword);
-    tapButton(login->btnLogin);
-    ASSERT_TRUE(waitFor([] { return Session::isLoggedIn(); }));
-    settle();
-    ASSERT_TRUE(waitFor([this] { return tabs_->presentedViewController() == nullptr; }));
-    advance(1.0);  // the welcome alert, if any, and toasts
-    for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) alert->tapButtonAtIndex(0);
-    settle();
+  }
+  QStringList codes(OrdersVC* vc) {
+    QStringList out;
+    for (const auto& o : vc->list()) out << o->code;
+    return out;
   }
 };
 
-TEST_F(OrderFlowTest, LogInPickPlaceOnMapBookTimePickCouponAndOrder) {
-  logInOnScreen();
-  ASSERT_EQ(Session::userInfoValue("user_code"), kDemoUser);
+TEST_F(OrderFlowTest, AnOrderFromPlacingToTheOwnRating) {
+  login();
+  const QString userCode = Session::userInfoValue("user_code");
+  const QString code = MyUtil::getRandoms();
+  auto placed = ask(OrderDAL::kPreOrder.operation(), [&] {
+    return OrderDAL::sharedManager()->preOrder(code, "0", "", QStringLiteral("杭州市滨江区江南大道3850号"), "30.209",
+                                               "120.210", userCode, QStringLiteral("白色轿车，停在3号门"), "0", "");
+  });
+  ASSERT_NE(placed, nullptr);
+  ASSERT_NE(placed->return_code, 0) << placed->return_info.toStdString();
 
-  // The form for a booked time; with usable coupons the picker comes up by itself.
-  AddOilVC2* form = openFormWithPicker("1");
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
+  ASSERT_EQ(codes(vc), QStringList{code});
+  auto* waiting = card<Cell_WaitAccept>(vc->tableView, 0);
+  ASSERT_NE(waiting, nullptr);
+  EXPECT_EQ(waiting->lblAddress->text(), "杭州市滨江区江南大道3850号");
+  EXPECT_EQ(waiting->lblRemark->text(), "白色轿车，停在3号门");
+  EXPECT_EQ(waiting->lblToPersonName->text(), "客服专员");
+
+  ASSERT_TRUE(moveOrder(code, 1));
+  refresh(vc);
+  auto* accepted = card<Cell_WaitSend>(vc->tableView, 0);
+  ASSERT_NE(accepted, nullptr);
+  EXPECT_EQ(accepted->lblAcceptName->text(), "张师傅");
+  EXPECT_EQ(accepted->lblAcceptTime->text().size(), 11) << "acceptance time to the minute, without the year";
+
+  ASSERT_TRUE(moveOrder(code, 2));
+  refresh(vc);
+  auto* sending = card<Cell_Sending>(vc->tableView, 0);
+  ASSERT_NE(sending, nullptr);
+  tapButton(sending->btnMap);
+  settle();
+  auto* tanker = qobject_cast<GlobalWebViewVC*>(ordersNav_->topViewController());
+  ASSERT_NE(tanker, nullptr);
+  EXPECT_EQ(tanker->strTitle, "油罐车位置");
+  EXPECT_EQ(QUrlQuery(QUrl(tanker->url)).queryItemValue("order_code"), code);
+  ordersNav_->popViewController(false);
+  settle();
+  ASSERT_TRUE(waitForReply(vc->view()));  // coming back reloads page 1
+
+  ASSERT_TRUE(moveOrder(code, 3, "32.5", "ZFB-MICROPAY"));
+  refresh(vc);
+  EXPECT_TRUE(vc->list().isEmpty()) << "delivered orders leave the in-progress tab";
+  tapTab(vc, 1);
+  ASSERT_EQ(codes(vc), QStringList{code});
+  auto* toRate = card<Cell_WaitComment>(vc->tableView, 0);
+  ASSERT_NE(toRate, nullptr);
+  EXPECT_EQ(toRate->lblOilLiter->text(), "32.50L");
+  EXPECT_EQ(toRate->lblPayWay->text(), "支付宝");
+  EXPECT_EQ(toRate->lblAllMoney->text(), "¥211.25");  // 32.5 L at ¥6.50
+  saveWindow("orders_flow_to_rate");
+
+  // The customer rates it in the rating form (five stars each by default).
+  tapButton(toRate->btnComment);
+  settle();
+  auto* form = qobject_cast<MakeCommentVC*>(ordersNav_->topViewController());
   ASSERT_NE(form, nullptr);
-  ASSERT_NE(topPicker(), nullptr);
-  back();
-  ASSERT_EQ(homeNav_->topViewController(), form);
-  advance(1.0);
-
-  // The place: a keyword search on the map, then the callout of the first pin.
-  tapView(form->txtAddress);
-  auto* mapPicker = qobject_cast<GlobalSearchMapVC*>(homeNav_->topViewController());
-  ASSERT_NE(mapPicker, nullptr) << "the place field opens the map picker";
-  EXPECT_EQ(mapPicker->title(), "选择加油地址");
-  ui::test::typeText(mapPicker->txtAddress->editor(), "加油站");
-  ui::test::pressKey(mapPicker->txtAddress->editor(), Qt::Key_Return);
-  map::AnnotationPtr pin;
-  ASSERT_TRUE(waitFor([&] {
-    for (const auto& a : mapPicker->mapView->annotations())
-      if (!std::dynamic_pointer_cast<map::UserLocation>(a)) pin = a;
-    return pin != nullptr;
-  })) << "the search put pins on the map";
-  mapPicker->mapView->selectAnnotation(pin, false);
-  settle();
-  ASSERT_TRUE(mapPicker->mapView->isCalloutShown());
-  const QString picked = mapPicker->mapView->calloutView()->title() + mapPicker->mapView->calloutView()->subtitle();
-  tapView(mapPicker->mapView->calloutView());
-  ASSERT_EQ(homeNav_->topViewController(), form) << "the map picker closed after answering";
-  EXPECT_FALSE(form->txtAddress->text().isEmpty());
-  EXPECT_NE(form->lat(), 0.0f);
-  EXPECT_NE(form->lng(), 0.0f);
-  EXPECT_EQ(form->txtAddress->text(), picked);
-
-  // Kept as a common address.
-  ui::AlertView* ask = topAlert();
-  ASSERT_NE(ask, nullptr);
-  EXPECT_EQ(ask->title(), "收藏该地址吗");
-  ask->tapButtonAtIndex(1);
-  ASSERT_TRUE(waitForReplies("AddNewAddress", 1));
-  settle();
-  EXPECT_EQ(toasts(form->view()), QStringList{"新增常用地址成功"});
-  advance(1.0);
-
-  // The time, then the coupon (the picker comes again for the new time).
-  const int couponReplies = replies("QueryMyCoupon");
-  const QDateTime when(QDate::currentDate().addDays(1), QTime(9, 30));
-  bookTime(form, when);
-  ASSERT_TRUE(waitForReplies("QueryMyCoupon", couponReplies + 2));
-  settle();
-  MyCouponVC* picker = topPicker();
-  ASSERT_NE(picker, nullptr);
-  ASSERT_FALSE(picker->list().isEmpty());
-  const QString couponCode = picker->list().at(0)->code;
-  const QString couponTitle = picker->list().at(0)->title;
-  pickRow(0);
-  ASSERT_EQ(homeNav_->topViewController(), form);
-  EXPECT_EQ(form->txtAllCoupon->text(), couponTitle);
-  enter(form->txtRemark, "到了请打电话");
-
-  tapButton(form->btnOK);
-  ASSERT_TRUE(waitForReplies("PreOrder", 1));
-  settle();
-  EXPECT_NE(homeNav_->topViewController(), form);
+  EXPECT_EQ(form->order_code, code);
+  tapButton(form->btnAddComment);
+  ASSERT_TRUE(waitFor([&] { return ordersNav_->topViewController() == vc; })) << "the form closes once stored";
   advance(0.5);
-  ui::AlertView* done = topAlert();
-  ASSERT_NE(done, nullptr);
-  EXPECT_EQ(done->message(), "下单成功");
-
-  // The server lists the order, booked, with the coupon used.
-  const auto sentOrders = sent("phonec_toPreOrder.do", 1);
-  ASSERT_EQ(sentOrders.size(), 1);
-  const QString code = sentOrders[0].value("order_code");
-  QJsonObject order;
-  for (const QJsonValue& v : serverOrders("-1"))
-    if (v.toObject().value("code").toString() == code) order = v.toObject();
-  ASSERT_FALSE(order.isEmpty()) << "the order is in the customer's list";
-  EXPECT_EQ(order.value("order_type").toInt(), 1);
-  EXPECT_EQ(order.value("discount_type").toInt(), 1);
-  EXPECT_EQ(order.value("addr").toString(), picked);
-  EXPECT_EQ(order.value("order_time").toString().left(16), when.toString("yyyy-MM-dd HH:mm"));
-  EXPECT_EQ(order.value("remark").toString(), "到了请打电话");
-  bool used = false;
-  for (const QJsonValue& c : serverList("phonec_queryOwncards.do?state=1&user_code=U1001"))
-    used = used || c.toObject().value("code").toString() == couponCode;
-  EXPECT_TRUE(used) << "the coupon is marked used";
-  bool stillUsable = false;
-  for (const QJsonValue& c : serverList("phonec_queryOwncardsUseful.do?user_code=U1001"))
-    stillUsable = stillUsable || c.toObject().value("code").toString() == couponCode;
-  EXPECT_FALSE(stillUsable);
+  settle();
+  ASSERT_NE(topAlert(), nullptr);
+  EXPECT_EQ(topAlert()->message(), "评价成功");
+  topAlert()->tapButtonAtIndex(0);
+  ASSERT_TRUE(waitForReply(vc->view()));  // coming back reloads the tab
+  refresh(vc);
+  EXPECT_TRUE(vc->list().isEmpty());
+  tapTab(vc, 2);
+  ASSERT_EQ(codes(vc), QStringList{code});
+  auto* finished = card<Cell_Finished>(vc->tableView, 0);
+  ASSERT_NE(finished, nullptr);
+  EXPECT_EQ(finished->lblState->text(), "已完成");
+  saveWindow("orders_flow_finished");
+  MyHelper::setCommentFlag("1");
+  tapButton(finished->btnComment);
+  settle();
+  EXPECT_EQ(MyHelper::getCommentFlag(), "0") << "the own rating is asked for";
+  auto* own = qobject_cast<OrderCommentVC*>(ordersNav_->topViewController());
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->order_code, code);
+  EXPECT_EQ(own->title(), "我的评价");
+  ASSERT_TRUE(waitFor([&] { return own->list.size() == 1; })) << "the customer's own rating loads";
+  saveWindow("orders_flow_own_rating");
 }
 
 }  // namespace
-}  // namespace order_test
+}  // namespace orders_test
