@@ -1,6 +1,8 @@
 #include "order/AddOilVC2.h"
 
 #include "account/Session.h"
+#include "address/GlobalAddressVC.h"
+#include "address/GlobalSearchMapVC.h"
 #include "common/MyUtil.h"
 #include "common/NSStringQel.h"
 #include "common/SceneIds.h"
@@ -23,8 +25,6 @@
 #include "ui/views/TapGestureRecognizer.h"
 #include "ui/views/TextField.h"
 
-#include "address/GlobalSearchMapVC.h"
-#include "address/GlobalAddressVC.h"
 
 namespace {
 

@@ -71,6 +71,8 @@ void MyCouponVC::queryMyCouponFailed() {
   MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }
 
+int MyCouponVC::numberOfSectionsInTableView(ui::TableView*) { return 1; }
+
 int MyCouponVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(list_.size()); }
 
 ui::TableViewCell* MyCouponVC::cellForRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) {

@@ -38,6 +38,7 @@ class MyCouponVC : public ui::TableViewController {
 
   const QList<std::shared_ptr<CouponModel>>& list() const { return list_; }
 
+  int numberOfSectionsInTableView(ui::TableView* tableView) override;
   int numberOfRowsInSection(ui::TableView* tableView, int section) override;
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) override;
   qreal heightForRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) override;

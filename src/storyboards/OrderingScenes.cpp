@@ -137,7 +137,9 @@ void buildAddOilScene(AddOilVC2* vc) {
   vc->txtRemark = formField(remark, "order_remark", QStringLiteral("备注（选填）"));
   vc->txtRemark->setClearButtonMode(ui::TextField::ClearButtonMode::WhileEditing);
   vc->txtRemark->setMaxLength(100);
-  vc->addStaticCell(1, remark, kFormRow);
+  // Below the coupon row in the same section, so that the section ends on a
+  // full-width line whether the coupon row shows or not.
+  vc->addStaticCell(AddOilVC2::kCouponSection, remark, kFormRow);
 
   ui::View* footer = buttonFooter(110);
   vc->btnOK = accentButton(QStringLiteral("立即下单"), footerButtonFrame(), footer);
