@@ -59,6 +59,10 @@ if [ "$started" != 1 ] || ! kill -0 "$server_pid" 2>/dev/null; then
   exit 1
 fi
 
+# The service keeps China time; the app runs as a phone in China would, so
+# booked times it sends mean the same hours to the server on any host.
+export TZ="${ORVANE_APP_TZ:-Asia/Shanghai}"
+
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display found; running the app under Xvfb (a virtual display)"
   xvfb-run -a -s "-screen 0 1024x768x24" ./build/bin/orvane "$@"

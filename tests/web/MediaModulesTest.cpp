@@ -66,7 +66,8 @@ TEST(MediaModulesTest, TheAppLinksNeitherEngine) {
   ASSERT_TRUE(ldd.waitForFinished(20000));
   const QString libraries = QString::fromLocal8Bit(ldd.readAllStandardOutput());
   ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Widgets"))) << libraries.toStdString();
-  for (const char* heavy : {"WebEngine", "Multimedia", "Quick", "Qml", "WebChannel", "Positioning", "Qt6OpenGL", "PrintSupport"})
+  // Qt Positioning (a small library over Qt Core) stays linked: the map layer takes its location fix from it.
+  for (const char* heavy : {"WebEngine", "Multimedia", "Quick", "Qml", "WebChannel", "Qt6OpenGL", "PrintSupport"})
     EXPECT_FALSE(libraries.contains(QLatin1String(heavy))) << heavy << " is linked:\n" << libraries.toStdString();
 }
 
