@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool xauth
-  curl ca-certificates ccache
+  curl ca-certificates ccache tzdata
 )
 
 missing=()

@@ -74,6 +74,9 @@ class ScreenFixture : public ::testing::Test {
     tabs_ = qobject_cast<ui::TabBarController*>(ui::Storyboard::named("Main")->instantiateInitial());
     ASSERT_NE(tabs_, nullptr);
     window_->setRootViewController(tabs_);
+    // The My tab comes on screen first, so no other tab's root loads (and
+    // starts its requests and tickers) unless a test selects it.
+    tabs_->setSelectedIndex(kMyTab);
     window_->makeKeyAndVisible();
     selectTab(kMyTab);
     myNav_ = nav(kMyTab);
