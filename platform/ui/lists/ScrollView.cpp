@@ -269,6 +269,27 @@ void ScrollView::applyOffset(const QPointF& o) {
   Q_EMIT didScroll();
 }
 
+void ScrollView::addContentOffsetObserver(QObject* observer, std::function<void(const QPointF&)> handler) {
+  if (!observer || !handler) return;
+  removeContentOffsetObserver(observer);
+  // A connection with the observer as its context ends by itself when either
+  // side is destroyed.
+  connect(this, &ScrollView::contentOffsetChanged, observer, std::move(handler));
+  offsetObservers_.insert(observer);
+  connect(observer, &QObject::destroyed, this, [this](QObject* gone) { offsetObservers_.remove(gone); });
+}
+
+void ScrollView::removeContentOffsetObserver(QObject* observer) {
+  if (!observer || !offsetObservers_.contains(observer)) return;
+  offsetObservers_.remove(observer);
+  disconnect(this, &ScrollView::contentOffsetChanged, observer, nullptr);
+  disconnect(observer, &QObject::destroyed, this, nullptr);
+}
+
+bool ScrollView::hasContentOffsetObserver(const QObject* observer) const {
+  return offsetObservers_.contains(const_cast<QObject*>(observer));
+}
+
 void ScrollView::updateContentGeometry() {
   // The content view covers the content and everything that can be scrolled
   // into view below and right of it.
