@@ -35,10 +35,9 @@ class StretchMirror : public QWidget {
 
 TransparentView::TransparentView(QWidget* parent) : ui::View(parent) {}
 
-TransparentView::~TransparentView() {
-  if (observed_) observed_->removeContentOffsetObserver(this);
-  delete mirror_.data();
-}
+// The observation ends by itself with this view; the scroll view may be
+// going away already, so it is not called here.
+TransparentView::~TransparentView() { delete mirror_.data(); }
 
 TransparentView* TransparentView::dropHeaderViewWithFrame(const QRectF& frame, ui::View* contentView,
                                                           ui::View* stretchView) {

@@ -275,19 +275,19 @@ void ScrollView::addContentOffsetObserver(QObject* observer, std::function<void(
   // A connection with the observer as its context ends by itself when either
   // side is destroyed.
   connect(this, &ScrollView::contentOffsetChanged, observer, std::move(handler));
-  offsetObservers_.insert(observer);
-  connect(observer, &QObject::destroyed, this, [this](QObject* gone) { offsetObservers_.remove(gone); });
+  offsetObservers_.append(observer);
 }
 
 void ScrollView::removeContentOffsetObserver(QObject* observer) {
-  if (!observer || !offsetObservers_.contains(observer)) return;
-  offsetObservers_.remove(observer);
+  if (!observer) return;
+  offsetObservers_.removeIf([observer](const QPointer<QObject>& o) { return o.isNull() || o == observer; });
   disconnect(this, &ScrollView::contentOffsetChanged, observer, nullptr);
-  disconnect(observer, &QObject::destroyed, this, nullptr);
 }
 
 bool ScrollView::hasContentOffsetObserver(const QObject* observer) const {
-  return offsetObservers_.contains(const_cast<QObject*>(observer));
+  for (const QPointer<QObject>& o : offsetObservers_)
+    if (o && o == observer) return true;
+  return false;
 }
 
 void ScrollView::updateContentGeometry() {

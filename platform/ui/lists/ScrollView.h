@@ -9,7 +9,8 @@
 
 #include <QMarginsF>
 #include <QPointF>
-#include <QSet>
+#include <QList>
+#include <QPointer>
 #include <QSizeF>
 
 #include <functional>
@@ -150,7 +151,7 @@ class ScrollView : public View {
   base::Timer* indicatorFade_ = nullptr;
   RefreshHeader* header_ = nullptr;
   RefreshFooter* footer_ = nullptr;
-  QSet<QObject*> offsetObservers_;
+  QList<QPointer<QObject>> offsetObservers_;
 };
 
 }  // namespace ui
