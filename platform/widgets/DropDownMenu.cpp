@@ -117,11 +117,15 @@ void DropDownMenu::openList(int column) {
   auto* backdrop = new ui::View(QRectF(0, bar.bottom(), host->width(), std::max<qreal>(0, host->height() - bar.bottom())),
                                 host);
   backdrop->setBackgroundColor(ui::rgb(0, 0, 0, kBackdropAlpha));
-  new ui::TapGestureRecognizer(backdrop, [this] { close(); });
   backdrop_ = backdrop;
 
   const int count = std::max(0, source->numberOfRowsInColumn(this, column));
   auto* list = new ui::View(QRectF(0, 0, backdrop->width(), count * kRowHeight), backdrop);
+  // A tap on the dimmed part closes the list; taps on the rows are theirs.
+  auto* outside = new ui::TapGestureRecognizer(backdrop);
+  outside->addTarget([this, outside, list] {
+    if (!list->frame().contains(outside->locationInView(outside->view()))) close();
+  });
   list->setBackgroundColor(Qt::white);
   for (int r = 0; r < count; ++r) {
     auto* row = new ui::Button(QRectF(0, r * kRowHeight, list->width(), kRowHeight), list);
