@@ -163,8 +163,8 @@ QString AccountPages::invite(const Call& call) {
       "SELECT person_name, phone, create_time FROM users WHERE invited_by = ? AND invited_by <> '' ORDER BY id DESC", {code});
   QString body =
       u("<div class=\"hero\" style=\"text-align:center;padding-bottom:70px\"><h1>邀请好友 各得金豆</h1>"
-        "<p>好友注册时填写您的邀请码，您得") +
-      QString::number(AccountRoutes::kInviteBeans) + u("金豆，好友得新人礼包</p></div>") +
+        "<p>好友注册填写邀请码，您得") +
+      QString::number(AccountRoutes::kInviteBeans) + u("金豆</p></div>") +
       QStringLiteral("<div class=\"card\" style=\"margin-top:-56px;text-align:center\"><div class=\"muted\">") +
       u("我的邀请码") + QStringLiteral("</div><div id=\"code\" style=\"font-size:34px;letter-spacing:6px;color:#f46521;"
                                        "font-weight:bold;margin:6px 0\">") +

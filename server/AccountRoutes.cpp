@@ -3,9 +3,13 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "Call.h"
+#include "Check.h"
 #include "Context.h"
 #include "Coupons.h"
+#include "Passwords.h"
 #include "Reply.h"
 #include "Router.h"
 #include "Users.h"
@@ -16,6 +20,11 @@ namespace {
 bool validPhone(const QString& phone) {
   static const QRegularExpression kPhone(QStringLiteral("^1[0-9]{10}$"));
   return kPhone.match(phone).hasMatch();
+}
+
+// All but the last four digits hidden: "*******0001".
+QString maskedPhone(const QString& phone) {
+  return QString(std::max<qsizetype>(0, phone.size() - 4), QLatin1Char('*')) + phone.right(4);
 }
 
 QString coverUrl(const Call& call, const QJsonObject& user) {
@@ -51,13 +60,26 @@ void AccountRoutes::install(Router& router) {
 }
 
 QJsonObject AccountRoutes::login(const Call& call) {
-  Database& db = call.context().db;
+  Context& ctx = call.context();
+  Database& db = ctx.db;
   const QJsonObject user = Users::byPhone(db, call.text("login_name"));
   if (user.isEmpty()) return Reply::refuse("用户不存在");
-  const QString pwd = call.text("pwd");
-  if (pwd.isEmpty() || pwd.toLower() != user.value("pwd").toString().toLower()) return Reply::refuse("密码错误");
-  db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ? WHERE id = ?",
-          {call.text("device_ver"), call.text("device_info"), call.text("device_ip"), user.value("id").toInteger()});
+  const std::int64_t id = user.value("id").toInteger();
+  const std::int64_t now = ctx.clock.nowSecs();
+  if (user.value("locked_until").toInteger() > now) return Reply::refuse(kLockedInfo);
+  if (!Passwords::verify(call.text("pwd"), user.value("pwd").toString())) {
+    // Ten wrong passwords in a row lock the phone's login for a while.
+    const std::int64_t failed = user.value("failed_logins").toInteger() + 1;
+    if (failed >= kLoginTries) {
+      db.exec("UPDATE users SET failed_logins = 0, locked_until = ? WHERE id = ?", {now + kLoginLock, id});
+      return Reply::refuse(kLockedInfo);
+    }
+    db.exec("UPDATE users SET failed_logins = ? WHERE id = ?", {failed, id});
+    return Reply::refuse("密码错误");
+  }
+  db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ?, failed_logins = 0, locked_until = 0 "
+          "WHERE id = ?",
+          {call.text("device_ver"), call.text("device_info"), call.text("device_ip"), id});
   return Reply::ok(userData(call, user, "bean"), "登录成功");
 }
 
@@ -69,13 +91,21 @@ QJsonObject AccountRoutes::registerUser(const Call& call) {
   const QString phone = call.text("phone");
   const QString invite = call.text("other_invite");
   if (pwd.trimmed().isEmpty()) return Reply::refuse("密码不能为空");
+  if (!Passwords::validMd5(pwd)) return Reply::refuse("密码格式不正确");
   if (name.trimmed().isEmpty()) return Reply::refuse("请输入姓名");
+  if (!Check::plainText(name, Check::kNameMax)) return Reply::refuse("姓名格式不正确");
   if (!validPhone(phone)) return Reply::refuse("手机号码格式不正确");
   if (!Users::byPhone(db, phone).isEmpty()) return Reply::refuse("该手机号已注册");
 
   const QJsonObject sms =
       db.row("SELECT * FROM sms WHERE msg_id = ? AND phone = ?", {call.text("msg_id"), phone});
-  if (sms.isEmpty() || sms.value("code").toString() != call.text("valid_code")) return Reply::refuse("验证码错误");
+  if (sms.isEmpty()) return Reply::refuse("验证码错误");
+  // A code stands a few wrong guesses only; then a new one must be sent.
+  if (sms.value("tries").toInteger() >= kSmsTries) return Reply::refuse("验证码错误次数过多，请重新获取");
+  if (sms.value("code").toString() != call.text("valid_code")) {
+    db.exec("UPDATE sms SET tries = tries + 1 WHERE id = ?", {sms.value("id").toInteger()});
+    return Reply::refuse("验证码错误");
+  }
   if (sms.value("used").toInteger() != 0) return Reply::refuse("验证码已使用");
   if (ctx.clock.nowSecs() - sms.value("sent_at").toInteger() > kSmsLifetime) return Reply::refuse("验证码已过期");
 
@@ -86,13 +116,12 @@ QJsonObject AccountRoutes::registerUser(const Call& call) {
   }
 
   const QString now = ctx.clock.nowText();
-  const std::int64_t nextId = db.scalar("SELECT COALESCE(MAX(id), 0) + 1 FROM users");
-  const QString code = QStringLiteral("U%1").arg(1000 + nextId);
+  const QString code = Users::newCode(db);
   const std::int64_t rank = db.scalar("SELECT COUNT(*) FROM users") + 1;
   db.exec(
       "INSERT INTO users (code, phone, pwd, person_name, rank, invited_by, device_ver, create_time) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      {code, phone, pwd.toLower(), name, rank, inviter.value("code").toString(), call.text("device_ver"), now});
+      {code, phone, Passwords::hash(pwd), name, rank, inviter.value("code").toString(), call.text("device_ver"), now});
   db.exec("UPDATE sms SET used = 1 WHERE id = ?", {sms.value("id").toInteger()});
 
   const QString tenths = ctx.clock.nowTenths();
@@ -108,10 +137,12 @@ QJsonObject AccountRoutes::resetPwd(const Call& call) {
   Database& db = call.context().db;
   const QJsonObject user = Users::find(db, call.text("user_code"));
   if (user.isEmpty()) return Reply::refuse("用户不存在");
-  if (call.text("pwd").toLower() != user.value("pwd").toString().toLower()) return Reply::refuse("原密码错误");
+  if (!Passwords::verify(call.text("pwd"), user.value("pwd").toString())) return Reply::refuse("原密码错误");
   const QString newPwd = call.text("new_pwd");
   if (newPwd.trimmed().isEmpty()) return Reply::refuse("新密码不能为空");
-  db.exec("UPDATE users SET pwd = ? WHERE id = ?", {newPwd.toLower(), user.value("id").toInteger()});
+  if (!Passwords::validMd5(newPwd)) return Reply::refuse("新密码格式不正确");
+  db.exec("UPDATE users SET pwd = ?, failed_logins = 0, locked_until = 0 WHERE id = ?",
+          {Passwords::hash(newPwd), user.value("id").toInteger()});
   return Reply::ok(QJsonValue::Undefined, "密码修改成功");
 }
 
@@ -138,6 +169,8 @@ QJsonObject AccountRoutes::sendMsg(const Call& call) {
         QRandomGenerator::global()->bounded(10000), 4, 10, QLatin1Char('0'));
   } while (db.scalar("SELECT COUNT(*) FROM sms WHERE msg_id = ?", {msgId}) > 0);
   db.exec("INSERT INTO sms (msg_id, phone, code, sent_at) VALUES (?, ?, ?, ?)", {msgId, phone, code, now});
+  // Stands in for the SMS gateway: the code appears on the server's console.
+  ctx.log.note(QStringLiteral("短信验证码 %1: %2").arg(maskedPhone(phone), code).toStdString());
 
   QJsonObject reply = Reply::ok(QJsonValue::Undefined, "验证码已发送");
   reply.insert("phone", phone);

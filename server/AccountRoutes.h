@@ -1,7 +1,10 @@
 #pragma once
 // Login, registration with an SMS code, password change and the SMS code
-// itself. Passwords are the MD5 texts the app sends; they are stored as they
-// come and never sent back ("pwd" in replies is always empty).
+// itself. Passwords are the MD5 texts the app sends (32 hex digits); only a
+// salted slow hash of them is stored, and none is ever sent back ("pwd" in
+// replies is always empty). Guessing is limited: a code stands kSmsTries wrong
+// tries, a phone's login kLoginTries wrong passwords in a row before it is
+// refused for kLoginLock seconds; a success starts the count again.
 #include <QJsonObject>
 
 namespace server {
@@ -21,6 +24,10 @@ class AccountRoutes {
   static constexpr int kSmsLifetime = 600;    // seconds a code stays valid
   static constexpr int kRegisterBeans = 30;   // gift of a new customer
   static constexpr int kInviteBeans = 20;     // gift of the customer who invited him
+  static constexpr int kSmsTries = 5;
+  static constexpr int kLoginTries = 10;
+  static constexpr int kLoginLock = 15 * 60;
+  static constexpr const char* kLockedInfo = "密码错误次数过多，请15分钟后再试";
 };
 
 }  // namespace server

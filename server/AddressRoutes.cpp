@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "Call.h"
+#include "Check.h"
 #include "Context.h"
 #include "Reply.h"
 #include "Router.h"
@@ -21,14 +22,16 @@ struct Place {
 };
 
 std::optional<Place> readPlace(const Call& call) {
-  bool latOk = false, lngOk = false;
-  Place place{call.text("lat").trimmed().toDouble(&latOk), call.text("lng").trimmed().toDouble(&lngOk),
-              call.text("addr")};
-  if (!latOk || !lngOk || !std::isfinite(place.lat) || !std::isfinite(place.lng)) return std::nullopt;
+  Place place;
+  place.addr = call.text("addr");
+  if (!Check::latitude(call.text("lat"), &place.lat) || !Check::longitude(call.text("lng"), &place.lng))
+    return std::nullopt;
   if (place.lat == 0 && place.lng == 0) return std::nullopt;
-  if (place.addr.trimmed().isEmpty()) return std::nullopt;
+  if (place.addr.trimmed().isEmpty() || !Check::plainText(place.addr, Check::kAddrMax)) return std::nullopt;
   return place;
 }
+
+bool validRemark(const Call& call) { return Check::plainText(call.text("remark"), Check::kRemarkMax); }
 
 // The customer's own, not deleted address with the id given as text.
 QJsonObject ownAddress(Database& db, const QString& userCode, const QString& idText) {
@@ -42,7 +45,7 @@ QJsonObject ownAddress(Database& db, const QString& userCode, const QString& idT
 
 void AddressRoutes::install(Router& router) {
   router.get("phonec_addUserAddr.do", addUserAddr);
-  router.get("phonec_queryUsualAddrs.do", queryUsualAddrs);
+  router.read("phonec_queryUsualAddrs.do", queryUsualAddrs);
   router.get("phonec_delUsualAddr.do", delUsualAddr);
   router.get("phonec_updateUserAddr.do", updateUserAddr);
 }
@@ -53,6 +56,7 @@ QJsonObject AddressRoutes::addUserAddr(const Call& call) {
   if (user.isEmpty()) return Reply::refuse("用户不存在");
   const auto place = readPlace(call);
   if (!place) return Reply::refuse("请选择地址");
+  if (!validRemark(call)) return Reply::refuse("备注不能超过200个字且不能含有特殊字符");
   ctx.db.exec("INSERT INTO addresses (user_code, latitude, longitude, addr, remark, create_time) VALUES (?, ?, ?, ?, ?, ?)",
               {user.value("code").toString(), place->lat, place->lng, place->addr, call.text("remark"),
                ctx.clock.nowText()});
@@ -87,6 +91,7 @@ QJsonObject AddressRoutes::updateUserAddr(const Call& call) {
   if (address.isEmpty()) return Reply::refuse("地址不存在");
   const auto place = readPlace(call);
   if (!place) return Reply::refuse("请选择地址");
+  if (!validRemark(call)) return Reply::refuse("备注不能超过200个字且不能含有特殊字符");
   ctx.db.exec("UPDATE addresses SET latitude = ?, longitude = ?, addr = ?, remark = ? WHERE id = ?",
               {place->lat, place->lng, place->addr, call.text("remark"), address.value("id").toInteger()});
   return Reply::ok(QJsonValue::Undefined, "修改成功");

@@ -160,22 +160,31 @@ void Admin::install(Router& router) {
       if (!isLoopback(req.remote_addr)) {
         answer = fail(403, "admin is only answered on loopback");
       } else {
-        auto guard = ctx.db.guard();
+        Database::Write write(ctx.db);
         answer = handler(Call(req, ctx));
+        if (!write.commit() && answer.status == 200) answer = fail(500, ctx.db.lastError());
       }
       res.status = answer.status;
       res.set_content(QJsonDocument(answer.body).toJson(QJsonDocument::Compact).toStdString(), Router::kJsonType);
     };
   };
   httplib::Server& http = router.http();
-  http.Get("/admin/sms", add(sms));
-  http.Post("/admin/order", add(order));
-  http.Post("/admin/price", add(price));
-  http.Post("/admin/coupon", add(coupon));
-  http.Post("/admin/beans", add(beans));
-  http.Post("/admin/fault", add(fault));
-  http.Post("/admin/clock", add(clock));
-  http.Get("/admin/requests", add(requests));
+  auto get = [&](const char* path, std::function<Answer(const Call&)> handler) {
+    router.allow(path, "GET");
+    http.Get(path, add(std::move(handler)));
+  };
+  auto post = [&](const char* path, std::function<Answer(const Call&)> handler) {
+    router.allow(path, "POST");
+    http.Post(path, add(std::move(handler)));
+  };
+  get("/admin/sms", sms);
+  post("/admin/order", order);
+  post("/admin/price", price);
+  post("/admin/coupon", coupon);
+  post("/admin/beans", beans);
+  post("/admin/fault", fault);
+  post("/admin/clock", clock);
+  get("/admin/requests", requests);
 }
 
 }  // namespace server

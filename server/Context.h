@@ -3,6 +3,9 @@
 // armed faults, the request log and the image folder.
 #include <QString>
 
+#include <map>
+#include <string>
+
 #include "Clock.h"
 #include "Database.h"
 #include "Faults.h"
@@ -16,6 +19,7 @@ struct Context {
   Faults faults;
   RequestLog log;
   QString imageDir;  // absolute, existing
+  std::map<std::string, std::string> methods;  // path -> the one method it answers; filled before serving
 };
 
 }  // namespace server

@@ -14,8 +14,8 @@ constexpr const char* kColumns = "SELECT create_time, begin_time, end_time, titl
 }  // namespace
 
 void CouponRoutes::install(Router& router) {
-  router.get("phonec_queryOwncards.do", queryOwncards);
-  router.get("phonec_queryOwncardsUseful.do", queryOwncardsUseful);
+  router.read("phonec_queryOwncards.do", queryOwncards);
+  router.read("phonec_queryOwncardsUseful.do", queryOwncardsUseful);
 }
 
 QJsonObject CouponRoutes::queryOwncards(const Call& call) {

@@ -25,8 +25,8 @@ QString Coupons::grant(Database& db, const Clock& clock, const Grant& g) {
 Coupons::Grant Coupons::fresh(const Clock& clock, const QString& userCode, const QString& title,
                               std::int64_t amount, int days) {
   const QDateTime now = clock.now();
-  QDateTime begin(now.date(), QTime(0, 0));
-  QDateTime end(now.date().addDays(days), QTime(23, 59, 59));
+  const QDateTime begin = Clock::at(now.date(), QTime(0, 0));
+  const QDateTime end = Clock::at(now.date().addDays(days), QTime(23, 59, 59));
   return Grant{userCode, title, amount, QStringLiteral("coupon_logo.jpg"), Clock::tenths(begin), Clock::tenths(end), 0};
 }
 

@@ -2,23 +2,31 @@
 
 #include <cstring>
 
+#include "map/DemoDistrict.h"
+
 namespace server {
 
 const std::vector<DemoPlace>& DemoPlaces::all() {
-  static const std::vector<DemoPlace> kPlaces = {
-      {"depot", "滨江配送站", "杭州市滨江区江陵路2028号滨江油品配送站", 30.20180, 120.21920},
-      {"home", "家", "杭州市滨江区江南大道588号恒鑫大厦", 30.20840, 120.21270},
-      {"office", "公司", "杭州市滨江区网商路599号创业园B座", 30.19510, 120.19190},
-      {"parents", "爸妈家", "杭州市滨江区长河路351号长河小区6幢", 30.19230, 120.20500},
-      {"gym", "健身房", "杭州市滨江区滨盛路1509号天恒大厦", 30.21050, 120.21860},
-      {"mall", "商场", "杭州市滨江区江虹路1750号星光广场", 30.20650, 120.22520},
-      {"park", "公园", "杭州市滨江区闻涛路1288号江滨公园东门", 30.21700, 120.21050},
-      {"school", "学校", "杭州市滨江区春晓路66号滨江实验学校", 30.19880, 120.20960},
-      {"hospital", "医院", "杭州市滨江区江汉路1598号滨江医院停车场", 30.20390, 120.20230},
-      {"hotel", "酒店", "杭州市滨江区泰安路199号滨江宾馆", 30.21280, 120.22880},
-      {"garden", "小区", "杭州市滨江区时代大道1288号阳光花园", 30.18620, 120.21520},
-      {"library", "图书馆", "杭州市滨江区聚才路500号滨江图书馆", 30.19040, 120.22100},
-  };
+  using mapdata::PlaceKind;
+  static const std::vector<DemoPlace> kPlaces = [] {
+    const struct {
+      const char* key;
+      PlaceKind kind;
+      size_t index;  // among the district's places of that kind
+    } picks[] = {{"depot", PlaceKind::FuelStation, 0}, {"home", PlaceKind::Residential, 0},
+                 {"office", PlaceKind::Office, 0},     {"parents", PlaceKind::Residential, 1},
+                 {"gym", PlaceKind::Office, 2},        {"mall", PlaceKind::Mall, 2},
+                 {"park", PlaceKind::Park, 1},         {"school", PlaceKind::School, 1},
+                 {"hospital", PlaceKind::Hospital, 0}, {"hotel", PlaceKind::Hotel, 0},
+                 {"garden", PlaceKind::Residential, 2}, {"library", PlaceKind::Office, 1}};
+    std::vector<DemoPlace> out;
+    for (const auto& pick : picks) {
+      const std::vector<mapdata::Place> ofKind = mapdata::demoPlacesOfKind(pick.kind);
+      const mapdata::Place& p = ofKind.at(pick.index < ofKind.size() ? pick.index : 0);
+      out.push_back({pick.key, p.name, district() + p.address + p.name, p.location.lat, p.location.lng});
+    }
+    return out;
+  }();
   return kPlaces;
 }
 
@@ -36,6 +44,8 @@ std::vector<const DemoPlace*> DemoPlaces::addresses() {
   return out;
 }
 
-QString DemoPlaces::district() { return QStringLiteral("杭州市滨江区"); }
+QString DemoPlaces::district() {
+  return QString::fromUtf8(mapdata::kCity) + QString::fromUtf8(mapdata::kDistrict);
+}
 
 }  // namespace server

@@ -1,8 +1,9 @@
 #pragma once
 // The places of the demo data in one table: the demo customer's common
 // addresses, the places of the demo orders and the depot the tankers leave
-// from. Everything the demo data puts on a map comes from here, so the whole
-// set can be moved to another district by changing this table alone.
+// from. Everything the demo data puts on a map comes from here; the places are
+// taken from the map service's demo district, so orders and addresses lie on
+// its tiles and answer its searches.
 #include <QString>
 
 #include <vector>
@@ -10,9 +11,9 @@
 namespace server {
 
 struct DemoPlace {
-  const char* key;    // short stable name used by the seeding code
-  const char* label;  // what the customer calls it ("家", "公司"), the address remark
-  const char* addr;   // full address as the app shows it
+  const char* key;  // short stable name used by the seeding code
+  QString name;     // the place's own name
+  QString addr;     // full address as the app shows it
   double lat;
   double lng;
 };
@@ -26,7 +27,7 @@ class DemoPlaces {
   static const DemoPlace& depot();
   // The five common addresses of the demo customer, in the order they were saved.
   static std::vector<const DemoPlace*> addresses();
-  // The name of the city district the places lie in (page titles, news).
+  // The city and district the places lie in ("杭州市西湖区"), the start of every address.
   static QString district();
 };
 

@@ -185,7 +185,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
     int i = 0;
     for (const DemoPlace* p : DemoPlaces::addresses()) {
       exec("INSERT INTO addresses (user_code, latitude, longitude, addr, remark, create_time) VALUES (?, ?, ?, ?, ?, ?)",
-           {kUser, p->lat, p->lng, u(p->addr), u(remarks[i]), Clock::text(at(-ages[i] * kDay))});
+           {kUser, p->lat, p->lng, p->addr, u(remarks[i]), Clock::text(at(-ages[i] * kDay))});
       ++i;
     }
   }
@@ -290,7 +290,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
          "driver_code, driver_name, driver_phone, car_num, default_name, default_phone, taking_time, oil_time, pay_time, "
          "close_identity, close_time, create_time) "
          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-         {code, QString(s.user), std::int64_t(booked ? 1 : 0), Clock::text(orderTime), u(place.addr),
+         {code, QString(s.user), std::int64_t(booked ? 1 : 0), Clock::text(orderTime), place.addr,
           QString::number(place.lat, 'f', 6), QString::number(place.lng, 'f', 6), u(s.remark), std::int64_t(s.discount),
           cardCode, std::int64_t(s.state), price, pay.isNull() ? 0.0 : s.liters, total, total - card - beans, beans, card,
           QString(pay.isNull() ? "" : s.trade), QString(d ? d->code : ""), d ? u(d->name) : QString(),
@@ -360,7 +360,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
       {"U1010", "home", "D002", 15, {"[哈哈][哈哈]懒人福音", 5, 5, 5, {"", "", ""}}},
       {"U1003", "office", "D001", 13, {"女生不太会自己加油，这个服务太贴心了[爱心]", 5, 5, 5, {"rate_6.jpg", "", ""}}},
       {"U1004", "hotel", "D003", 10, {"晚上九点下的单，没想到也能送[偷笑]", 4, 5, 4, {"rate_7.jpg", "rate_3.jpg", ""}}},
-      {"U1005", "garden", "D004", 8, {"滨江这边送得很快，二十分钟左右。#滨江# #送油到家#", 5, 4, 5, {"", "", ""}}},
+      {"U1005", "garden", "D004", 8, {"西湖区这边送得很快，二十分钟左右。#西湖区# #送油到家#", 5, 4, 5, {"", "", ""}}},
       {"U1006", "library", "D001", 4, {"油罐车很干净，师傅穿着工服，很专业[赞]", 5, 5, 5, {"rate_5.jpg", "rate_8.jpg", "rate_4.jpg"}}},
       {"U1009", "mall", "D002", 1, {"用优惠券便宜了10块，推荐给同事了[呲牙]", 4, 5, 4, {"rate_1.jpg", "", ""}}},
   };
@@ -460,7 +460,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
         {"N001", nullptr,
          "足不出户即可为爱车加满油：在首页点击“立即加油”，选择加油地址，专业司机驾驶油罐车准时送达。\n"
          "所有油品均来自正规油库，每车配备灭火器和防静电设备，加油全程规范操作。\n"
-         "目前服务覆盖杭州市滨江区全域，每天7:00至22:00均可下单。"},
+         "目前服务覆盖杭州市西湖区全域，每天7:00至22:00均可下单。"},
         {"N002", nullptr,
          "新用户注册即可获得加油券大礼包：10元加油券和5元加油券各一张，另送30金豆。\n"
          "加油券可在“我的优惠券”中查看，下单时选择优惠券即可抵扣油费。\n"
@@ -486,8 +486,8 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
          "在“我的-我的邀请码”中找到您的专属邀请码，分享给好友。\n"
          "好友注册时填写您的邀请码，注册成功后您将获得20金豆，好友也将获得新用户礼包。\n"
          "邀请人数不设上限，金豆可抵扣油费或兑换积分。"},
-        {"N008", "滨江区夜间配送时间延长至22点",
-         "为满足更多用户的加油需求，自本周起滨江区的配送时间延长至每天22:00。\n"
+        {"N008", "西湖区夜间配送时间延长至22点",
+         "为满足更多用户的加油需求，自本周起西湖区的配送时间延长至每天22:00。\n"
          "21:00以后下单的订单将由夜间班组配送，请在备注中写清楚车辆位置和车牌号。\n"
          "感谢大家一直以来的支持！"},
     };

@@ -10,8 +10,8 @@
 namespace server {
 
 void HomeRoutes::install(Router& router) {
-  router.get("phonec_queryAdvList.do", queryAdvList);
-  router.get("phonec_queryTopContentList.do", queryTopContentList);
+  router.read("phonec_queryAdvList.do", queryAdvList);
+  router.read("phonec_queryTopContentList.do", queryTopContentList);
 }
 
 QJsonObject HomeRoutes::queryAdvList(const Call& call) {

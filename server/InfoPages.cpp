@@ -27,11 +27,18 @@ QString InfoPages::news(const Call& call) {
   for (const QString& line : news.value("content").toString().split('\n', Qt::SkipEmptyParts))
     paragraphs += QStringLiteral("<p style=\"text-indent:2em;margin:0 0 12px;color:#444;line-height:1.8\">") + e(line) +
                   QStringLiteral("</p>");
+  // The picture of the advert that links to this news item, when there is one.
+  const QJsonObject advert = call.context().db.row(
+      "SELECT cover FROM adverts WHERE url LIKE ? ORDER BY id DESC LIMIT 1", {QStringLiteral("%code=") + news.value("code").toString()});
+  const QString cover = advert.value("cover").toString();
+  const QString picture = cover.isEmpty() ? QString()
+                                          : QStringLiteral("<img alt=\"\" style=\"width:100%;border-radius:8px;margin:4px 0 14px\" src=\"") +
+                                                e(call.imageUrl(cover)) + QStringLiteral("\">");
   const QString body = QStringLiteral("<div class=\"card\" style=\"padding:20px 18px\"><h1 style=\"font-size:21px;"
                                       "margin:0 0 8px;color:#222;line-height:1.4\">") +
                        e(news.value("title").toString()) + QStringLiteral("</h1><div class=\"muted\" style=\"margin-bottom:16px\">") +
                        u("Orvane 送油到家 · ") + e(news.value("create_time").toString().left(16)) +
-                       QStringLiteral("</div>") + paragraphs + QStringLiteral("</div>");
+                       QStringLiteral("</div>") + picture + paragraphs + QStringLiteral("</div>");
   return Pages::page(news.value("title").toString(), body);
 }
 
@@ -87,7 +94,8 @@ QString InfoPages::turntable(const Call& call) {
                                 "font-weight:bold;letter-spacing:2px\">") +
                  u("幸运大转盘") + QStringLiteral("</div><div style=\"opacity:.9;font-size:13px;margin-bottom:12px\">") +
                  u("金豆、积分、加油券 天天有奖") + QStringLiteral("</div>") + wheel +
-                 QStringLiteral("<div style=\"margin-top:10px\">");
+                 QStringLiteral("<div style=\"margin-top:10px;display:inline-block;background:rgba(150,40,10,.55);"
+                                "padding:4px 18px;border-radius:18px\">");
   if (user.isEmpty())
     body += u("登录后即可参与抽奖");
   else

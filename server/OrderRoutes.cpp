@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Call.h"
+#include "Check.h"
 #include "Context.h"
 #include "Coupons.h"
 #include "Price.h"
@@ -21,17 +22,11 @@ constexpr const char* kOrderColumns =
     "oil_liter, oil_price, driver_code, driver_name, car_num, driver_phone, taking_time, oil_time, trade_type, "
     "default_name, default_phone, pay_time, order_type, discount_type, close_identity, close_time";
 
-bool parseCoordinate(const QString& text, double* value) {
-  bool ok = false;
-  *value = text.trimmed().toDouble(&ok);
-  return ok && std::isfinite(*value);
-}
-
 }  // namespace
 
 void OrderRoutes::install(Router& router) {
   router.get("phonec_toPreOrder.do", preOrder);
-  router.get("phonec_queryUserOrder.do", queryUserOrder);
+  router.read("phonec_queryUserOrder.do", queryUserOrder);
   router.get("phonec_closeOrder.do", closeOrder);
 }
 
@@ -43,32 +38,48 @@ QJsonObject OrderRoutes::preOrder(const Call& call) {
   const QString userCode = user.value("code").toString();
   const QString orderCode = call.text("order_code");
   if (orderCode.trimmed().isEmpty()) return Reply::refuse("订单编号不能为空");
-  if (db.scalar("SELECT COUNT(*) FROM orders WHERE user_code = ? AND code = ?", {userCode, orderCode}) > 0)
-    return Reply::ok(QJsonValue::Undefined, "下单成功");
+  if (!Check::plainText(orderCode, Check::kCodeMax)) return Reply::refuse("订单编号格式不正确");
 
   const QString type = call.text("type");
   if (type != "0" && type != "1") return Reply::refuse("下单类型不正确");
+  const QString discount = call.text("discount_type");
+  const QString cardCode = discount == "1" ? call.text("card_code") : QString();
+  // The app sends an order again when it did not see the answer: the same
+  // order answers as the first time; another order under a used code is refused.
+  const QJsonObject earlier =
+      db.row("SELECT * FROM orders WHERE user_code = ? AND code = ?", {userCode, orderCode});
+  if (!earlier.isEmpty()) {
+    const qint64 storedDiscount = earlier.value("discount_type").toInteger();
+    const bool same =
+        QString::number(earlier.value("order_type").toInteger()) == type &&
+        (type == "0" || earlier.value("order_time").toString() == Clock::text(Clock::parseMinute(call.text("time")))) &&
+        earlier.value("addr").toString() == call.text("addr") && earlier.value("latitude").toString() == call.text("lat") &&
+        earlier.value("longitude").toString() == call.text("lng") &&
+        earlier.value("remark").toString() == call.text("remark") &&
+        QString::number(storedDiscount == 3 ? 0 : storedDiscount) == discount &&
+        earlier.value("card_code").toString() == cardCode;
+    return same ? Reply::ok(QJsonValue::Undefined, "下单成功") : Reply::refuse("订单编号已被使用，请重新下单");
+  }
+
   const QDateTime now = ctx.clock.now();
   QDateTime when = now;
   if (type == "1") {
-    when = QDateTime::fromString(call.text("time"), "yyyy-MM-dd HH:mm");
+    when = Clock::parseMinute(call.text("time"));
     if (!when.isValid()) return Reply::refuse("预约时间格式不正确");
-    const QDateTime thisMinute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    const QDateTime thisMinute = Clock::at(now.date(), QTime(now.time().hour(), now.time().minute()));
     if (when < thisMinute) return Reply::refuse("预约时间不能早于当前时间");
   }
   const QString addr = call.text("addr");
   double lat = 0, lng = 0;
-  if (addr.trimmed().isEmpty() || !parseCoordinate(call.text("lat"), &lat) ||
-      !parseCoordinate(call.text("lng"), &lng) || (lat == 0 && lng == 0))
+  if (addr.trimmed().isEmpty() || !Check::latitude(call.text("lat"), &lat) ||
+      !Check::longitude(call.text("lng"), &lng) || (lat == 0 && lng == 0))
     return Reply::refuse("请选择加油地址");
+  if (!Check::plainText(addr, Check::kAddrMax)) return Reply::refuse("地址格式不正确");
+  if (!Check::plainText(call.text("remark"), Check::kRemarkMax)) return Reply::refuse("备注不能超过200个字且不能含有特殊字符");
 
-  const QString discount = call.text("discount_type");
   if (discount != "0" && discount != "1" && discount != "2") return Reply::refuse("优惠方式不正确");
-  QString cardCode;
-  if (discount == "1") {
-    cardCode = call.text("card_code");
-    if (Coupons::useful(db, ctx.clock, userCode, cardCode).isEmpty()) return Reply::refuse("优惠券不可用");
-  }
+  if (discount == "1" && Coupons::useful(db, ctx.clock, userCode, cardCode).isEmpty())
+    return Reply::refuse("优惠券不可用");
   if (discount == "2" && Users::beans(db, userCode) <= 0) return Reply::refuse("金豆余额不足");
 
   const QJsonObject price = Price::current(db);

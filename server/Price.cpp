@@ -1,5 +1,6 @@
 #include "Price.h"
 
+#include "Clock.h"
 #include "Database.h"
 
 namespace server {
@@ -11,7 +12,7 @@ bool Price::saleApplies(const QJsonObject& price, const QDateTime& at) {
   const QDate start = QDate::fromString(price.value("sale_start_date").toString(), "yyyy-MM-dd");
   const QDate end = QDate::fromString(price.value("sale_end_date").toString(), "yyyy-MM-dd");
   if (!start.isValid() || !end.isValid()) return false;
-  return QDateTime(start, QTime(0, 0, 0)) <= at && at <= QDateTime(end, QTime(23, 59, 59));
+  return Clock::at(start, QTime(0, 0, 0)) <= at && at <= Clock::at(end, QTime(23, 59, 59));
 }
 
 double Price::perLitre(const QJsonObject& price, const QDateTime& at) {

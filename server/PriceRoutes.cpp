@@ -27,8 +27,8 @@ QJsonObject priceData(Database& db) {
 }  // namespace
 
 void PriceRoutes::install(Router& router) {
-  router.get("phonec_getOilPrice.do", getOilPrice);
-  router.get("phonec_getOilPrice2.do", getOilPriceForUser);
+  router.read("phonec_getOilPrice.do", getOilPrice);
+  router.read("phonec_getOilPrice2.do", getOilPriceForUser);
 }
 
 QJsonObject PriceRoutes::getOilPrice(const Call& call) { return Reply::ok(priceData(call.context().db), "查询成功"); }

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "Call.h"
+#include "Check.h"
 #include "Context.h"
 #include "Reply.h"
 #include "Router.h"
@@ -20,8 +21,8 @@ bool validStars(const QString& text) {
 
 void RatingRoutes::install(Router& router) {
   router.get("phonec_updateOrderRates.do", updateOrderRates);
-  router.get("phonec_getOrderAppraise.do", getOrderAppraise);
-  router.get("phonec_queryAllOrderAppraise.do", queryAllOrderAppraise);
+  router.read("phonec_getOrderAppraise.do", getOrderAppraise);
+  router.read("phonec_queryAllOrderAppraise.do", queryAllOrderAppraise);
 }
 
 QJsonObject RatingRoutes::updateOrderRates(const Call& call) {
@@ -40,6 +41,7 @@ QJsonObject RatingRoutes::updateOrderRates(const Call& call) {
   const QString send = call.text("send_service"), oils = call.text("oils_service"), global = call.text("global_service");
   if (!validStars(send) || !validStars(oils) || !validStars(global)) return Reply::refuse("请为每一项评分");
   if (call.text("driver_code") != order.value("driver_code").toString()) return Reply::refuse("司机信息不符");
+  if (!Check::plainText(call.text("notes"), Check::kNotesMax)) return Reply::refuse("评价内容不能超过500个字且不能含有特殊字符");
 
   db.exec("INSERT INTO ratings (order_code, user_code, driver_code, send_service, oils_service, global_service, notes, "
           "create_time) VALUES (?, ?, ?, ?, ?, ?, ?, ?)",

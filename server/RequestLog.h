@@ -22,11 +22,17 @@ class RequestLog {
   explicit RequestLog(bool print = false) : print_(print) {}
   void setPrint(bool print) { print_ = print; }
   void record(const httplib::Request& req, const httplib::Response& res);
+  // A line of the server's own (printed when printing is on; control
+  // characters escaped).
+  void note(const std::string& text);
   std::vector<Entry> entries() const;
 
   static bool isSecret(const std::string& key);
   static std::string maskedQuery(const httplib::Params& params);
   static std::string line(const Entry& entry);
+  // Control characters as \n, \r, \t or \xNN, so that one value stays on one
+  // line and cannot move the terminal's cursor.
+  static std::string escaped(const std::string& text);
 
  private:
   static constexpr size_t kKept = 2000;

@@ -26,12 +26,12 @@ QJsonObject pagedForUser(const Call& call, const char* sql) {
 }  // namespace
 
 void RewardRoutes::install(Router& router) {
-  router.get("phonec_getBeanIntegral.do", getBeanIntegral);
-  router.get("phonec_queryBeanDetail.do", queryBeanDetail);
-  router.get("phonec_queryIntegralDetail.do", queryIntegralDetail);
+  router.read("phonec_getBeanIntegral.do", getBeanIntegral);
+  router.read("phonec_queryBeanDetail.do", queryBeanDetail);
+  router.read("phonec_queryIntegralDetail.do", queryIntegralDetail);
   router.get("phonec_exchangeIntegralBean.do", exchangeIntegralBean);
-  router.get("phonec_exchangeBeanList.do", exchangeBeanList);
-  router.get("phonec_querySignInfo.do", querySignInfo);
+  router.read("phonec_exchangeBeanList.do", exchangeBeanList);
+  router.read("phonec_querySignInfo.do", querySignInfo);
   router.get("phonec_signIn.do", signIn);
 }
 

@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 
 #include "Context.h"
+#include "Reply.h"
 
 namespace server {
 
@@ -18,28 +19,59 @@ std::string Router::pattern(const std::string& endpoint) {
 
 void Router::get(const std::string& endpoint, Operation operation) {
   Context& ctx = context_;
+  allow("/orvn/" + endpoint, "GET");
   http_.Get(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
-    answer(ctx, req, res, operation);
+    answer(ctx, req, res, operation, Access::Write);
+  });
+}
+
+void Router::read(const std::string& endpoint, Operation operation) {
+  Context& ctx = context_;
+  allow("/orvn/" + endpoint, "GET");
+  http_.Get(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
+    answer(ctx, req, res, operation, Access::Read);
   });
 }
 
 void Router::upload(const std::string& endpoint, Operation operation) {
   Context& ctx = context_;
+  allow("/orvn/" + endpoint, "POST");
   http_.Post(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
-    answer(ctx, req, res, operation);
+    answer(ctx, req, res, operation, Access::Write);
+  });
+}
+
+void Router::allow(const std::string& path, const std::string& method) { context_.methods[path] = method; }
+
+void Router::checkMethods(httplib::Server& http, Context& ctx) {
+  // Only the method an operation is made for runs it: a HEAD would otherwise
+  // run the GET handler (and sign a customer in).
+  http.set_pre_routing_handler([&ctx](const httplib::Request& req, httplib::Response& res) {
+    const auto it = ctx.methods.find(req.path);
+    if (it == ctx.methods.end() || it->second == req.method) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = 405;
+    res.set_header("Allow", it->second);
+    res.set_content("Method Not Allowed", "text/plain");
+    return httplib::Server::HandlerResponse::Handled;
   });
 }
 
 void Router::answer(Context& ctx, const httplib::Request& req, httplib::Response& res,
-                    const Operation& operation) {
+                    const Operation& operation, Access access) {
   using Kind = Faults::Kind;
   const Faults::Shot fault = ctx.faults.take();
   if (fault.kind == Kind::Delay) ctx.faults.sleep(fault.seconds);
 
   QJsonObject reply;
   if (Faults::operationRuns(fault.kind)) {
-    auto guard = ctx.db.guard();
-    reply = operation(Call(req, ctx));
+    if (access == Access::Read) {
+      Database::Read read(ctx.db);
+      reply = operation(Call(req, ctx));
+    } else {
+      Database::Write write(ctx.db);
+      reply = operation(Call(req, ctx));
+      if (!write.commit()) reply = Reply::refuse(QStringLiteral("系统繁忙，请稍后再试"));
+    }
   }
 
   res.status = 200;

@@ -1,6 +1,8 @@
 #include "Schema.h"
 
 #include "Database.h"
+#include "DemoData.h"
+#include "Passwords.h"
 
 namespace server {
 
@@ -19,6 +21,8 @@ CREATE TABLE IF NOT EXISTS users (
   device_ver TEXT NOT NULL DEFAULT '',
   device_info TEXT NOT NULL DEFAULT '',
   device_ip TEXT NOT NULL DEFAULT '',
+  failed_logins INTEGER NOT NULL DEFAULT 0,
+  locked_until INTEGER NOT NULL DEFAULT 0,
   create_time TEXT NOT NULL DEFAULT '');
 CREATE TABLE IF NOT EXISTS sms (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -26,7 +30,8 @@ CREATE TABLE IF NOT EXISTS sms (
   phone TEXT NOT NULL,
   code TEXT NOT NULL,
   sent_at INTEGER NOT NULL,
-  used INTEGER NOT NULL DEFAULT 0);
+  used INTEGER NOT NULL DEFAULT 0,
+  tries INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS drivers (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   code TEXT NOT NULL UNIQUE,
@@ -144,6 +149,13 @@ CREATE TABLE IF NOT EXISTS adverts (
   url TEXT NOT NULL,
   cover TEXT NOT NULL,
   create_time TEXT NOT NULL);
+CREATE INDEX IF NOT EXISTS orders_by_user ON orders (user_code, id);
+CREATE INDEX IF NOT EXISTS orders_by_user_state ON orders (user_code, state, id);
+CREATE INDEX IF NOT EXISTS bean_ledger_by_user ON bean_ledger (user_code);
+CREATE INDEX IF NOT EXISTS integral_ledger_by_user ON integral_ledger (user_code);
+CREATE INDEX IF NOT EXISTS coupons_by_user ON coupons (user_code, state);
+CREATE INDEX IF NOT EXISTS addresses_by_user ON addresses (user_code);
+CREATE INDEX IF NOT EXISTS sms_by_phone ON sms (phone);
 CREATE TABLE IF NOT EXISTS news (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   code TEXT NOT NULL UNIQUE,
@@ -159,6 +171,35 @@ CREATE TABLE IF NOT EXISTS mall_orders (
   state INTEGER NOT NULL DEFAULT 0,
   create_time TEXT NOT NULL);
 )sql");
+}
+
+namespace {
+
+bool addColumn(Database& db, const char* table, const char* column, const char* definition) {
+  if (db.scalar("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?", {QString(table), QString(column)}) > 0)
+    return true;
+  const QByteArray sql = QByteArray("ALTER TABLE ") + table + " ADD COLUMN " + column + " " + definition;
+  return db.exec(sql.constData()) >= 0;
+}
+
+}  // namespace
+
+bool Schema::upgrade(Database& db) {
+  Database::Write write(db);
+  addColumn(db, "users", "failed_logins", "INTEGER NOT NULL DEFAULT 0");
+  addColumn(db, "users", "locked_until", "INTEGER NOT NULL DEFAULT 0");
+  addColumn(db, "sms", "tries", "INTEGER NOT NULL DEFAULT 0");
+  // The demo accounts share a password that everyone knows: one hash of it
+  // per process serves them all (and keeps a fresh demo database quick to make).
+  static const QString demoHash = Passwords::hash(DemoData::kPasswordMd5);
+  for (const QJsonValue& v : db.rows("SELECT id, pwd FROM users")) {
+    const QJsonObject user = v.toObject();
+    const QString pwd = user.value("pwd").toString();
+    if (Passwords::isHash(pwd)) continue;
+    const QString hash = pwd == DemoData::kPasswordMd5 ? demoHash : Passwords::hash(pwd);
+    db.exec("UPDATE users SET pwd = ? WHERE id = ?", {hash, user.value("id").toInteger()});
+  }
+  return write.commit();
 }
 
 }  // namespace server

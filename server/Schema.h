@@ -7,6 +7,9 @@ class Database;
 class Schema {
  public:
   static bool create(Database& db);
+  // Brings a database made by an older version up to date: new columns, and
+  // passwords that were stored as received replaced by their hash.
+  static bool upgrade(Database& db);
 };
 
 }  // namespace server

@@ -1,11 +1,10 @@
 #include "Server.h"
 
-#include <httplib.h>
-
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
-#include <QFileInfo>
 
 #include "AccountRoutes.h"
 #include "AddressRoutes.h"
@@ -16,6 +15,7 @@
 #include "DemoImages.h"
 #include "DemoShowcase.h"
 #include "HomeRoutes.h"
+#include "HttpServer.h"
 #include "OrderRoutes.h"
 #include "Pages.h"
 #include "PriceRoutes.h"
@@ -32,35 +32,64 @@ Server::Server(Options options) : options_(std::move(options)) {}
 
 Server::~Server() { stop(); }
 
+namespace {
+
+// The service's files hold customers' data: the folders are this user's only.
+bool privateFolder(const QString& path) {
+  if (!QDir().mkpath(path)) return false;
+  return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
 bool Server::openDatabase() {
   const QString dbPath = QString::fromStdString(options_.dbPath);
-  if (dbPath.isEmpty()) return false;
+  if (dbPath.isEmpty()) {
+    error_ = "no database file given";
+    return false;
+  }
   const QFileInfo info(dbPath);
-  const bool fresh = !info.exists();
-  if (!QDir().mkpath(info.absolutePath())) return false;
+  if (!QDir().mkpath(info.absolutePath())) {
+    error_ = "cannot create the folder " + info.absolutePath().toStdString();
+    return false;
+  }
   context_->imageDir = options_.imageDir.empty() ? QDir(info.absolutePath()).filePath("img_small")
                                                  : QDir(QString::fromStdString(options_.imageDir)).absolutePath();
-  if (!QDir().mkpath(context_->imageDir)) return false;
-  if (!context_->db.open(dbPath) || !Schema::create(context_->db)) return false;
-  if (fresh && !DemoData::fill(context_->db, context_->clock)) return false;
-  if (fresh && options_.demo == Options::Demo::Full && !DemoShowcase::fill(context_->db, context_->clock)) return false;
-  if (options_.demo == Options::Demo::Full && !DemoImages::writeMissing(context_->imageDir, DemoImages::allNames()))
+  if (!privateFolder(context_->imageDir)) {
+    error_ = "cannot create the image folder " + context_->imageDir.toStdString();
     return false;
-  return DemoData::writeImages(context_->imageDir);
+  }
+  if (!context_->db.open(dbPath) || !Schema::create(context_->db)) {
+    error_ = "cannot open the database " + dbPath.toStdString() + ": " + context_->db.lastError().toStdString();
+    return false;
+  }
+  // A database without its price row was never filled (or its filling was cut
+  // short, which left nothing behind): it gets the demo data.
+  const bool fresh = context_->db.scalar("SELECT COUNT(*) FROM price") == 0;
+  if ((fresh && !DemoData::fill(context_->db, context_->clock)) ||
+      (fresh && options_.demo == Options::Demo::Full && !DemoShowcase::fill(context_->db, context_->clock)) ||
+      !Schema::upgrade(context_->db)) {
+    error_ = "cannot fill the database " + dbPath.toStdString() + ": " + context_->db.lastError().toStdString();
+    return false;
+  }
+  if ((options_.demo == Options::Demo::Full && !DemoImages::writeMissing(context_->imageDir, DemoImages::allNames())) ||
+      !DemoData::writeImages(context_->imageDir)) {
+    error_ = "cannot write the demo images to " + context_->imageDir.toStdString();
+    return false;
+  }
+  return true;
 }
 
 bool Server::start() {
   if (http_) return false;
+  error_.clear();
   context_ = std::make_unique<Context>();
   context_->log.setPrint(options_.logRequests);
   if (!openDatabase()) {
     context_.reset();
     return false;
   }
-  http_ = std::make_unique<httplib::Server>();
-  // Idle keep-alive connections close after a second, so that stop() never waits
-  // long for a client that keeps its connection open.
-  http_->set_keep_alive_timeout(1);
+  http_ = std::make_unique<HttpServer>();
   http_->set_payload_max_length(16 * 1024 * 1024);
   Context& ctx = *context_;
   http_->set_logger([&ctx](const httplib::Request& req, const httplib::Response& res) { ctx.log.record(req, res); });
@@ -78,12 +107,9 @@ bool Server::start() {
   Pages::install(router);
   Admin::install(router);
   mapdata::MapService::install(*http_, options_.mapKey.empty() ? std::string(ORVANE_DEFAULT_MAP_KEY) : options_.mapKey);
+  Router::checkMethods(*http_, ctx);
 
-  if (options_.port == 0) {
-    port_ = http_->bind_to_any_port(options_.host);
-  } else {
-    port_ = http_->bind_to_port(options_.host, options_.port) ? options_.port : -1;
-  }
+  port_ = http_->bindTo(options_.host, options_.port, &error_);
   if (port_ <= 0) {
     port_ = 0;
     http_.reset();
@@ -92,13 +118,14 @@ bool Server::start() {
   }
   listenEnded_ = false;
   thread_ = std::thread([this] {
-    http_->listen_after_bind();
+    http_->serve();
     listenEnded_ = true;
   });
   // stop() only reaches a server whose accept loop runs; wait for it so that a
   // quick start/stop cannot leave the thread serving forever.
   while (!http_->is_running() && !listenEnded_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (listenEnded_) {
+    error_ = "the server stopped accepting connections";
     stop();
     return false;
   }
@@ -108,11 +135,13 @@ bool Server::start() {
 void Server::stop() {
   if (!http_) return;
   context_->faults.interrupt();
-  http_->stop();
+  http_->shutdown();
   if (thread_.joinable()) thread_.join();
   http_.reset();
   context_.reset();
   port_ = 0;
 }
+
+int Server::openConnections() const { return http_ ? http_->openConnections() : 0; }
 
 }  // namespace server

@@ -8,12 +8,9 @@
 #include <string>
 #include <thread>
 
-namespace httplib {
-class Server;
-}
-
 namespace server {
 struct Context;
+class HttpServer;
 
 struct Options {
   std::string host = "127.0.0.1";
@@ -36,20 +33,27 @@ class Server {
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
-  // false when the database cannot be opened or the address cannot be bound.
+  // false when the database cannot be opened or the address cannot be bound;
+  // error() then says why.
   bool start();
   int port() const { return port_; }
+  // Ends serving: idle kept-alive connections close at once, requests in
+  // progress finish first.
   void stop();
+  const std::string& error() const { return error_; }
+  // Connections open now (waiting or being answered).
+  int openConnections() const;
 
  private:
   bool openDatabase();
 
   Options options_;
   std::unique_ptr<Context> context_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<HttpServer> http_;
   std::thread thread_;
   std::atomic<bool> listenEnded_{false};
   int port_ = 0;
+  std::string error_;
 };
 
 }  // namespace server

@@ -111,7 +111,7 @@ QString TankerPage::build(const Call& call) {
       tankerShown = true;
       const QDateTime off = QDateTime::fromString(order.value("oil_time").toString(), "yyyy-MM-dd HH:mm:ss");
       const double minutes = off.isValid() ? off.secsTo(ctx.clock.now()) / 60.0 : 0;
-      progress = std::clamp(minutes / kTripMinutes, 0.15, 0.75);
+      progress = std::clamp(minutes / kTripMinutes, 0.15, 0.6);
       title = u("油罐车正在赶来");
       break;
     }
@@ -131,7 +131,7 @@ QString TankerPage::build(const Call& call) {
   if (state == 2 && placeKnown) {
     const double km = distanceKm(tLat, tLng, lat, lng);
     eta = u("距您约 ") + QString::number(km, 'f', 1) + u(" 公里，预计 ") +
-          QString::number(std::max(1, static_cast<int>(std::ceil(km / 25.0 * 60)))) + u(" 分钟后到达");
+          QString::number(3 + static_cast<int>(std::ceil(km / 25.0 * 60))) + u(" 分钟后到达");
   }
 
   QString map = QStringLiteral("<div class=\"map\" id=\"map\">");

@@ -43,6 +43,7 @@ bool store(const Call& call, const QString& name) {
   const std::string& content = call.request().get_file_value("file").content;
   QSaveFile out(QDir(call.context().imageDir).filePath(name));
   if (!out.open(QIODevice::WriteOnly)) return false;
+  out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   out.write(content.data(), static_cast<qint64>(content.size()));
   return out.commit();
 }

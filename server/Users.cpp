@@ -1,8 +1,20 @@
 #include "Users.h"
 
+#include <QRandomGenerator>
+
 #include "Database.h"
 
 namespace server {
+
+QString Users::newCode(Database& db) {
+  static const char kAlphabet[] = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";  // no I, L, O, U
+  QString code;
+  do {
+    code = QStringLiteral("U");
+    for (int i = 0; i < 12; ++i) code += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(32)]);
+  } while (db.scalar("SELECT COUNT(*) FROM users WHERE code = ?", {code}) > 0);
+  return code;
+}
 
 QJsonObject Users::find(Database& db, const QString& code) {
   if (code.trimmed().isEmpty()) return {};

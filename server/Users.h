@@ -11,6 +11,9 @@ class Database;
 
 class Users {
  public:
+  // A new customer's code: "U" and 12 random letters and digits, so that no
+  // customer's code can be guessed from another's.
+  static QString newCode(Database& db);
   // The customer's row, or an empty object for an unknown or blank code.
   static QJsonObject find(Database& db, const QString& code);
   static QJsonObject byPhone(Database& db, const QString& phone);

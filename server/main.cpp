@@ -1,5 +1,7 @@
 // orvane-server --host 127.0.0.1 --port N --db PATH [--images DIR] [--demo full|basic] [--map-key KEY]
-// Serves until SIGINT or SIGTERM.
+// Serves until SIGINT or SIGTERM. Exits with 1 and the reason on stderr when it
+// cannot start (for one, when another program already listens on the port).
+// Stands in for the SMS gateway too: each code it "sends" appears on stdout.
 #include <QGuiApplication>
 
 #include <atomic>
@@ -59,8 +61,8 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, onSignal);
   server::Server server(options);
   if (!server.start()) {
-    std::fprintf(stderr, "orvane-server: cannot start on %s:%d with database %s\n", options.host.c_str(),
-                 options.port, options.dbPath.c_str());
+    std::fprintf(stderr, "orvane-server: cannot start on %s:%d with database %s: %s\n", options.host.c_str(),
+                 options.port, options.dbPath.c_str(), server.error().c_str());
     return 1;
   }
   std::printf("orvane-server listening on http://%s:%d/orvn/\n", options.host.c_str(), server.port());

@@ -112,6 +112,8 @@ bool UserDefaults::writeAtomically(const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   QSaveFile file(path_);
   if (!file.open(QIODevice::WriteOnly)) return false;
+  // The session (the customer's code and details) is for this user's eyes only.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   if (file.write(bytes) != bytes.size()) {
     file.cancelWriting();
     return false;

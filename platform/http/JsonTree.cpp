@@ -433,8 +433,8 @@ JsonTree::Value JsonTree::Value::member(QLatin1StringView key) const {
 // body but for masked values).
 class JsonTreeWriter {
  public:
-  JsonTreeWriter(const JsonTree& tree, QByteArray& out, QLatin1StringView maskedKey)
-      : tree_(tree), body_(tree.body_.constData()), out_(out), maskedKey_(maskedKey), size_(out.size()) {
+  JsonTreeWriter(const JsonTree& tree, QByteArray& out, std::span<const QLatin1StringView> maskedKeys)
+      : tree_(tree), body_(tree.body_.constData()), out_(out), maskedKeys_(maskedKeys), size_(out.size()) {
     grow(tree.body_.size() + 16);
   }
   ~JsonTreeWriter() { out_.truncate(size_); }
@@ -481,7 +481,7 @@ class JsonTreeWriter {
           value(key);
           put(':');
           const JsonTree::Node* member = key + 1;
-          if (!maskedKey_.isEmpty() && JsonTree::Value(&tree_, key).equals(maskedKey_))
+          if (masked(key))
             put("\"***\"", 5);
           else
             value(member);
@@ -494,6 +494,11 @@ class JsonTreeWriter {
   }
 
  private:
+  bool masked(const JsonTree::Node* key) const {
+    for (const QLatin1StringView& k : maskedKeys_)
+      if (!k.isEmpty() && JsonTree::Value(&tree_, key).equals(k)) return true;
+    return false;
+  }
   void grow(qsizetype room) {
     out_.resize(std::max(out_.size() * 2, size_ + room));
     buffer_ = out_.data();
@@ -514,14 +519,18 @@ class JsonTreeWriter {
   const JsonTree& tree_;
   const char* body_;
   QByteArray& out_;
-  QLatin1StringView maskedKey_;
+  std::span<const QLatin1StringView> maskedKeys_;
   qsizetype size_;
   char* buffer_ = nullptr;
 };
 
 void JsonTree::Value::writeCompactJson(QByteArray& out, QLatin1StringView maskedKey) const {
+  writeCompactJson(out, std::span<const QLatin1StringView>(&maskedKey, 1));
+}
+
+void JsonTree::Value::writeCompactJson(QByteArray& out, std::span<const QLatin1StringView> maskedKeys) const {
   if (node_ == nullptr) return;
-  JsonTreeWriter writer(*tree_, out, maskedKey);
+  JsonTreeWriter writer(*tree_, out, maskedKeys);
   writer.value(node_);
 }
 

@@ -23,6 +23,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace http {
@@ -139,6 +140,8 @@ class JsonTree::Value {
   QByteArray toCompactJson(QLatin1StringView maskedKey = {}) const;
   // Appends the same to `out`.
   void writeCompactJson(QByteArray& out, QLatin1StringView maskedKey = {}) const;
+  // The same with several keys masked.
+  void writeCompactJson(QByteArray& out, std::span<const QLatin1StringView> maskedKeys) const;
 
  private:
   friend class JsonTree;

@@ -1,6 +1,7 @@
 #include "image/ImageLoader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
@@ -38,6 +39,8 @@ ImageLoader::ImageLoader()
     : QObject(QCoreApplication::instance()), network_(new QNetworkAccessManager(this)), disk_(new QNetworkDiskCache(this)) {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
   QDir().mkpath(dir);
+  // Customers' pictures: the cache folder is this user's only.
+  QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   disk_->setCacheDirectory(dir);
   disk_->setMaximumCacheSize(kDiskCacheLimit);
   network_->setCache(disk_);

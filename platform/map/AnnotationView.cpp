@@ -119,7 +119,7 @@ void CalloutView::setContent(const QString& title, const QString& subtitle, QWid
   const QFontMetricsF subtitleMetrics(ui::Font::system(12));
   const qreal accessoryWidth = accessory ? std::max<qreal>(accessory->width(), 22) + 6 : 0;
   qreal textWidth = std::max(titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle));
-  textWidth = std::clamp<qreal>(textWidth, 60, 250);
+  textWidth = std::clamp<qreal>(textWidth, 60, 290);
   const qreal bodyHeight = subtitle.isEmpty() ? 40 : 54;
   resize(int(textWidth + 24 + accessoryWidth), int(bodyHeight + kArrowHeight));
   if (accessory) {

@@ -100,7 +100,9 @@ void TileLoader::finished(const TileKey& key, QNetworkReply* reply) {
     Q_EMIT tileFailed(key);
     return;
   }
-  auto* decoded = new QImage(image.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  // Opaque tiles blit without blending.
+  auto* decoded = new QImage(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                           : QImage::Format_RGB32));
   memory_.insert(key, decoded);
   Q_EMIT tileLoaded(key);
 }

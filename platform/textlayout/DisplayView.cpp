@@ -68,6 +68,18 @@ QImage DisplayView::render(const Layout& layout, const QSizeF& size, qreal scale
 }
 
 void DisplayView::redraw() {
+  // Whatever is being drawn now is stale from here on; the new drawing starts
+  // once per event-loop turn, however many changes came in it (a reused
+  // cell gets its layout and then its size).
+  ++*generation_;
+  pending_ = layout_ && !size().isEmpty();
+  if (!pending_ || drawQueued_) return;
+  drawQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { startDraw(); }, Qt::QueuedConnection);
+}
+
+void DisplayView::startDraw() {
+  drawQueued_ = false;
   const quint64 generation = ++*generation_;
   if (!layout_ || size().isEmpty()) {
     pending_ = false;

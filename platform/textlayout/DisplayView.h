@@ -87,6 +87,7 @@ class DisplayView : public ui::View {
 
  private:
   void redraw();
+  void startDraw();
   void loadImages();
 
   ui::WeakDelegatePtr<DisplayViewDelegate> delegate_;
@@ -98,6 +99,7 @@ class DisplayView : public ui::View {
   // cancelled.
   std::shared_ptr<std::atomic<quint64>> generation_;
   bool pending_ = false;
+  bool drawQueued_ = false;
   int dropped_ = 0;
   Layout::LinkRef highlighted_;
   QPointF pressPoint_;

@@ -27,7 +27,6 @@ QString layoutText(const QString& text) {
 QTextOption wrapOption() {
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  option.setUseDesignMetrics(true);
   return option;
 }
 

@@ -2,13 +2,12 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 #include "ui/lists/CollectionView.h"
 #include "ui/lists/CollectionViewCell.h"
 #include "ui/lists/CollectionViewFlowLayout.h"
+#include "ui/navigation/ApplicationMain.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/Window.h"
 #include "ui/views/Button.h"
@@ -94,20 +93,7 @@ AlbumViewController* AlbumViewController::present(ui::ViewController* presenter,
   return album;
 }
 
-void AlbumViewController::installChineseTranslations() {
-  static bool installed = false;
-  if (installed || !QCoreApplication::instance()) return;
-  installed = true;
-  const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-  for (const QString& name : {QStringLiteral("qtbase_zh_CN")}) {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    // Compiled into the app when the build found them, else Qt's own folder.
-    if (translator->load(QStringLiteral(":/translations/") + name) || translator->load(name, dir))
-      QCoreApplication::installTranslator(translator);
-    else
-      delete translator;
-  }
-}
+void AlbumViewController::installChineseTranslations() { ui::installQtTranslations(); }
 
 void AlbumViewController::viewDidLoad() {
   ViewController::viewDidLoad();

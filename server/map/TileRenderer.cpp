@@ -112,6 +112,44 @@ int minZoom(PlaceKind kind) {
   }
 }
 
+struct RoadLabel {
+  const Road* road;
+  QPointF at;
+  bool eastWest;
+  QRectF box;
+};
+
+// Where each road's name is written at a zoom: every 520 pixels along it.
+std::vector<RoadLabel> roadLabels(int z) {
+  std::vector<RoadLabel> out;
+  for (const Road& road : roads()) {
+    if (z < (road.major ? 14 : 15)) continue;
+    const QPolygonF line = polygon(road.points, z);
+    const QPointF a = line.front(), b = line.back();
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    const bool eastWest = std::abs(b.x() - a.x()) > std::abs(b.y() - a.y());
+    const double step = 520;
+    for (double s = step / 2; s < length; s += step) {
+      double left = s;
+      QPointF at = a;
+      for (int i = 0; i + 1 < line.size(); ++i) {
+        const QPointF d = line[i + 1] - line[i];
+        const double seg = std::hypot(d.x(), d.y());
+        if (left <= seg || i + 2 == line.size()) {
+          at = line[i] + d * (seg > 0 ? std::min(1.0, left / seg) : 0);
+          break;
+        }
+        left -= seg;
+      }
+      const double half = 6.5 * road.name.size() + 4;
+      const QRectF box = eastWest ? QRectF(at.x() - half, at.y() - 9, 2 * half, 18)
+                                  : QRectF(at.x() - 9, at.y() - half, 18, 2 * half);
+      out.push_back({&road, at, eastWest, box});
+    }
+  }
+  return out;
+}
+
 // The place labels kept at a zoom: chosen once per zoom over the whole
 // district, most important first, so that neighbouring tiles agree.
 struct PlaceLabel {
@@ -127,16 +165,20 @@ std::vector<PlaceLabel> choosePlaceLabels(int z) {
   std::stable_sort(order.begin(), order.end(),
                    [](const Place* a, const Place* b) { return priority(a->kind) < priority(b->kind); });
   std::vector<PlaceLabel> kept;
+  std::vector<QRectF> taken;
+  for (const RoadLabel& road : roadLabels(z)) taken.push_back(road.box);
   for (const Place* place : order) {
     const QPointF pt = world(place->location, z);
     const QRectF box(pt.x() - 7, pt.y() - 9, 16 + 12.0 * place->name.size(), 18);
     bool clash = false;
-    for (const PlaceLabel& other : kept)
-      if (other.box.adjusted(-3, -2, 3, 2).intersects(box)) {
+    for (const QRectF& other : taken)
+      if (other.adjusted(-3, -2, 3, 2).intersects(box)) {
         clash = true;
         break;
       }
-    if (!clash) kept.push_back({place, pt, box});
+    if (clash) continue;
+    kept.push_back({place, pt, box});
+    taken.push_back(box);
   }
   return kept;
 }
@@ -222,29 +264,8 @@ void drawRoads(QPainter& p, int z) {
 void drawRoadNames(QPainter& p, int z) {
   QFont font(QStringLiteral("Noto Sans CJK SC"));
   font.setPixelSize(12);
-  for (const Road& road : roads()) {
-    if (z < (road.major ? 14 : 15)) continue;
-    const QPolygonF line = polygon(road.points, z);
-    const QPointF a = line.front(), b = line.back();
-    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-    const bool eastWest = std::abs(b.x() - a.x()) > std::abs(b.y() - a.y());
-    const double step = 520;
-    for (double s = step / 2; s < length; s += step) {
-      // The point at distance s along the polyline.
-      double left = s;
-      QPointF at = a;
-      for (int i = 0; i + 1 < line.size(); ++i) {
-        const QPointF d = line[i + 1] - line[i];
-        const double seg = std::hypot(d.x(), d.y());
-        if (left <= seg || i + 2 == line.size()) {
-          at = line[i] + d * (seg > 0 ? std::min(1.0, left / seg) : 0);
-          break;
-        }
-        left -= seg;
-      }
-      haloText(p, at, road.name, font, QColor(90, 86, 80), true, eastWest ? 0 : 90);
-    }
-  }
+  for (const RoadLabel& label : roadLabels(z))
+    haloText(p, label.at, label.road->name, font, QColor(90, 86, 80), true, label.eastWest ? 0 : 90);
 }
 
 void drawLabels(QPainter& p, int z, const QRectF& tile) {
@@ -317,8 +338,16 @@ QImage TileRenderer::render(int z, int x, int y) const {
   // The built-up area, its edge softened.
   const QRectF urban = QRectF(world(northEast(), z), world(southWest(), z)).normalized();
   p.setPen(Qt::NoPen);
+  const double soft = std::clamp(urban.width() / 12, 2.0, 60.0);
+  for (int ring = 3; ring >= 1; --ring) {
+    QColor c = kUrban;
+    c.setAlphaF(0.25);
+    p.setBrush(c);
+    const double grow = soft * ring / 3;
+    p.drawRoundedRect(urban.adjusted(-grow, -grow, grow, grow), soft + grow, soft + grow);
+  }
   p.setBrush(kUrban);
-  p.drawRoundedRect(urban, std::min(40.0, urban.width() / 8), std::min(40.0, urban.height() / 8));
+  p.drawRoundedRect(urban, soft, soft);
 
   if (z >= 14) drawBlocks(p, z, tile);
 

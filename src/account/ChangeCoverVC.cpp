@@ -16,6 +16,8 @@
 #include "ui/views/ImageView.h"
 #include "ui/views/Metrics.h"
 #include "ui/navigation/NavigationController.h"
+#include "widgets/AlbumViewController.h"
+#include "widgets/PhotoLibrary.h"
 
 ChangeCoverVC::ChangeCoverVC() = default;
 ChangeCoverVC::~ChangeCoverVC() = default;
@@ -55,8 +57,18 @@ void ChangeCoverVC::btnAlbum_Click() {
     alert->show();
     return;
   }
-  imagePickerController_->setSourceType(ui::ImagePicker::SourceType::PhotoLibrary);
-  imagePickerController_->present(view());
+  // The app's own album; a chosen photo comes back whole and upright.
+  QPointer<ChangeCoverVC> self(this);
+  widgets::AlbumViewController::present(this, 1, [self](const QList<widgets::PhotoAsset>& picked) {
+    if (!self || picked.isEmpty()) return;
+    widgets::PhotoLibrary::Options options;
+    options.deliveryMode = widgets::PhotoLibrary::DeliveryMode::HighQualityFormat;
+    widgets::PhotoLibrary::defaultManager().requestImage(
+        picked.first(), QSizeF(), widgets::PhotoLibrary::ContentMode::AspectFit, options, self,
+        [self](const ui::Image& image, const widgets::PhotoLibrary::Info&) {
+          if (self && !image.isNull()) self->didFinishPickingImage(image);
+        });
+  });
 }
 
 void ChangeCoverVC::btnMake_Click() {

@@ -1,8 +1,9 @@
 #pragma once
 // Told by the new-address screen whether the server took the new address.
 
-class AddAddressDelegate {
+#include "ui/views/WeakDelegate.h"
+
+class AddAddressDelegate : public ui::WeakDelegate {
  public:
-  virtual ~AddAddressDelegate() = default;
   virtual void addAddressSuccess(bool success) = 0;
 };

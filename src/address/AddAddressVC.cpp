@@ -1,5 +1,7 @@
 #include "address/AddAddressVC.h"
 
+#include <QLineEdit>
+
 #include "account/Session.h"
 #include "address/AddAddressDelegate.h"
 #include "address/AddressForm.h"
@@ -45,7 +47,10 @@ bool AddAddressVC::textFieldShouldBeginEditing(ui::TextField* field) {
 }
 
 void AddAddressVC::getLocation(const QString& address, float lat, float lng) {
-  if (txtAddress) txtAddress->setText(address);
+  if (txtAddress) {
+    txtAddress->setText(address);
+    txtAddress->editor()->setCursorPosition(0);  // a long address shows from its start
+  }
   _lat = lat;
   _lng = lng;
 }
@@ -72,6 +77,6 @@ void AddAddressVC::saveFinished(const ResultModel& result) {
     MyUtil::showHud(view(), result.return_info);
     return;
   }
-  if (delegate) delegate->addAddressSuccess(true);
+  if (AddAddressDelegate* d = delegate_.get()) d->addAddressSuccess(true);
   if (navigationController()) navigationController()->popViewController(true);
 }

@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "address/AddAddressDelegate.h"
 #include "address/SearchMapDelegate.h"
 #include "ui/lists/TableViewController.h"
 #include "ui/views/TextFieldDelegate.h"
@@ -13,7 +14,6 @@ namespace ui {
 class Button;
 class TextField;
 }  // namespace ui
-class AddAddressDelegate;
 class ResultModel;
 
 class AddAddressVC : public ui::TableViewController, public ui::TextFieldDelegate, public SearchMapDelegate {
@@ -22,7 +22,8 @@ class AddAddressVC : public ui::TableViewController, public ui::TextFieldDelegat
   AddAddressVC();
   ~AddAddressVC() override;
 
-  AddAddressDelegate* delegate = nullptr;
+  void setDelegate(AddAddressDelegate* delegate) { delegate_.reset(delegate); }
+  AddAddressDelegate* delegate() const { return delegate_.get(); }
 
   // Outlets.
   QPointer<ui::TextField> txtAddress;
@@ -49,6 +50,7 @@ class AddAddressVC : public ui::TableViewController, public ui::TextFieldDelegat
   void viewTapped();
   void saveFinished(const ResultModel& result);
 
+  ui::WeakDelegatePtr<AddAddressDelegate> delegate_;
   float _lat = 0;
   float _lng = 0;
 };

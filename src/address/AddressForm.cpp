@@ -10,7 +10,7 @@ void openPicker(ui::NavigationController* nav, SearchMapDelegate* delegate) {
   storyboards::push<GlobalSearchMapVC>(nav, storyboards::kOther, storyboards::kGlobalSearchMapVC,
                                        [&](GlobalSearchMapVC* vc) {
                                          vc->strTitle = QStringLiteral("选择地址");
-                                         vc->delegate = delegate;
+                                         vc->setDelegate(delegate);
                                        });
 }
 

@@ -1,5 +1,7 @@
 #include "address/ChangeAddressVC.h"
 
+#include <QLineEdit>
+
 #include "address/AddressForm.h"
 #include "address/ChangeAddressDelegate.h"
 #include "common/MyUtil.h"
@@ -25,6 +27,7 @@ void ChangeAddressVC::viewDidLoad() {
 void ChangeAddressVC::initView() {
   if (txtAddress) {
     txtAddress->setText(addressModel ? addressModel->addr : QString());
+    txtAddress->editor()->setCursorPosition(0);
     txtAddress->setDelegate(this);
   }
   if (txtRemark) txtRemark->setText(addressModel ? addressModel->remark : QString());
@@ -49,7 +52,10 @@ bool ChangeAddressVC::textFieldShouldBeginEditing(ui::TextField* field) {
 }
 
 void ChangeAddressVC::getLocation(const QString& address, float lat, float lng) {
-  if (txtAddress) txtAddress->setText(address);
+  if (txtAddress) {
+    txtAddress->setText(address);
+    txtAddress->editor()->setCursorPosition(0);  // a long address shows from its start
+  }
   _lat = lat;
   _lng = lng;
 }
@@ -69,7 +75,7 @@ void ChangeAddressVC::btnSave_Click() {
           MyUtil::showHud(view(), result.return_info);
           return;
         }
-        if (delegate) delegate->changeAddressSuccess(true);
+        if (ChangeAddressDelegate* d = delegate_.get()) d->changeAddressSuccess(true);
         if (navigationController()) navigationController()->popViewController(true);
       })
       .send([&] {
@@ -89,7 +95,7 @@ void ChangeAddressVC::btnDel_Click() {
           MyUtil::showHud(view(), result.return_info);
           return;
         }
-        if (delegate) delegate->deleteAddressSuccess(true);
+        if (ChangeAddressDelegate* d = delegate_.get()) d->deleteAddressSuccess(true);
         if (navigationController()) navigationController()->popViewController(true);
       })
       .send([&] { return AddressDAL::sharedManager()->delAddress(user_code, id); });

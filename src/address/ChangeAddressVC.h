@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "address/ChangeAddressDelegate.h"
 #include "address/SearchMapDelegate.h"
 #include "ui/lists/TableViewController.h"
 #include "ui/views/TextFieldDelegate.h"
@@ -17,7 +18,6 @@ class Button;
 class TextField;
 }  // namespace ui
 class AddressModel;
-class ChangeAddressDelegate;
 class ResultModel;
 
 class ChangeAddressVC : public ui::TableViewController, public ui::TextFieldDelegate, public SearchMapDelegate {
@@ -26,7 +26,8 @@ class ChangeAddressVC : public ui::TableViewController, public ui::TextFieldDele
   ChangeAddressVC();
   ~ChangeAddressVC() override;
 
-  ChangeAddressDelegate* delegate = nullptr;
+  void setDelegate(ChangeAddressDelegate* delegate) { delegate_.reset(delegate); }
+  ChangeAddressDelegate* delegate() const { return delegate_.get(); }
   std::shared_ptr<AddressModel> addressModel;
   QString user_code;
 
@@ -55,6 +56,7 @@ class ChangeAddressVC : public ui::TableViewController, public ui::TextFieldDele
   void initData();
   void viewTapped();
 
+  ui::WeakDelegatePtr<ChangeAddressDelegate> delegate_;
   float _lat = 0;
   float _lng = 0;
 };

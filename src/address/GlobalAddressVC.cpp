@@ -109,14 +109,14 @@ void GlobalAddressVC::didSelectRowAtIndexPath(ui::TableView* table, const ui::In
     openChange(address);
     return;
   }
-  if (delegate) delegate->selectAddress(address->addr, address->latitude, address->longitude);
+  if (GlobalAddressDelegate* d = delegate_.get()) d->selectAddress(address->addr, address->latitude, address->longitude);
   if (navigationController()) navigationController()->popViewController(true);
 }
 
 void GlobalAddressVC::openChange(const std::shared_ptr<AddressModel>& address) {
   storyboards::push<ChangeAddressVC>(navigationController(), storyboards::kOther, storyboards::kChangeAddressVC,
                                      [&](ChangeAddressVC* vc) {
-                                       vc->delegate = this;
+                                       vc->setDelegate(this);
                                        vc->addressModel = address;
                                        vc->user_code = user_code;
                                      });
@@ -155,7 +155,7 @@ void GlobalAddressVC::deleteAddress(const std::shared_ptr<AddressModel>& address
 void GlobalAddressVC::BtnAdd_Click() {
   if (navigationController()) navigationController()->setNavigationBarHidden(false, true);
   storyboards::push<AddAddressVC>(navigationController(), storyboards::kOther, storyboards::kAddAddressVC,
-                                  [&](AddAddressVC* vc) { vc->delegate = this; });
+                                  [&](AddAddressVC* vc) { vc->setDelegate(this); });
 }
 
 // --- answers of the editing screens ----------------------------------------------------

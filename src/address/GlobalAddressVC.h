@@ -13,10 +13,10 @@
 
 #include "address/AddAddressDelegate.h"
 #include "address/ChangeAddressDelegate.h"
+#include "address/GlobalAddressDelegate.h"
 #include "ui/lists/TableViewController.h"
 
 class AddressModel;
-class GlobalAddressDelegate;
 class ResultArrayModel;
 class ResultModel;
 
@@ -28,7 +28,9 @@ class GlobalAddressVC : public ui::TableViewController, public AddAddressDelegat
 
   QString strTitle;
   bool showDetail = false;
-  GlobalAddressDelegate* delegate = nullptr;
+  // Told the picked address in picker mode.
+  void setDelegate(GlobalAddressDelegate* delegate) { delegate_.reset(delegate); }
+  GlobalAddressDelegate* delegate() const { return delegate_.get(); }
 
   // The records shown; empty until the first successful load.
   const std::optional<std::vector<std::shared_ptr<AddressModel>>>& list() const { return list_; }
@@ -70,4 +72,5 @@ class GlobalAddressVC : public ui::TableViewController, public AddAddressDelegat
 
   std::optional<std::vector<std::shared_ptr<AddressModel>>> list_;
   QString user_code;
+  ui::WeakDelegatePtr<GlobalAddressDelegate> delegate_;
 };

@@ -265,8 +265,8 @@ void GlobalSearchMapVC::didAnnotationViewCalloutTapped(map::MapView*, map::Annot
 }
 
 void GlobalSearchMapVC::pick(const QString& text, const map::Coordinate& coordinate) {
-  if (delegate)
-    delegate->getLocation(text, static_cast<float>(coordinate.latitude), static_cast<float>(coordinate.longitude));
+  if (SearchMapDelegate* d = delegate_.get())
+    d->getLocation(text, static_cast<float>(coordinate.latitude), static_cast<float>(coordinate.longitude));
   if (navigationController()) navigationController()->popViewController(true);
 }
 

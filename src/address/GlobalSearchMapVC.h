@@ -23,6 +23,8 @@
 #include "ui/lists/TableViewDelegate.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/views/TextFieldDelegate.h"
+#include "ui/views/WeakDelegate.h"
+#include "address/SearchMapDelegate.h"
 
 namespace map {
 class MapView;
@@ -32,7 +34,6 @@ class TableView;
 class TextField;
 class View;
 }  // namespace ui
-class SearchMapDelegate;
 
 class GlobalSearchMapVC : public ui::ViewController,
                           public ui::TextFieldDelegate,
@@ -46,7 +47,9 @@ class GlobalSearchMapVC : public ui::ViewController,
   GlobalSearchMapVC();
   ~GlobalSearchMapVC() override;
 
-  SearchMapDelegate* delegate = nullptr;
+  // The opener, told the picked place.
+  void setDelegate(SearchMapDelegate* delegate) { delegate_.reset(delegate); }
+  SearchMapDelegate* delegate() const { return delegate_.get(); }
   QString strTitle;
 
   // Outlets.
@@ -107,6 +110,7 @@ class GlobalSearchMapVC : public ui::ViewController,
   void searchReGeocodeWithCoordinate(const map::Coordinate& coordinate);
   void pick(const QString& text, const map::Coordinate& coordinate);
 
+  ui::WeakDelegatePtr<SearchMapDelegate> delegate_;
   QString keyword_;
   QString nowCity_;
   QString nowAddress_;

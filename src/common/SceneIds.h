@@ -27,6 +27,7 @@ inline constexpr const char* kWebMallVC = "webMallVC";
 inline constexpr const char* kMallVC = "mallVC";
 inline constexpr const char* kGoodsDetailVC = "goodsDetailVC";
 // "Orders"
+inline constexpr const char* kOrdersVC = "ordersVC";
 inline constexpr const char* kMakeCommentVC = "makeCommentVC";
 inline constexpr const char* kOrderCancelVC = "orderCancelVC";
 // "My"

@@ -9,16 +9,33 @@ const QSet<QString>& DALRequest::secretKeys() {
   return keys;
 }
 
-QString DALRequest::loggedReply(const http::JsonTree::Value& reply) {
-  return QString::fromUtf8(reply.toCompactJson(QLatin1StringView("pwd")));
+namespace {
+
+// Writes the reply's log form with every secret member masked.
+void writeLogged(const http::JsonTree::Value& reply, QByteArray& out, QLatin1StringView replySecret) {
+  const QLatin1StringView keys[] = {QLatin1StringView("pwd"), QLatin1StringView("new_pwd"),
+                                    QLatin1StringView("valid_code"), QLatin1StringView("msg_id"), replySecret};
+  reply.writeCompactJson(out, keys);
 }
 
-quint64 DALRequest::get(const QString& url, const http::Params& params, const QString& name, Build build) {
+}  // namespace
+
+QString DALRequest::loggedReply(const http::JsonTree::Value& reply, QLatin1StringView replySecret) {
+  QByteArray out;
+  writeLogged(reply, out, replySecret);
+  return QString::fromUtf8(out);
+}
+
+quint64 DALRequest::get(const QString& url, const http::Params& params, const QString& name, Build build,
+                        QLatin1StringView replySecret) {
   http::Params sent;
   for (auto it = params.cbegin(); it != params.cend(); ++it)
     sent.insert(it.key(), it.value().isNull() ? QStringLiteral("") : it.value());
   return http::HttpClient::shared().get(
-      url, sent, [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, false); },
+      url, sent,
+      [name, build = std::move(build), replySecret](const http::Response& r) {
+        finish(r, name, build, false, replySecret);
+      },
       secretKeys());
 }
 
@@ -26,10 +43,11 @@ quint64 DALRequest::upload(const QString& url, const QByteArray& data, const QSt
                            Build build) {
   return http::HttpClient::shared().upload(
       url, fileName.isNull() ? QStringLiteral("") : fileName, data,
-      [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, true); });
+      [name, build = std::move(build)](const http::Response& r) { finish(r, name, build, true, {}); });
 }
 
-DALRequest::Outcome DALRequest::handle(const http::Response& response, const Build& build, bool isUpload) {
+DALRequest::Outcome DALRequest::handle(const http::Response& response, const Build& build, bool isUpload,
+                                       QLatin1StringView replySecret) {
   // UTF-8 prefixes of the reply's log line.
   const char* successLog = isUpload ? "上传成功 " : "JSON: ";
   const char* failureLog = isUpload ? "上传失败 " : "Error: ";
@@ -56,15 +74,16 @@ DALRequest::Outcome DALRequest::handle(const http::Response& response, const Bui
     return outcome;
   }
   QByteArray line(successLog);
-  reply.writeCompactJson(line, QLatin1StringView("pwd"));
+  writeLogged(reply, line, replySecret);
   outcome.logLine = QString::fromUtf8(line);
   outcome.record = build(reply);
   outcome.finished = true;
   return outcome;
 }
 
-void DALRequest::finish(const http::Response& response, const QString& name, const Build& build, bool isUpload) {
-  Outcome outcome = handle(response, build, isUpload);
+void DALRequest::finish(const http::Response& response, const QString& name, const Build& build, bool isUpload,
+                        QLatin1StringView replySecret) {
+  Outcome outcome = handle(response, build, isUpload, replySecret);
   // The reply's line carries the request's id, as its request line does.
   base::log(QStringLiteral("#%1 ").arg(response.requestId) + outcome.logLine);
   auto& center = base::NotificationCenter::defaultCenter();

@@ -35,16 +35,20 @@ class DALRequest {
   using Build = std::function<std::any(const http::JsonTree::Value& reply)>;
 
   // GET of `url` (full URL). A null parameter value is sent as "".
-  static quint64 get(const QString& url, const http::Params& params, const QString& name, Build build);
+  // `replySecret`: a further reply member whose value the reply log masks
+  // (the SMS reply carries its message id as "code").
+  static quint64 get(const QString& url, const http::Params& params, const QString& name, Build build,
+                     QLatin1StringView replySecret = {});
   // Multipart upload of one JPEG as part "file" named `fileName`.
   static quint64 upload(const QString& url, const QByteArray& data, const QString& fileName, const QString& name,
                         Build build);
 
   // Parameter keys whose values never appear in the request log.
   static const QSet<QString>& secretKeys();
-  // The reply as logged: compact JSON (members in body order) with every
-  // "pwd" value shown as "***".
-  static QString loggedReply(const http::JsonTree::Value& reply);
+  // The reply as logged: compact JSON (members in body order) with the value
+  // of every "pwd", "new_pwd", "valid_code" and "msg_id" member, at any
+  // depth, and of `replySecret` shown as "***".
+  static QString loggedReply(const http::JsonTree::Value& reply, QLatin1StringView replySecret = {});
 
   // What a judged reply comes to, before anything is logged or posted.
   struct Outcome {
@@ -54,8 +58,10 @@ class DALRequest {
   };
   // Handles one judged reply as finish() does, without side effects (also
   // what the reply benchmark times).
-  static Outcome handle(const http::Response& response, const Build& build, bool isUpload);
+  static Outcome handle(const http::Response& response, const Build& build, bool isUpload,
+                        QLatin1StringView replySecret = {});
 
  private:
-  static void finish(const http::Response& response, const QString& name, const Build& build, bool isUpload);
+  static void finish(const http::Response& response, const QString& name, const Build& build, bool isUpload,
+                     QLatin1StringView replySecret);
 };

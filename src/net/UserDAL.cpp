@@ -69,7 +69,9 @@ quint64 UserDAL::getPhoneCode(const QString& phone) {
   const http::Params params{
       {u"phone"_s, phone},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_sendMsg.do"_s), params, kGetPhoneCode.operation(), getPhoneCodeResult);
+  // The reply's "code" is the message id that registration must send back.
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_sendMsg.do"_s), params, kGetPhoneCode.operation(),
+                         getPhoneCodeResult, QLatin1StringView("code"));
 }
 
 quint64 UserDAL::uploadCoverImg(const QByteArray& data, const QString& fileName) {

@@ -261,7 +261,7 @@ void AddOilVC2::chooseMapPlace() {
   storyboards::push<GlobalSearchMapVC>(navigationController(), storyboards::kOther, storyboards::kGlobalSearchMapVC,
                                        [this](GlobalSearchMapVC* vc) {
                                          vc->strTitle = QStringLiteral("选择加油地址");
-                                         vc->delegate = this;
+                                         vc->setDelegate(this);
                                        });
 }
 
@@ -270,7 +270,7 @@ void AddOilVC2::btnAllAddress_Click() {
                                      [this](GlobalAddressVC* vc) {
                                        vc->strTitle = QStringLiteral("常用加油地址");
                                        vc->showDetail = false;
-                                       vc->delegate = this;
+                                       vc->setDelegate(this);
                                      });
 }
 

@@ -84,20 +84,19 @@ void TableViewCell::didClickedLink(textlayout::DisplayView*, const QVariant&) {}
 textlayout::ExtraDrawing TableViewCell::extraDrawing(textlayout::DisplayView*,
                                                      const std::shared_ptr<const textlayout::Layout>& layout,
                                                      const QSizeF&) {
-  // Values only: the cell's size now and what the card's layout says.
-  const QSizeF cellSize(width(), cellLayout_ && cellLayout_ == layout ? cellLayout_->cellHeight : height());
+  // Values only: what the card's layout says. The line runs along the bottom
+  // edge of the size drawn, which is the cell's own size.
   auto card = std::dynamic_pointer_cast<const CellLayout>(layout);
   const bool website = card && card->statusModel && card->statusModel->type == QLatin1String("website");
   const QRectF websiteRect = card ? card->websiteRect : QRectF();
-  return [cellSize, website, websiteRect](QPainter& painter, const QSizeF&, const textlayout::CancelCheck& cancelled) {
+  return [website, websiteRect](QPainter& painter, const QSizeF& size, const textlayout::CancelCheck& cancelled) {
     if (cancelled()) return;
-    const qreal w = cellSize.width();
     // The hairline lies wholly inside the card's bottom edge.
-    const qreal y = cellSize.height() - kSeparatorWidth / 2;
+    const qreal y = size.height() - kSeparatorWidth / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(separatorColor(), kSeparatorWidth));
-    painter.drawLine(QPointF(0, y), QPointF(w, y));
+    painter.drawLine(QPointF(0, y), QPointF(size.width(), y));
     if (website) painter.fillRect(websiteRect, separatorColor());
     painter.restore();
   };

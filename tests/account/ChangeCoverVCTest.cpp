@@ -1,4 +1,4 @@
-// The avatar screen: picking from the album (the file dialog), the camera on
+// The avatar screen: picking from the app's album, the camera on
 // a machine without one, the upright JPEG, and the upload against the server.
 
 #include <QFileDialog>
@@ -14,6 +14,8 @@
 #include "ui/navigation/Application.h"
 #include "ui/media/ImagePicker.h"
 #include "ui/views/ImageView.h"
+#include "widgets/AlbumViewController.h"
+#include "widgets/PhotoLibrary.h"
 
 namespace account_test {
 namespace {
@@ -49,16 +51,25 @@ class ChangeCoverVCTest : public AccountFixture {
     AccountFixture::TearDown();
   }
 
-  // Picks `image` through the album's file dialog, as the customer does.
+  // Picks `image` through the app's album (showing a folder that holds it),
+  // as the customer does.
   void pickFromAlbum(const QImage& image) {
-    const QString path = dir_.filePath("photo.png");
+    QDir().mkpath(dir_.filePath("Pictures"));
+    widgets::PhotoLibrary::setDefaultFolder(dir_.filePath("Pictures"));
+    const QString path = dir_.filePath("Pictures/photo.png");
     ASSERT_TRUE(image.save(path));
     tapButton(cover->btnAlbum);
-    auto* dialog = qobject_cast<QFileDialog*>(cover->imagePickerController()->presentedDialog());
-    ASSERT_NE(dialog, nullptr) << "the album opens";
-    dialog->selectFile(path);
-    QMetaObject::invokeMethod(dialog, "accept");
     settle();
+    ui::ViewController* shown = cover->presentedViewController();
+    if (!shown)
+      for (ui::ViewController* p = cover; p && !shown; p = p->parentViewController()) shown = p->presentedViewController();
+    auto* album = shown ? shown->findChild<widgets::AlbumViewController*>() : nullptr;
+    ASSERT_NE(album, nullptr) << "the album opens";
+    ASSERT_EQ(album->assets().size(), 1);
+    album->tapPhoto(0);
+    ASSERT_TRUE(waitFor([&] { return !cover->imageData().isEmpty(); }));
+    settle();
+    widgets::PhotoLibrary::setDefaultFolder(QString());
   }
 
   ui::Button* uploadButton() { return buttonTitled(cover->view(), "上传头像"); }

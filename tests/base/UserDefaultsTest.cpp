@@ -62,6 +62,16 @@ TEST_F(UserDefaultsTest, RoundTripAcrossARestart) {
   EXPECT_EQ(info.value("pwd"), "");
 }
 
+TEST_F(UserDefaultsTest, TheSessionFileIsReadableByItsUserOnly) {
+  base::UserDefaults defaults(path());
+  defaults.setString("is_login", "1");
+  ASSERT_TRUE(defaults.synchronize());
+  EXPECT_EQ(QFile::permissions(path()) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther),
+            QFileDevice::Permissions());
+  EXPECT_TRUE(QFile::permissions(path()) & QFileDevice::ReadOwner);
+}
+
 TEST_F(UserDefaultsTest, MissingAndWronglyTypedKeys) {
   writeRaw(R"({"n": 5, "s": "x", "d": {"a": "1", "b": 2}})");
   base::UserDefaults defaults(path());

@@ -1,3 +1,6 @@
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QBuffer>
 #include <QImage>
 
@@ -134,6 +137,17 @@ TEST_F(ImageLoaderTest, DiskCacheServesAfterMemoryIsCleared) {
   EXPECT_EQ(again.colour(), QColor(Qt::blue).rgb());
   EXPECT_EQ(hits.load(), 1) << "the disk cache answered";
   EXPECT_EQ(loader().networkFetchCount(), fetchesBefore);
+}
+
+TEST_F(ImageLoaderTest, DiskCacheFolderIsTheUsersOnly) {
+  FakeImageView view;
+  loader().load(&view, url("blue"), view.setter(), view.done());
+  ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+  const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/images";
+  ASSERT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
+  EXPECT_EQ(QFile::permissions(dir) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+            QFileDevice::Permissions());
 }
 
 TEST_F(ImageLoaderTest, FailuresKeepThePlaceholder) {

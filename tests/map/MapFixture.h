@@ -101,10 +101,11 @@ class MapViewFixture : public ::testing::Test {
     view_.reset();
     ui::Animation::setSpeed(previousSpeed_);
   }
-  map::MapView* makeView(QSizeF size = QSizeF(375, 603)) {
+  // Tiles are requested from the moment the view is shown.
+  map::MapView* makeView(QSizeF size = QSizeF(375, 603), bool shown = true) {
     view_ = std::make_unique<map::MapView>(QRectF(QPointF(0, 0), size));
     view_->setDelegate(&recorder_);
-    view_->show();
+    if (shown) view_->show();
     return view_.get();
   }
 

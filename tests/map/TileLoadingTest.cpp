@@ -43,8 +43,10 @@ class TileLoadingTest : public MapViewFixture {
 };
 
 TEST_F(TileLoadingTest, OnlyTheVisibleTilesAreRequested) {
-  map::MapView* view = makeView();
+  map::MapView* view = makeView(QSizeF(375, 603), false);
   view->setCenterAndZoom({30.28, 120.135}, 15, false);
+  EXPECT_EQ(view->tileLoader()->startedCount(), 0);  // nothing while hidden
+  view->show();
   ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); }));
   const auto visible = view->visibleTiles();
   // 375 × 603 points cover 2–3 columns and 3–4 rows of 256-point tiles.

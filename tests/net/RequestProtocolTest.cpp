@@ -223,6 +223,32 @@ TEST_F(DalTest, ReplyLogHidesThePasswordOfLoginAndRegistration) {
   }
 }
 
+TEST_F(DalTest, ReplyLogHidesMessageIdsCodesAndPasswordsWhereverTheyAre) {
+  const struct {
+    const char* label;
+    const char* name;
+    std::function<quint64()> call;
+    std::string reply;
+    std::vector<const char*> secrets;
+    std::vector<const char*> shown;
+  } cases[] = {
+      // The SMS reply carries the message id as "code".
+      {"sms", "GetPhoneCode", [] { return UserDAL::sharedManager()->getPhoneCode("13800000000"); },
+       R"({"return_code":1,"return_info":"ok","phone":"13800000000","code":"17349M77"})", {"17349M77"},
+       {R"("code":"***")", R"("phone":"13800000000")"}},
+      {"nested", "CloseOrder", [] { return OrderDAL::sharedManager()->closeOrder("O1", "U1"); },
+       R"({"return_code":1,"return_data":{"msg_id":"M42","x":[{"valid_code":"654321","new_pwd":"n3w"}],"code":"O1"}})",
+       {"M42", "654321", "n3w"}, {R"("msg_id":"***")", R"("valid_code":"***")", R"("code":"O1")"}},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    runWith(c.reply, c.name, c.call);
+    for (const char* secret : c.secrets)
+      EXPECT_FALSE(log.text().contains(secret)) << c.label << " leaks " << secret << "\n" << log.text().toStdString();
+    for (const char* text : c.shown) EXPECT_TRUE(log.text().contains(text)) << c.label << ": " << text;
+  }
+}
+
 TEST_F(DalTest, LogsOfGetsAndUploads) {
   const QByteArray jpeg("\xff\xd8\xff\xd9", 4);
   const struct {

@@ -156,7 +156,7 @@ TEST_F(DemoDataTest, EveryOrderTabHasSeveralOrdersOfItsKinds) {
 TEST_F(DemoDataTest, OrdersAndAddressesLieOnThePlacesOfTheTable) {
   auto onTable = [](const QString& addr, double lat, double lng) {
     for (const DemoPlace& p : DemoPlaces::all())
-      if (addr == QString::fromUtf8(p.addr) && std::fabs(p.lat - lat) < 1e-6 && std::fabs(p.lng - lng) < 1e-6) return true;
+      if (addr == p.addr && std::fabs(p.lat - lat) < 1e-6 && std::fabs(p.lng - lng) < 1e-6) return true;
     return false;
   };
   for (const char* state : {"-1", "3", "4", "6"})
@@ -177,6 +177,7 @@ TEST_F(DemoDataTest, OrdersAndAddressesLieOnThePlacesOfTheTable) {
   for (const DemoPlace& p : DemoPlaces::all()) {  // one city: all within a few kilometres of each other
     EXPECT_NEAR(p.lat, DemoPlaces::depot().lat, 0.05) << p.key;
     EXPECT_NEAR(p.lng, DemoPlaces::depot().lng, 0.05) << p.key;
+    EXPECT_TRUE(p.addr.startsWith(DemoPlaces::district()) && p.addr.endsWith(p.name)) << p.key;
   }
 }
 

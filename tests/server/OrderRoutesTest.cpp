@@ -10,8 +10,13 @@ class OrderRoutesTest : public ServerFixture {
   QJsonArray orders(const std::string& state, int page = 1, const std::string& user = kDemoUser) {
     return list("phonec_queryUserOrder.do", {{"state", state}, {"page", std::to_string(page)}, {"user_code", user}});
   }
+  // Booked times are China time (UTC+8), whatever the host's zone.
   static std::string inMinutes(int minutes) {
-    return QDateTime::currentDateTime().addSecs(60 * minutes).toString("yyyy-MM-dd HH:mm").toStdString();
+    return QDateTime::currentDateTimeUtc()
+        .toOffsetFromUtc(8 * 3600)
+        .addSecs(60 * minutes)
+        .toString("yyyy-MM-dd HH:mm")
+        .toStdString();
   }
 };
 
@@ -33,8 +38,12 @@ TEST_F(OrderRoutesTest, PlacedOrderShowsInProgressWithItsFields) {
 
 TEST_F(OrderRoutesTest, RepeatedOrderCodeOfTheSameUserMakesNoSecondOrder) {
   ASSERT_EQ(code(placeOrder("6200")), 1);
-  EXPECT_EQ(code(placeOrder("6200", {{"addr", "另一个地址"}})), 1);
+  EXPECT_EQ(info(placeOrder("6200")), "下单成功") << "the same order again answers as the first time";
+  const QJsonObject changed = placeOrder("6200", {{"addr", "另一个地址"}});
+  EXPECT_EQ(code(changed), 0) << "another order under a used code";
+  EXPECT_EQ(info(changed), "订单编号已被使用，请重新下单");
   EXPECT_EQ(orders("-1").size(), 1);
+  EXPECT_EQ(orders("-1")[0].toObject().value("addr").toString(), "杭州市西湖区文三路1号");
   const QJsonObject other = registerUser("13700000040");
   const std::string otherCode = other.value("return_data").toObject().value("code").toString().toStdString();
   EXPECT_EQ(code(placeOrder("6200", {{"user_code", otherCode}})), 1);

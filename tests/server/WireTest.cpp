@@ -197,10 +197,12 @@ TEST_F(WireTest, SqlMetacharactersAreStoredAndReturnedUnchanged) {
     ASSERT_EQ(code(op("phonec_closeOrder.do", {{"order_code", text}, {"user_code", kDemoUser}})), 1) << text;
 
     const std::string phone = "1360000000" + std::to_string(n);
-    const QJsonObject reg = registerUser(phone, {{"person_name", text}, {"pwd", text}, {"other_invite", ""}});
+    // Passwords are 32 hex digits (the MD5 the app sends), so the text goes in the name.
+    const std::string pwd = "0123456789abcdef0123456789abcde" + std::to_string(n);
+    const QJsonObject reg = registerUser(phone, {{"person_name", text}, {"pwd", pwd}, {"other_invite", ""}});
     ASSERT_EQ(code(reg), 1) << info(reg);
     EXPECT_EQ(reg.value("return_data").toObject().value("person_name").toString().toStdString(), text);
-    EXPECT_EQ(code(op("phonec_login.do", {{"login_name", phone}, {"pwd", text}, {"device_info", text}, {"device_ip", text}})), 1);
+    EXPECT_EQ(code(op("phonec_login.do", {{"login_name", phone}, {"pwd", pwd}, {"device_info", text}, {"device_ip", text}})), 1);
     for (const char* key : {"user_code", "login_name"})
       EXPECT_EQ(code(op(key == std::string("login_name") ? "phonec_login.do" : "phonec_getBeanIntegral.do", {{key, text}, {"pwd", text}})), 0);
     EXPECT_EQ(code(op("phonec_queryOwncards.do", {{"user_code", kDemoUser}, {"state", text}})), 0);

@@ -40,7 +40,9 @@ bool installQtTranslations() {
   static bool installed = false;
   if (installed) return true;
   auto* translator = new QTranslator(QCoreApplication::instance());
-  if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+  // Compiled into the app when the build found them, else Qt's own folder.
+  if (!translator->load(QStringLiteral(":/translations/qtbase_zh_CN")) &&
+      !translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     delete translator;
     return false;

@@ -29,7 +29,8 @@ class ApplicationDelegate : public QObject {
 int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard);
 
 // Loads Qt's own Chinese texts (file dialogs, text field menus, message
-// boxes) from the system's Qt translations; the app calls it at start.
+// boxes) from the copy compiled into the app, else the system's Qt
+// translations; the app calls it at start.
 // Returns whether they are in place.
 bool installQtTranslations();
 

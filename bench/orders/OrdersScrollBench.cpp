@@ -1,0 +1,162 @@
+// Frame time while scrolling the order list through 200 self-sizing order
+// cards: the real list screen (from its scene) loads its 20 pages from the
+// in-process stand-in server, then each frame moves the content offset and
+// renders the screen offscreen into an image. Reports the median and the 99th
+// percentile per frame (target: p99 at most 4 ms).
+#include <benchmark/benchmark.h>
+
+#include <httplib.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "Server.h"
+#include "account/Session.h"
+#include "common/SceneIds.h"
+#include "model/UserModel.h"
+#include "net/ServerConfig.h"
+#include "order/OrdersVC.h"
+#include "storyboards/Storyboards.h"
+#include "ui/lists/RefreshFooter.h"
+#include "ui/navigation/NavigationController.h"
+#include "ui/overlays/ProgressHud.h"
+#include "ui/views/Animation.h"
+
+namespace {
+
+constexpr int kOrders = 200;
+constexpr qreal kStep = 9;  // points per frame: a brisk flick at 60 frames a second
+
+bool waitFor(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 30000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+bool loading(QWidget* view) {
+  for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
+    if (hud->mode() == ui::ProgressHud::Mode::Indeterminate && hud->isShowing()) return true;
+  return false;
+}
+
+// 200 orders of the demo customer in the in-progress states, with addresses
+// and remarks of different lengths so that the cards differ in height.
+bool fillServer(int port) {
+  httplib::Client client("127.0.0.1", port);
+  const char* addrs[] = {"杭州市西湖区文三路90号", "杭州市滨江区江南大道3850号创新大厦地下停车场B2层",
+                         "杭州市余杭区文一西路969号"};
+  const char* remarks[] = {"", "请加满92号汽油", "白色轿车，车牌浙A12345，停在3号门旁边，到了请打电话"};
+  for (int i = 0; i < kOrders; ++i) {
+    const std::string code = "8" + std::to_string(1000000000000000LL + i);
+    httplib::Params params{{"order_code", code}, {"type", i % 3 == 0 ? "1" : "0"},
+                           {"time", i % 3 == 0 ? "2099-01-01 10:00" : ""}, {"addr", addrs[i % 3]},
+                           {"lat", "30.28"}, {"lng", "120.13"}, {"user_code", "U1001"},
+                           {"remark", remarks[(i / 3) % 3]}, {"discount_type", "0"}, {"card_code", ""}};
+    auto res = client.Get("/orvn/phonec_toPreOrder.do", params, httplib::Headers{});
+    if (!res || res->status != 200) return false;
+    const int state = i % 3;
+    if (state > 0 && !client.Post("/admin/order?code=" + code + "&state=" + std::to_string(state), "", "text/plain"))
+      return false;
+  }
+  return true;
+}
+
+void scrollOrders(benchmark::State& state) {
+  const qreal scale = state.range(0);
+  QTemporaryDir dir;
+  server::Options options;
+  options.dbPath = dir.filePath("orvane.db").toStdString();
+  server::Server server(options);
+  if (!server.start() || !fillServer(server.port())) {
+    state.SkipWithError("the stand-in server did not start or take the orders");
+    return;
+  }
+  ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server.port()));
+  UserModel user;
+  user.user_code = QStringLiteral("U1001");
+  user.person_name = QStringLiteral("演示用户");
+  Session::store(user);
+  ui::Animation::setSpeed(0);
+
+  auto* vc = storyboards::instantiate<OrdersVC>(storyboards::kOrders, storyboards::kOrdersVC);
+  ui::NavigationController nav(vc);
+  nav.view()->resize(375, 667 - 49);
+  nav.view()->show();
+  nav.beginAppearanceTransition(true, false);
+  nav.endAppearanceTransition(false);
+  ui::TableView* table = vc->tableView;
+  // Page by page, as the load-more footer does at the end of the list.
+  if (!waitFor([&] { return !loading(vc->view()); })) return state.SkipWithError("no first page");
+  while (vc->list().size() < kOrders) {
+    const qsizetype before = vc->list().size();
+    table->refreshFooter()->resetNoMoreData();
+    vc->pullUp();
+    if (!waitFor([&] { return !loading(vc->view()); }) || vc->list().size() == before)
+      return state.SkipWithError("a page did not load");
+  }
+
+  // All 200 are there: the footer rests (no page 21 while scrolling).
+  table->refreshFooter()->endRefreshingWithNoMoreData();
+  QImage frame((QSizeF(vc->view()->size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(scale);
+  const qreal maxY = table->maxContentOffset().y();
+  std::vector<double> ms;
+  qreal y = 0, dir2 = 1;
+  QElapsedTimer timer;
+  for (auto _ : state) {
+    timer.start();
+    y += dir2 * kStep;
+    if (y >= maxY || y <= 0) {
+      dir2 = -dir2;
+      y = std::clamp<qreal>(y, 0, maxY);
+    }
+    table->setContentOffset({0, y});
+    vc->view()->render(&frame);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    ms.push_back(elapsed);
+    state.SetIterationTime(elapsed / 1e3);
+  }
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
+  state.counters["median_ms"] = pct(0.5);
+  state.counters["p99_ms"] = pct(0.99);
+  state.counters["rows"] = static_cast<double>(vc->list().size());
+  state.counters["content_h"] = table->contentSize().height();
+  state.counters["cells"] = static_cast<double>(table->visibleCells().size() + table->pooledCellCount());
+  Session::clear();
+  server.stop();
+}
+
+// At 1 and 2 pixels per point; enough frames to scroll the 200 cards end to end and back.
+BENCHMARK(scrollOrders)->Arg(1)->Arg(2)->Iterations(12000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QTemporaryDir home(QDir::tempPath() + "/orvane-bench-XXXXXX");
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("orvane");
+  QApplication::setOrganizationName("orvane");
+  storyboards::registerAll();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
