@@ -141,13 +141,18 @@ TEST_F(WebMallTest, FailedLoadHidesItsOverlayAndSaysSo) {
   loginThroughServer();
   showMall();
   ASSERT_TRUE(loaded(web->webView));
+  // Another customer's session while the server is gone: his shop cannot load.
+  selectTab(test_support::kMyTab);
+  base::UserDefaults::Dictionary info = Session::userInfo();
+  info.insert("user_code", "U1002");
+  base::UserDefaults::standard().setDictionary(Session::kUserInfo, info);
   server_->stop();
-  web->btnRefresh->trigger();
+  selectTab(kMallTab);
   ASSERT_TRUE(waitFor([this] { return !toasts(web->view()).isEmpty(); }, 30000));
+  EXPECT_TRUE(toasts(web->view()).contains(WebMallVC::failedText()));
   ASSERT_TRUE(waitFor([this] { return !web->webView->isLoading(); }, 30000));
   settle();
   EXPECT_FALSE(progressShowing(web->view())) << "the failed load's overlay is gone";
-  EXPECT_TRUE(toasts(web->view()).contains(WebMallVC::failedText()));
 }
 
 // --- native mall -------------------------------------------------------------
