@@ -20,6 +20,7 @@ inline constexpr const char* kMy = "My";
 inline constexpr const char* kOther = "Other";
 
 // "Home"
+inline constexpr const char* kHomeVC = "homeVC";
 inline constexpr const char* kAddOilVC2 = "addOilVC2";
 inline constexpr const char* kSignVC = "signVC";
 // "Mall"

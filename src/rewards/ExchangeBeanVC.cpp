@@ -1,0 +1,110 @@
+#include "rewards/ExchangeBeanVC.h"
+
+#include "account/Session.h"
+#include "common/MyUtil.h"
+#include "common/SceneIds.h"
+#include "model/ExchangeBeanModel.h"
+#include "model/ResultArrayModel.h"
+#include "net/GoldBeanIntegralDAL.h"
+#include "rewards/ExchangeBeanCell.h"
+#include "rewards/MakeExchangeBeanVC.h"
+#include "ui/lists/RefreshFooter.h"
+#include "ui/lists/RefreshHeader.h"
+
+ExchangeBeanVC::ExchangeBeanVC() : TableViewController(ui::TableView::Style::Plain) {}
+ExchangeBeanVC::~ExchangeBeanVC() = default;
+
+ExchangeBeanVC* ExchangeBeanVC::pushRecords(ui::NavigationController* nav) {
+  return storyboards::push<ExchangeBeanVC>(nav, storyboards::kMy, storyboards::kExchangeBeanVC);
+}
+
+void ExchangeBeanVC::viewDidLoad() {
+  TableViewController::viewDidLoad();
+  initView();
+}
+
+void ExchangeBeanVC::viewWillAppear(bool animated) {
+  TableViewController::viewWillAppear(animated);
+  initData();
+}
+
+void ExchangeBeanVC::initView() {
+  MyUtil::setExtraCellLineHidden(tableView());
+  tableView()->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
+  tableView()->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+}
+
+void ExchangeBeanVC::initData() {
+  currentPage = 1;
+  user_code = Session::userInfoValue(QStringLiteral("user_code"));
+  loadData();
+}
+
+void ExchangeBeanVC::pullDown() {
+  currentPage = 1;
+  loadData();
+}
+
+void ExchangeBeanVC::pullUp() {
+  currentPage += 1;
+  loadData();
+}
+
+void ExchangeBeanVC::loadData() {
+  const QString code = user_code;
+  const QString page = QString::number(currentPage);
+  ServerRequest(this, GoldBeanIntegralDAL::kQueryExchangeBean)
+      .overlay(view(), QStringLiteral("数据加载中，请稍候"))
+      .replacing(pending_)
+      .onFinished([this](const ResultArrayModel& result) { queryExchangeBeanFinished(result); })
+      .onFailed([this] { queryExchangeBeanFailed(); })
+      .send([code, page] { return GoldBeanIntegralDAL::sharedManager()->queryExchangeBean(code, page); });
+}
+
+void ExchangeBeanVC::queryExchangeBeanFinished(const ResultArrayModel& result) {
+  endRefreshing();
+  if (currentPage == 1) _list.clear();
+  if (result.return_code != 0)
+    _list.append(result.dataAs<ExchangeBeanModel>());
+  else
+    MyUtil::showHud(view(), result.return_info);
+  tableView()->reloadData();
+  const qsizetype received = result.return_data ? result.return_data->size() : 0;
+  if (received < kPageSize)
+    tableView()->refreshFooter()->endRefreshingWithNoMoreData();
+  else
+    tableView()->refreshFooter()->resetNoMoreData();
+}
+
+void ExchangeBeanVC::queryExchangeBeanFailed() {
+  endRefreshing();
+  // The page that failed is asked for again by the next pull-up.
+  if (currentPage > 1) currentPage -= 1;
+  MyUtil::showHud(view(), QStringLiteral("网络异常"));
+}
+
+void ExchangeBeanVC::endRefreshing() {
+  if (ui::RefreshHeader* header = tableView()->refreshHeader()) header->endRefreshing();
+  if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->endRefreshing();
+}
+
+void ExchangeBeanVC::btnExchange_Click() {
+  storyboards::push<MakeExchangeBeanVC>(navigationController(), storyboards::kMy, storyboards::kMakeExchangeBeanVC);
+}
+
+int ExchangeBeanVC::numberOfSectionsInTableView(ui::TableView*) { return 1; }
+
+int ExchangeBeanVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(_list.size()); }
+
+qreal ExchangeBeanVC::heightForRowAtIndexPath(ui::TableView*, const ui::IndexPath&) { return kRowHeight; }
+
+ui::TableViewCell* ExchangeBeanVC::cellForRowAtIndexPath(ui::TableView* table, const ui::IndexPath& indexPath) {
+  ui::TableViewCell* cell = table->dequeueReusableCell(ExchangeBeanCell::kReuseIdentifier, indexPath);
+  if (auto* record = qobject_cast<ExchangeBeanCell*>(cell); record && indexPath.row < _list.size())
+    record->fill(*_list.at(indexPath.row));
+  return cell;
+}
+
+void ExchangeBeanVC::didSelectRowAtIndexPath(ui::TableView* table, const ui::IndexPath& indexPath) {
+  table->deselectRow(indexPath, true);
+}
