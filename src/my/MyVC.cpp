@@ -12,6 +12,8 @@
 #include "my/MyCell.h"
 #include "my/TransparentView.h"
 #include "net/GoldBeanIntegralDAL.h"
+#include "rewards/BeanIntegralDetailVC.h"
+#include "rewards/ExchangeBeanVC.h"
 #include "rewards/GlobalCouponVC.h"
 #include "ui/lists/TableView.h"
 #include "ui/navigation/NavigationController.h"
@@ -234,7 +236,7 @@ void MyVC::openRow(int section, int row) {
       break;
     case 10:
       showBarBeforePush();
-      push<ui::ViewController>(nav, kMy, kExchangeBeanVC);
+      push<ExchangeBeanVC>(nav, kMy, kExchangeBeanVC);
       break;
     case 11:
       toGoldBeadDetail();
@@ -267,18 +269,16 @@ void MyVC::pushLedger(int tag, const QString& title) {
   ui::NavigationController* nav = navigationController();
   if (!nav) return;
   showBarBeforePush();
-  // The ledger screen takes its tag and title as properties until it is
-  // reachable by its own type here.
-  storyboards::push<ui::ViewController>(nav, storyboards::kMy, storyboards::kBeanIntegralDetailVC,
-                                        [&](ui::ViewController* vc) {
-                                          vc->setProperty("tag", tag);
-                                          vc->setProperty("strTitle", title);
-                                        });
+  storyboards::push<BeanIntegralDetailVC>(nav, storyboards::kMy, storyboards::kBeanIntegralDetailVC,
+                                          [&](BeanIntegralDetailVC* vc) {
+                                            vc->tag = tag;
+                                            vc->strTitle = title;
+                                          });
 }
 
-void MyVC::toGoldBeadDetail() { pushLedger(1, QStringLiteral("金豆明细")); }
+void MyVC::toGoldBeadDetail() { pushLedger(BeanIntegralDetailVC::kBeanTag, QStringLiteral("金豆明细")); }
 
-void MyVC::toIntegralDetail() { pushLedger(2, QStringLiteral("积分明细")); }
+void MyVC::toIntegralDetail() { pushLedger(BeanIntegralDetailVC::kIntegralTag, QStringLiteral("积分明细")); }
 
 void MyVC::btnGlodBean_Click() { toGoldBeadDetail(); }
 

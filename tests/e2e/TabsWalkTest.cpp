@@ -1,5 +1,4 @@
-// A walk over the tabs as the demo customer (the Home tab's root is not
-// built yet and is left out), against the stand-in server with
+// A walk over the four tabs as the demo customer, against the stand-in server with
 // its demo data: the customer logs in from the My page, sees his name and
 // balances there and his own points shop on the Mall tab; no tab root is a
 // placeholder or shows an empty box.
@@ -8,6 +7,7 @@
 
 #include "ScreenFixture.h"
 #include "account/LoginVC.h"
+#include "home/HomeVC.h"
 #include "mall/WebMallVC.h"
 #include "my/MyVC.h"
 #include "order/OrdersVC.h"
@@ -38,7 +38,7 @@ class TabsWalkTest : public ScreenFixture {
   }
 };
 
-TEST_F(TabsWalkTest, DemoCustomerWalksMyMallAndOrdersTabs) {
+TEST_F(TabsWalkTest, DemoCustomerWalksAllFourTabs) {
   // My: logged out, the login button opens the login flow.
   selectTab(kMyTab);
   auto* my = qobject_cast<MyVC*>(nav(kMyTab)->rootViewController());
@@ -95,6 +95,16 @@ TEST_F(TabsWalkTest, DemoCustomerWalksMyMallAndOrdersTabs) {
   EXPECT_TRUE(waitForReply(orders->view()));
   expectNoPlaceholder(orders->view(), "Orders");
   saveWindow("walk_orders");
+
+  // Home: the home page with today's price from the server.
+  selectTab(kHomeTab);
+  auto* home = qobject_cast<HomeVC*>(nav(kHomeTab)->rootViewController());
+  ASSERT_NE(home, nullptr);
+  EXPECT_TRUE(waitFor([this] {
+    return !received("phonec_getOilPrice.do").isEmpty() || !received("phonec_getOilPrice2.do").isEmpty();
+  }));
+  expectNoPlaceholder(home->view(), "Home");
+  saveWindow("walk_home");
 
   // Back on My: the page is the same customer's still.
   selectTab(kMyTab);

@@ -15,6 +15,8 @@
 #include "my/MyCell.h"
 #include "my/MyVC.h"
 #include "my/TransparentView.h"
+#include "rewards/BeanIntegralDetailVC.h"
+#include "rewards/ExchangeBeanVC.h"
 #include "rewards/GlobalCouponVC.h"
 #include "ui/lists/TableView.h"
 #include "ui/views/ImageView.h"
@@ -33,10 +35,13 @@ class MyVCTest : public ScreenFixture {
     my = qobject_cast<MyVC*>(myNav_->rootViewController());
     ASSERT_NE(my, nullptr) << "the My tab's root is the My page";
   }
-  // Shows the page again (as a tab switch does).
+  // Shows the page again, as a return from a pushed screen does (no other
+  // tab's requests in between).
   void reappear() {
-    selectTab(test_support::kHomeTab);
-    selectTab(test_support::kMyTab);
+    myNav_->pushViewController(new ui::ViewController, false);
+    settle();
+    myNav_->popViewController(false);
+    settle();
   }
   MyCell* cell(int section, int row) {
     return qobject_cast<MyCell*>(my->tableView()->cellForRowAtIndexPath(ui::IndexPath{section, row}));
@@ -230,6 +235,25 @@ TEST_F(MyVCTest, RowsOpenTheirScreensWithTheirValues) {
   ASSERT_NE(addresses, nullptr);
   EXPECT_EQ(addresses->strTitle, "常用加油地址");
   EXPECT_TRUE(addresses->showDetail);
+  back();
+  EXPECT_NE(qobject_cast<ExchangeBeanVC*>(open(1, 0)), nullptr);
+  back();
+  auto* beans = qobject_cast<BeanIntegralDetailVC*>(open(1, 1));
+  ASSERT_NE(beans, nullptr);
+  EXPECT_EQ(beans->tag, 1);
+  EXPECT_EQ(beans->strTitle, "金豆明细");
+  back();
+  auto* points = qobject_cast<BeanIntegralDetailVC*>(open(1, 2));
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(points->tag, 2);
+  EXPECT_EQ(points->strTitle, "积分明细");
+  back();
+  // The header's balance buttons lead to the same ledgers.
+  tapButton(my->btnIntegral);
+  settle();
+  auto* fromButton = qobject_cast<BeanIntegralDetailVC*>(myNav_->topViewController());
+  ASSERT_NE(fromButton, nullptr);
+  EXPECT_EQ(fromButton->tag, 2);
   back();
 }
 
