@@ -24,12 +24,15 @@ inline constexpr const char* kHomeVC = "homeVC";
 inline constexpr const char* kAddOilVC2 = "addOilVC2";
 inline constexpr const char* kSignVC = "signVC";
 // "Mall"
+inline constexpr const char* kWebMallVC = "webMallVC";
+inline constexpr const char* kMallVC = "mallVC";
 inline constexpr const char* kGoodsDetailVC = "goodsDetailVC";
 // "Orders"
 inline constexpr const char* kOrdersVC = "ordersVC";
 inline constexpr const char* kMakeCommentVC = "makeCommentVC";
 inline constexpr const char* kOrderCancelVC = "orderCancelVC";
 // "My"
+inline constexpr const char* kMyVC = "myVC";
 inline constexpr const char* kMyInfoVC = "myInfoVC";
 inline constexpr const char* kExchangeBeanVC = "exchangeBeanVC";
 inline constexpr const char* kMakeExchangeBeanVC = "makeExchangeBeanVC";

@@ -2,14 +2,8 @@
 // per tab, in the order Home, Mall, Orders, My, with their titles and plain
 // tab images.
 
-#include "account/Session.h"
 #include "app/MainTabBarVC.h"
-#include "common/MyUtil.h"
 #include "storyboards/Storyboards.h"
-#include "ui/views/Button.h"
-#include "ui/views/Colors.h"
-#include "ui/views/Font.h"
-#include "ui/views/Metrics.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/Storyboard.h"
 
@@ -37,28 +31,6 @@ ui::ViewController* makePlainRoot(const QString& title) {
   return vc;
 }
 
-// Temporary, until the My page exists: a row on the My tab's placeholder that
-// opens personal info (or the login flow when logged out).
-void addPersonalInfoRow(ui::ViewController* root) {
-  root->setSceneBuilder([root](ui::View* view) {
-    view->setBackgroundColor(ui::Colors::groupBackground());
-    auto* row = new ui::Button(QRectF(0, 15, ui::metrics::kScreenWidth, 44), view);
-    row->setBackgroundColor(Qt::white);
-    row->setTitle(QStringLiteral("个人信息"));
-    row->setTitleFont(ui::Font::system(16));
-    row->setTitleColor(ui::Colors::text());
-    row->setContentHorizontalAlignment(Qt::AlignLeft);
-    row->setContentEdgeInsets(QMarginsF(15, 0, 0, 0));
-    row->addTarget(root, [root] {
-      if (!Session::isLoggedIn()) {
-        MyUtil::showLoginVC(root);
-        return;
-      }
-      storyboards::push<ui::ViewController>(root->navigationController(), kMy, kMyInfoVC);
-    });
-  });
-}
-
 ui::ViewController* makeMainTabBar() {
   auto* tabs = new MainTabBarVC;
   QList<ui::ViewController*> children;
@@ -66,10 +38,7 @@ ui::ViewController* makeMainTabBar() {
     const QString title = QString::fromUtf8(tab.title);
     ui::Storyboard* board = ui::Storyboard::named(QString::fromLatin1(tab.storyboard));
     ui::ViewController* root = board ? board->instantiateInitial() : nullptr;
-    if (!root) {
-      root = makePlainRoot(title);
-      if (QLatin1String(tab.storyboard) == QLatin1String(kMy)) addPersonalInfoRow(root);
-    }
+    if (!root) root = makePlainRoot(title);
     root->tabBarItem().title = title;
     root->tabBarItem().image = ui::Image::named(QString::fromLatin1(tab.image));
     children.append(new ui::NavigationController(root));

@@ -11,6 +11,7 @@
 #include "account/MyInfoVC.h"
 #include "account/RegVC.h"
 #include "base/Log.h"
+#include "my/MyVC.h"
 #include "ui/views/Label.h"
 
 namespace account_test {
@@ -34,11 +35,11 @@ QString md5(const QString& text) {
 
 class AccountFlowsTest : public AccountFixture {
  protected:
-  // The My tab's entry to personal info (logged out: the login flow).
+  // The My page's "个人中心" row (logged out: the login flow).
   void openPersonalInfo() {
-    ui::Button* row = buttonTitled(myNav_->rootViewController()->view(), "个人信息");
-    ASSERT_NE(row, nullptr);
-    tapButton(row);
+    auto* my = qobject_cast<MyVC*>(myNav_->rootViewController());
+    ASSERT_NE(my, nullptr);
+    my->tableView()->tapRow(ui::IndexPath{0, 0});
     settle();
   }
   void expectSessionOnDisk(const QString& phone) {

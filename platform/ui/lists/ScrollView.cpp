@@ -269,6 +269,27 @@ void ScrollView::applyOffset(const QPointF& o) {
   Q_EMIT didScroll();
 }
 
+void ScrollView::addContentOffsetObserver(QObject* observer, std::function<void(const QPointF&)> handler) {
+  if (!observer || !handler) return;
+  removeContentOffsetObserver(observer);
+  // A connection with the observer as its context ends by itself when either
+  // side is destroyed.
+  connect(this, &ScrollView::contentOffsetChanged, observer, std::move(handler));
+  offsetObservers_.append(observer);
+}
+
+void ScrollView::removeContentOffsetObserver(QObject* observer) {
+  if (!observer) return;
+  offsetObservers_.removeIf([observer](const QPointer<QObject>& o) { return o.isNull() || o == observer; });
+  disconnect(this, &ScrollView::contentOffsetChanged, observer, nullptr);
+}
+
+bool ScrollView::hasContentOffsetObserver(const QObject* observer) const {
+  for (const QPointer<QObject>& o : offsetObservers_)
+    if (o && o == observer) return true;
+  return false;
+}
+
 void ScrollView::updateContentGeometry() {
   // The content view covers the content and everything that can be scrolled
   // into view below and right of it.

@@ -9,7 +9,11 @@
 
 #include <QMarginsF>
 #include <QPointF>
+#include <QList>
+#include <QPointer>
 #include <QSizeF>
+
+#include <functional>
 
 #include "ui/views/View.h"
 
@@ -88,6 +92,13 @@ class ScrollView : public View {
   // the content view; subclasses draw decorations such as separators).
   virtual void drawContentBackground(QPainter& painter, const QRectF& dirty) {}
 
+  // Content-offset observation: `handler` gets the new offset on every change
+  // for as long as both this view and `observer` live; any number of
+  // observers. Observing again replaces the observer's earlier handler.
+  void addContentOffsetObserver(QObject* observer, std::function<void(const QPointF& offset)> handler);
+  void removeContentOffsetObserver(QObject* observer);
+  bool hasContentOffsetObserver(const QObject* observer) const;
+
   // The nearest ScrollView that `view` lies in (the view itself excluded).
   static ScrollView* enclosingScrollView(const QWidget* view);
 
@@ -140,6 +151,7 @@ class ScrollView : public View {
   base::Timer* indicatorFade_ = nullptr;
   RefreshHeader* header_ = nullptr;
   RefreshFooter* footer_ = nullptr;
+  QList<QPointer<QObject>> offsetObservers_;
 };
 
 }  // namespace ui

@@ -39,6 +39,7 @@ class NavigationBar : public View {
   void setTranslucent(bool translucent);
   bool isTranslucent() const;
   void setShadowImageHidden(bool hidden);
+  bool isShadowImageHidden() const { return shadowHidden_; }
 
   // Shows `item`; the back arrow when `showsBack` and the item has no left button.
   void setItem(NavigationItem* item, bool showsBack);

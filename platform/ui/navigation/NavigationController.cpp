@@ -214,9 +214,13 @@ void NavigationController::layoutContent() {
   View* root = view();
   bar_->setVisible(!barHidden_);
   bar_->setFrame(QRectF(0, 0, root->width(), metrics::kTopBarsHeight));
-  const qreal top = barHidden_ ? 0 : metrics::kTopBarsHeight;
-  if (ViewController* c = topViewController())
-    c->view()->setFrame(QRectF(0, top, root->width(), std::max<qreal>(0, root->height() - top)));
+  ViewController* c = topViewController();
+  // A screen marked "extendsUnderTopBar" (see widgets::NavigationBarColor)
+  // starts at the top edge, its content running under a see-through bar.
+  const bool underBar = c && c->property("extendsUnderTopBar").toBool();
+  const qreal top = barHidden_ || underBar ? 0 : metrics::kTopBarsHeight;
+  if (c) c->view()->setFrame(QRectF(0, top, root->width(), std::max<qreal>(0, root->height() - top)));
+  bar_->raise();
 }
 
 }  // namespace ui

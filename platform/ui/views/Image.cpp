@@ -49,6 +49,10 @@ Image Image::named(const QString& name) {
     image = Image(QImage(base + ".png"), 1.0);
   } else if (QFile::exists(base + ".jpg")) {
     image = Image(QImage(base + ".jpg"), 1.0);
+  } else if (const int dot = name.lastIndexOf('.'); dot > 0) {
+    // A name given with its file type ("h1.jpg") finds the picture under its
+    // bare name in any of the formats above.
+    image = named(name.left(dot));
   }
   cache.insert(name, image);
   return image;

@@ -1,0 +1,5 @@
+#include "mall/MallCell.h"
+
+MallCell::MallCell() : ui::CollectionViewCell(kIdentifier) {}
+
+MallCell::~MallCell() = default;

@@ -1,0 +1,136 @@
+#include "mall/WebMallVC.h"
+
+#include <QUrl>
+
+#include "account/Session.h"
+#include "base/Log.h"
+#include "common/MyUtil.h"
+#include "ui/overlays/ProgressHud.h"
+#include "ui/views/Button.h"
+#include "ui/views/Colors.h"
+#include "ui/views/Font.h"
+#include "ui/views/Metrics.h"
+#include "web/WebPageLink.h"
+
+namespace {
+constexpr qreal kLoginWidth = 150;
+constexpr qreal kLoginHeight = 40;
+constexpr qreal kLoginRadius = 3;
+}  // namespace
+
+WebMallVC::WebMallVC(QObject* parent) : ViewController(parent) {}
+
+WebMallVC::~WebMallVC() = default;
+
+void WebMallVC::viewDidLoad() {
+  ViewController::viewDidLoad();
+  initView();
+  initData();
+}
+
+void WebMallVC::initView() {
+  if (webView) {
+    webView->setBackgroundColor(Qt::transparent);
+    webView->setDelegate(this);
+  }
+  auto* cover = new ui::View(view()->bounds(), view());
+  cover->setBackgroundColor(ui::Colors::groupBackground());
+  const qreal w = ui::metrics::kScreenWidth, h = ui::metrics::kScreenHeight;
+  auto* login = new ui::Button(
+      QRectF((w - kLoginWidth) / 2, (h - kLoginHeight) / 2, kLoginWidth, kLoginHeight), cover);
+  login->setBackgroundColor(ui::Colors::groupBackground());
+  login->setTitle(QStringLiteral("立刻登录"));
+  login->setTitleFont(ui::Font::system(16));
+  login->setTitleColor(ui::Colors::accent());
+  login->setCornerRadius(kLoginRadius);
+  login->setClipsToBounds(true);
+  login->setBorder(1, ui::Colors::accent());
+  login->addTarget(this, [this] { btnToLogin_Click(); });
+  cover->hide();
+  viewCover_ = cover;
+  btnToLogin_ = login;
+  rightButton_ = navigationItem()->rightBarButtonItem();
+  leftButton_ = navigationItem()->leftBarButtonItem();
+}
+
+void WebMallVC::initData() {
+  if (Session::isLoggedIn()) {
+    nextTimeNeedRefresh_ = false;
+    loadShop();
+  } else {
+    nextTimeNeedRefresh_ = true;
+  }
+}
+
+QString WebMallVC::shopUrl(const QString& userCode) {
+  return WebPageLink::serverPage(QStringLiteral("phone_toIosShop.do"), {{QStringLiteral("user_code"), userCode}});
+}
+
+void WebMallVC::loadShop() {
+  loadedUserCode_ = Session::userInfoValue(QStringLiteral("user_code"));
+  const QString url = shopUrl(loadedUserCode_);
+  base::log(url);
+  if (webView) webView->loadRequest(QUrl(url));
+}
+
+void WebMallVC::viewWillAppear(bool animated) {
+  ViewController::viewWillAppear(animated);
+  if (!Session::isLoggedIn()) {
+    if (viewCover_) {
+      viewCover_->setFrame(view()->bounds());
+      viewCover_->show();
+      viewCover_->raise();
+    }
+    if (webView) webView->loadRequest(QUrl(QStringLiteral("about:blank")));
+    nextTimeNeedRefresh_ = true;
+    loadedUserCode_.clear();
+    // Kept by the screen, so that taking them off the bar does not delete them.
+    if (rightButton_) rightButton_->setParent(this);
+    if (leftButton_) leftButton_->setParent(this);
+    navigationItem()->setRightBarButtonItem(nullptr);
+    navigationItem()->setLeftBarButtonItem(nullptr);
+    return;
+  }
+  // Another customer logged in since the page was loaded: his shop, not the
+  // previous customer's.
+  if (Session::userInfoValue(QStringLiteral("user_code")) != loadedUserCode_) nextTimeNeedRefresh_ = true;
+  if (!nextTimeNeedRefresh_) return;
+  if (viewCover_) viewCover_->hide();
+  loadShop();
+  nextTimeNeedRefresh_ = false;
+  navigationItem()->setRightBarButtonItem(rightButton_);
+  navigationItem()->setLeftBarButtonItem(leftButton_);
+}
+
+void WebMallVC::btnToLogin_Click() { MyUtil::showLoginVC(this); }
+
+void WebMallVC::btnBack_Click() {
+  if (!webView) return;
+  if (webView->canGoBack())
+    webView->goBack();
+  else
+    webView->reload();
+}
+
+void WebMallVC::btnRefresh_Click() {
+  if (webView) webView->reload();
+}
+
+void WebMallVC::webViewDidStartLoad(ui::WebView*) {
+  ui::ProgressHud* hud = ui::ProgressHud::showHUDAddedTo(view(), true);
+  hud->setLabelText(loadingText());
+}
+
+void WebMallVC::webViewDidFinishLoad(ui::WebView*) { hideOneOverlay(); }
+
+void WebMallVC::didFailLoadWithError(ui::WebView* web, const QString& error) {
+  hideOneOverlay();
+  base::log(QStringLiteral("WebMallVC: load failed: %1").arg(error));
+  // A page replaced by the next one, or the blank page of the logged-out
+  // look, is no failure the customer needs to hear of.
+  if (web && web->isLoading()) return;
+  if (!Session::isLoggedIn()) return;
+  MyUtil::showHud(view(), failedText());
+}
+
+void WebMallVC::hideOneOverlay() { ui::ProgressHud::hideHUDForView(view(), true); }

@@ -1,0 +1,5 @@
+#include "my/MyCell.h"
+
+MyCell::MyCell() : ui::TableViewCell(Style::Default, kIdentifier) {}
+
+MyCell::~MyCell() = default;
