@@ -31,6 +31,8 @@ class AccountFixture : public test_support::ScreenFixture {
   Screen* pushMy(const QString& identifier) {
     auto* screen = qobject_cast<Screen*>(ui::Storyboard::named("My")->instantiate(identifier));
     if (!screen) return nullptr;
+    // The My page shows its hidden bar again before each push.
+    myNav_->setNavigationBarHidden(false, false);
     myNav_->pushViewController(screen, true);
     settle();
     return screen;

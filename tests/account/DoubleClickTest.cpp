@@ -8,6 +8,9 @@
 #include "WindowInput.h"
 #include "account/ChangePwdVC.h"
 #include "account/MyInfoVC.h"
+#include "my/MyVC.h"
+#include "ui/lists/TableView.h"
+#include "ui/lists/TableViewCell.h"
 #include "ui/navigation/NavigationBar.h"
 
 namespace account_test {
@@ -30,7 +33,9 @@ class DoubleClickTest : public AccountFixture {
 
 TEST_F(DoubleClickTest, DoubleClickOnThePersonalInfoRowOpensOneScreen) {
   animateTransitions();
-  ui::Button* row = buttonTitled(myNav_->rootViewController()->view(), QStringLiteral("个人信息"));
+  auto* my = qobject_cast<MyVC*>(myNav_->rootViewController());
+  ASSERT_NE(my, nullptr);
+  ui::TableViewCell* row = my->tableView()->cellForRowAtIndexPath(ui::IndexPath{0, 0});  // "个人中心"
   ASSERT_NE(row, nullptr);
   ui::test::doubleClickInWindow(row);
   EXPECT_TRUE(window_->isInTransition());
@@ -41,8 +46,10 @@ TEST_F(DoubleClickTest, DoubleClickOnThePersonalInfoRowOpensOneScreen) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->view()->x(), 0) << "the screen slid all the way in";
   EXPECT_EQ(tabs_->presentedViewController(), nullptr);
-  // Once it is in, the same place takes clicks again (the row under it opens the next screen).
-  ui::test::clickInWindow(window_.get(), row->mapTo(window_.get(), QRectF(row->rect()).center()));
+  // Once it is in, clicks work again: the password row opens the next screen.
+  ui::TableViewCell* pwdRow = info->tableView()->cellForRowAtIndexPath(ui::IndexPath{1, 0});
+  ASSERT_NE(pwdRow, nullptr);
+  ui::test::clickInWindow(window_.get(), pwdRow->mapTo(window_.get(), QRectF(pwdRow->rect()).center()));
   finishTransitions();
   EXPECT_EQ(myNav_->viewControllers().size(), 3) << "clicks work again after the transition";
 }

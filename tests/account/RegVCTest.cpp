@@ -188,6 +188,8 @@ TEST_F(RegVCTest, FailedCodeRequestShowsNetworkToast) {
 }
 
 TEST_F(RegVCTest, CountdownOutlivesTheScreenWithoutKeepingIt) {
+  // Other views on screen may keep timers of their own; the countdown's are counted above them.
+  const std::size_t others = clock_.clock().pendingCount();
   requestCode(kNewPhone);
   QPointer<RegVC> screen(reg);
   QPointer<ui::Button> button(reg->btnGetVCode);
@@ -195,10 +197,10 @@ TEST_F(RegVCTest, CountdownOutlivesTheScreenWithoutKeepingIt) {
   settle();
   EXPECT_TRUE(screen.isNull()) << "leaving the screen releases it";
   EXPECT_TRUE(button.isNull());
-  EXPECT_GT(clock_.clock().pendingCount(), 0u) << "the countdown still runs";
+  EXPECT_GT(clock_.clock().pendingCount(), others) << "the countdown still runs";
   advance(61);  // runs out without touching the gone button
   settle();
-  EXPECT_EQ(clock_.clock().pendingCount(), 0u);
+  EXPECT_EQ(clock_.clock().pendingCount(), others);
 }
 
 TEST_F(RegVCTest, Screenshot) {

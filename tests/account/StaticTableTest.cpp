@@ -55,11 +55,21 @@ TEST_F(NickNameTest, FieldTakesTheKeyboardAndSavingSendsNothing) {
   ASSERT_NE(nick->txtNickName, nullptr);
   EXPECT_TRUE(nick->txtNickName->isFirstResponder());
   enter(nick->txtNickName, "小王");
+  // Other tabs' pages may have asked the server for their data; saving adds
+  // no request of the app (the admin surface's own reads are not counted).
+  auto appRequests = [this] {
+    int n = 0;
+    for (const QJsonValue& v : adminGet("/admin/requests").value("requests").toArray())
+      if (v.toObject().value("path").toString().contains("/orvn/")) ++n;
+    return n;
+  };
+  settle();
+  const int before = appRequests();
   nick->navigationItem()->rightBarButtonItem()->trigger();
   settle();
   EXPECT_EQ(myNav_->topViewController(), nick);
   EXPECT_TRUE(toasts(nick->view()).isEmpty());
-  EXPECT_TRUE(adminGet("/admin/requests").value("requests").toArray().isEmpty());
+  EXPECT_EQ(appRequests(), before);
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ class OrderFixture : public test_support::ScreenFixture {
     homeNav_ = qobject_cast<ui::NavigationController*>(tabs_->selectedViewController());
     ASSERT_NE(homeNav_, nullptr);
     settle();
+    // The home page asks for today's price under the same name as the form;
+    // its answer lands before a test starts counting.
+    ASSERT_TRUE(waitFor([this] { return replies("GetOilPrice") >= 1; }));
+    settle();
     if (logsInAtStart()) loginThroughServer();
   }
   // The demo customer is logged in before each test unless a test logs in itself.

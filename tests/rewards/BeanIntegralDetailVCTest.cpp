@@ -22,6 +22,7 @@ class LedgerTest : public HomeFixture {
     settle();
   }
   BeanIntegralDetailVC* open(int tag) {
+    myNav_->setNavigationBarHidden(false, false);  // as the My page does before each push
     ledger = BeanIntegralDetailVC::pushLedger(myNav_, tag);
     settle();
     return ledger;

@@ -23,6 +23,7 @@ class ExchangeTest : public HomeFixture {
     settle();
   }
   ExchangeBeanVC* openRecords() {
+    myNav_->setNavigationBarHidden(false, false);  // as the My page does before each push
     records = ExchangeBeanVC::pushRecords(myNav_);
     settle();
     if (records) waitForReply(records->view());
