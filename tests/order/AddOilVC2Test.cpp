@@ -347,6 +347,7 @@ TEST_F(AddOilVC2Test, OnlyTheLatestPriceRequestIsAnswered) {
   auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
   ASSERT_NE(form, nullptr);
   form->type = "1";
+  homeNav_->setNavigationBarHidden(false, false);  // as the home page does before each push
   homeNav_->pushViewController(form, true);
   // A time inside the sale is confirmed while the load's price request is pending.
   form->determine(QDateTime(start, QTime(10, 0)));

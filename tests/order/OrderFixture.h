@@ -94,6 +94,7 @@ class OrderFixture : public test_support::ScreenFixture {
     auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
     if (!form) return nullptr;
     form->type = type;
+    homeNav_->setNavigationBarHidden(false, false);  // as the home page does before each push
     homeNav_->pushViewController(form, true);
     settle();
     if (!waitForReplies("GetOilPrice", before + 1)) return nullptr;
