@@ -344,6 +344,7 @@ TEST_F(AddOilVC2Test, OnlyTheLatestPriceRequestIsAnswered) {
   withoutUsableCoupons();
   const QDate start = QDate::currentDate().addDays(3);
   setPrice(6.5, 5.8, start.toString("yyyy-MM-dd"), start.toString("yyyy-MM-dd"));
+  const int answeredBefore = replies("GetOilPrice");  // the home page's own
   auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
   ASSERT_NE(form, nullptr);
   form->type = "1";
@@ -351,7 +352,7 @@ TEST_F(AddOilVC2Test, OnlyTheLatestPriceRequestIsAnswered) {
   homeNav_->pushViewController(form, true);
   // A time inside the sale is confirmed while the load's price request is pending.
   form->determine(QDateTime(start, QTime(10, 0)));
-  ASSERT_TRUE(waitForReplies("GetOilPrice", 2)) << "both requests are answered";
+  ASSERT_TRUE(waitForReplies("GetOilPrice", answeredBefore + 2)) << "both requests are answered";
   settle();
   EXPECT_EQ(priceText(form), "5.80 元/升");
   // Handled twice, the sale would toast twice.
