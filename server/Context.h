@@ -1,6 +1,7 @@
 #pragma once
 // What every route of one running server shares: the database, the clock, the
-// armed faults, the request log and the image folder.
+// armed faults, the request log, the image folder, the pool of threads that
+// compute password hashes and the limit of logins per peer address.
 #include <QString>
 
 #include <map>
@@ -9,6 +10,8 @@
 #include "Clock.h"
 #include "Database.h"
 #include "Faults.h"
+#include "HashPool.h"
+#include "RateLimiter.h"
 #include "RequestLog.h"
 
 namespace server {
@@ -19,6 +22,8 @@ struct Context {
   Faults faults;
   RequestLog log;
   QString imageDir;  // absolute, existing
+  HashPool hashes;
+  RateLimiter logins;
   std::map<std::string, std::string> methods;  // path -> the one method it answers; filled before serving
 };
 

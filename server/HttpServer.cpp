@@ -14,35 +14,72 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 namespace server {
 
 using SteadyClock = std::chrono::steady_clock;
 
 struct HttpServer::Connection {
+  enum class Phase {
+    First,    // accepted, its first request not yet whole
+    Idle,     // kept alive, nothing of the next request yet
+    Header,   // part of a later request's header has arrived
+    Body,     // a whole header, part of its body
+    Closing,  // refused: the answer is sent, what the peer still sends is dropped
+  };
+  enum class Framing { None, Length, Chunked };
+
   int fd = -1;
   std::string in;  // received bytes; those before `pos` are consumed
   size_t pos = 0;
-  SteadyClock::time_point since;  // idle since, or first byte of the header since
-  bool started = false;           // part of a request has arrived
+  Phase phase = Phase::First;
+  SteadyClock::time_point since;  // when the phase began (accept for First)
   std::string remoteIp, localIp;
   int remotePort = 0, localPort = 0;
 
+  // The request at the front of pending(), as far as it has been examined
+  // (offsets into pending()).
+  size_t headerScan = 0;  // where the search for the header's end goes on
+  size_t headerEnd = 0;   // just past the header's blank line; 0 until it has arrived
+  Framing framing = Framing::None;
+  size_t requestEnd = 0;  // with Length, as declared; with Chunked, once the last chunk is here
+  size_t chunkAt = 0;     // the next chunk's size line (or trailer line)
+  size_t bodyBytes = 0;   // chunk data counted so far
+  bool lastChunk = false;
+
   std::string_view pending() const { return std::string_view(in).substr(pos); }
-  bool headerComplete() const { return pending().find("\r\n\r\n") != std::string_view::npos; }
   void compact() {
     if (pos == 0) return;
     in.erase(0, pos);
     pos = 0;
   }
+  void nextRequest() {
+    headerScan = headerEnd = requestEnd = chunkAt = bodyBytes = 0;
+    framing = Framing::None;
+    lastChunk = false;
+  }
 };
 
 namespace {
 
+using Connection = HttpServer::Connection;
+using Phase = Connection::Phase;
+
 constexpr size_t kMaxHeader = 32 * 1024;
+constexpr size_t kMaxHeaderFields = 100;
+constexpr size_t kMaxHeaderLine = 8 * 1024;  // as httplib's own limit
+constexpr size_t kMaxChunkLine = 1024;
 constexpr size_t kReadChunk = 16 * 1024;
+constexpr size_t kReadBudget = 1024 * 1024;  // read from one connection per event
 constexpr size_t kWriteChunk = 64 * 1024;
 constexpr int kPollTickMs = 50;
+constexpr std::chrono::milliseconds kLinger{1000};  // dropping input after a refusal
+// A worker reads from the socket only when httplib wants more than the poll
+// thread saw as the request (a transfer coding other than chunked).
+constexpr std::chrono::milliseconds kWorkerRead{2000};
+constexpr std::chrono::milliseconds kWorkerRequest{30000};
 
 // Runs each accepted socket's task at once on the accepting thread: the task
 // only hands the socket to the poll thread.
@@ -69,25 +106,195 @@ bool iequalsPrefix(std::string_view line, std::string_view name) {
   return true;
 }
 
-// A request of a body method that declares no body length has none: say so,
-// so that the parser does not wait for the peer to close.
-void declareEmptyBody(HttpServer::Connection& c);
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+// The header's field lines (after the request line), each without its CRLF.
+template <typename Fn>
+void forEachField(std::string_view head, Fn fn) {
+  size_t line = head.find("\r\n");
+  while (line != std::string_view::npos && line + 2 < head.size()) {
+    const size_t start = line + 2;
+    line = head.find("\r\n", start);
+    if (!fn(start, head.substr(start, (line == std::string_view::npos ? head.size() : line) - start))) return;
+  }
+}
+
+// Offset (in `head`) of the first field called `name` (lower case), and its value.
+std::optional<size_t> field(std::string_view head, std::string_view name, std::string_view* value) {
+  std::optional<size_t> found;
+  forEachField(head, [&](size_t at, std::string_view line) {
+    if (line.size() > name.size() && line[name.size()] == ':' && iequalsPrefix(line, name)) {
+      *value = trimmed(line.substr(name.size() + 1));
+      found = at;
+      return false;
+    }
+    return true;
+  });
+  return found;
+}
+
+bool fieldsFit(std::string_view head) {
+  size_t count = 0;
+  bool fit = true;
+  forEachField(head, [&](size_t, std::string_view line) {
+    fit = ++count <= kMaxHeaderFields && line.size() + 2 <= kMaxHeaderLine;
+    return fit;
+  });
+  return fit;
+}
+
+bool parseLength(std::string_view text, size_t* length) {
+  if (text.empty() || text.size() > 15) return false;
+  size_t n = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return false;
+    n = n * 10 + static_cast<size_t>(ch - '0');
+  }
+  *length = n;
+  return true;
+}
+
+int hexDigit(char ch) {
+  if (ch >= '0' && ch <= '9') return ch - '0';
+  if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+  if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+  return -1;
+}
+
+void sendAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+}
+
+enum class Verdict { More, Whole, HeaderTooLarge, BodyTooLarge, BadBody };
+
+// The header has just arrived whole (ending at `end`, its blank line
+// excluded): settles what httplib would otherwise wait for, and how the body
+// is framed.
+Verdict headerArrived(Connection& c, size_t end, size_t maxBody) {
+  std::string_view head = c.pending().substr(0, end + 2);
+  const size_t space = head.find(' ');
+  const std::string_view method = head.substr(0, space == std::string_view::npos ? 0 : space);
+  std::string_view value;
+  const bool declared = field(head, "content-length", &value) || field(head, "transfer-encoding", &value);
+  // A request of a body method that declares no body length has none: say so,
+  // so that the parser does not wait for the peer to close.
+  if (!declared && (method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE"))
+    c.in.insert(c.pos + end + 2, "Content-Length: 0\r\n");
+  // An Expect is answered here (100 Continue while the body is awaited); the
+  // field is renamed so that httplib does not answer it again.
+  bool expects = false;
+  if (const auto at = field(c.pending().substr(0, end + 2), "expect", &value)) {
+    c.in.insert(c.pos + *at, "X-Answered-");
+    expects = true;
+  }
+  const std::string_view p = c.pending();
+  c.headerEnd = p.find("\r\n\r\n") + 4;
+  head = p.substr(0, c.headerEnd - 2);
+
+  if (field(head, "transfer-encoding", &value)) {
+    if (value.size() == 7 && iequalsPrefix(value, "chunked")) {
+      c.framing = Connection::Framing::Chunked;
+      c.chunkAt = c.headerEnd;
+    } else {
+      c.framing = Connection::Framing::None;  // httplib reads (or refuses) other codings itself
+      c.requestEnd = c.headerEnd;
+    }
+  } else if (field(head, "content-length", &value)) {
+    size_t length = 0;
+    if (!parseLength(value, &length)) return Verdict::BadBody;
+    if (length > maxBody) return Verdict::BodyTooLarge;
+    c.framing = Connection::Framing::Length;
+    c.requestEnd = c.headerEnd + length;
+  } else {
+    c.framing = Connection::Framing::None;
+    c.requestEnd = c.headerEnd;
+  }
+  const bool bodyAwaited = c.framing == Connection::Framing::Chunked || c.pending().size() < c.requestEnd;
+  if (expects && bodyAwaited) sendAll(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+  return Verdict::More;
+}
+
+// How far the chunks of a chunked body have arrived.
+Verdict chunksArrived(Connection& c, size_t maxBody) {
+  std::string_view p = c.pending();
+  for (;;) {
+    const size_t eol = p.find("\r\n", c.chunkAt);
+    if (eol == std::string_view::npos) return p.size() - c.chunkAt > kMaxChunkLine ? Verdict::BadBody : Verdict::More;
+    if (c.lastChunk) {  // trailer fields, up to a blank line
+      if (eol == c.chunkAt) {
+        c.requestEnd = eol + 2;
+        return Verdict::Whole;
+      }
+      if (eol - c.chunkAt > kMaxHeaderLine) return Verdict::HeaderTooLarge;
+      // Dropped: httplib takes a blank line only after the last chunk, and no
+      // operation reads trailer fields.
+      c.in.erase(c.pos + c.chunkAt, eol + 2 - c.chunkAt);
+      p = c.pending();
+      continue;
+    }
+    const std::string_view line = p.substr(c.chunkAt, eol - c.chunkAt);
+    size_t size = 0, digits = 0;
+    for (; digits < line.size() && hexDigit(line[digits]) >= 0; ++digits) {
+      size = size * 16 + static_cast<size_t>(hexDigit(line[digits]));
+      if (size > maxBody - c.bodyBytes) return Verdict::BodyTooLarge;
+    }
+    if (digits == 0) return Verdict::BadBody;
+    if (size == 0) {
+      c.lastChunk = true;
+      c.chunkAt = eol + 2;
+      continue;
+    }
+    const size_t next = eol + 2 + size + 2;
+    if (p.size() < next) return Verdict::More;
+    if (p.substr(next - 2, 2) != "\r\n") return Verdict::BadBody;
+    c.bodyBytes += size;
+    c.chunkAt = next;
+  }
+}
+
+// Whether the request at the front of the connection's input has arrived
+// whole, or why it is refused.
+Verdict examine(Connection& c, size_t maxBody) {
+  if (c.headerEnd == 0) {
+    const std::string_view p = c.pending();
+    const size_t end = p.find("\r\n\r\n", c.headerScan >= 3 ? c.headerScan - 3 : 0);
+    if (end == std::string_view::npos) {
+      c.headerScan = p.size();
+      return p.size() > kMaxHeader ? Verdict::HeaderTooLarge : Verdict::More;
+    }
+    if (end + 4 > kMaxHeader || !fieldsFit(p.substr(0, end + 2))) return Verdict::HeaderTooLarge;
+    const Verdict v = headerArrived(c, end, maxBody);
+    if (v != Verdict::More) return v;
+  }
+  if (c.framing == Connection::Framing::Chunked) {
+    const Verdict v = chunksArrived(c, maxBody);
+    // Chunk framing may take more room than the data it frames, within reason.
+    if (v == Verdict::More && c.pending().size() > c.headerEnd + 2 * maxBody + kMaxHeader) return Verdict::BodyTooLarge;
+    return v;
+  }
+  return c.pending().size() >= c.requestEnd ? Verdict::Whole : Verdict::More;
+}
 
 int millisLeft(SteadyClock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
   return static_cast<int>(std::max<long long>(0, left));
 }
 
-// The connection as httplib's request parser reads and writes it: reads come
-// from what the poll thread already received, then from the socket (each wait
-// at most the read limit, all of them within the request's deadline); writes
-// are gathered and sent at the end of the answer.
 class ConnectionStream : public httplib::Stream {
  public:
   ConnectionStream(HttpServer::Connection& c, const HttpServer::Limits& limits)
-      : c_(c), limits_(limits), deadline_(SteadyClock::now() + limits.request) {}
+      : c_(c), limits_(limits), deadline_(SteadyClock::now() + kWorkerRequest) {}
 
-  bool is_readable() const override { return !c_.pending().empty() || waitFor(POLLIN, limits_.read); }
+  bool is_readable() const override { return !c_.pending().empty() || waitFor(POLLIN, kWorkerRead); }
   bool is_writable() const override { return waitFor(POLLOUT, limits_.write); }
 
   ssize_t read(char* ptr, size_t size) override {
@@ -162,7 +369,7 @@ class ConnectionStream : public httplib::Stream {
       c_.in.clear();
       if (errno == EINTR) continue;
       if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-      if (!waitFor(POLLIN, limits_.read)) return -1;
+      if (!waitFor(POLLIN, kWorkerRead)) return -1;
     }
   }
 
@@ -172,22 +379,12 @@ class ConnectionStream : public httplib::Stream {
   std::string out_;
 };
 
-void declareEmptyBody(HttpServer::Connection& c) {
-  const std::string_view pending = c.pending();
-  const size_t end = pending.find("\r\n\r\n");
-  if (end == std::string_view::npos) return;
-  const std::string_view head = pending.substr(0, end + 2);
-  const size_t space = head.find(' ');
-  if (space == std::string_view::npos) return;
-  const std::string_view method = head.substr(0, space);
-  if (method != "POST" && method != "PUT" && method != "PATCH" && method != "DELETE") return;
-  size_t line = head.find("\r\n");
-  while (line != std::string_view::npos && line + 2 < head.size()) {
-    const std::string_view rest = head.substr(line + 2);
-    if (iequalsPrefix(rest, "content-length:") || iequalsPrefix(rest, "transfer-encoding:")) return;
-    line = head.find("\r\n", line + 2);
+const char* refusalText(int status) {
+  switch (status) {
+    case 413: return "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    default: return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
   }
-  c.in.insert(c.pos + end + 2, "Content-Length: 0\r\n");
 }
 
 }  // namespace
@@ -206,6 +403,7 @@ HttpServer::HttpServer(Limits limits) : limits_(limits) {
   });
   set_keep_alive_timeout(std::max<time_t>(1, limits_.idle.count() / 1000));
   set_keep_alive_max_count(1000000);
+  set_payload_max_length(limits_.maxBody);
 }
 
 HttpServer::~HttpServer() { shutdown(); }
@@ -282,25 +480,39 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
   if (getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) address(addr, len, &c->localIp, &c->localPort);
   {
     std::lock_guard lock(mutex_);
+    int& fromPeer = perPeer_[c->remoteIp];
+    if (fromPeer >= limits_.perPeer || static_cast<int>(all_.size()) >= limits_.total) {
+      if (fromPeer == 0) perPeer_.erase(c->remoteIp);
+      ::close(sock);
+      delete c;
+      return false;
+    }
+    ++fromPeer;
     all_.insert(c);
     waiting_.insert(c);
+    epoll_event ev{};
+    ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+    ev.data.ptr = c;
+    epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &ev);
   }
-  epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-  ev.data.ptr = c;
-  epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &ev);
   return true;
 }
 
 bool HttpServer::readAvailable(Connection* c) {
   c->compact();
-  for (;;) {
+  // A request holds at most its header, its body and the chunk framing of
+  // that; what lies beyond waits in the socket. Each call reads a bounded
+  // amount, so that one fast sender cannot hold the poll thread (epoll reports
+  // the rest again).
+  const size_t cap = kMaxHeader + 2 * limits_.maxBody + kReadChunk;
+  for (size_t budget = kReadBudget; budget > 0 && c->in.size() < cap;) {
     const size_t old = c->in.size();
     c->in.resize(old + kReadChunk);
     const ssize_t n = ::recv(c->fd, c->in.data() + old, kReadChunk, 0);
     if (n > 0) {
       c->in.resize(old + static_cast<size_t>(n));
-      if (c->in.size() > kMaxHeader) return true;
+      if (c->phase == Phase::Closing) c->in.clear();
+      budget -= std::min(budget, static_cast<size_t>(n));
       continue;
     }
     c->in.resize(old);
@@ -308,17 +520,61 @@ bool HttpServer::readAvailable(Connection* c) {
     if (errno == EINTR) continue;
     return errno == EAGAIN || errno == EWOULDBLOCK;
   }
+  return true;
+}
+
+bool HttpServer::advance(Connection* c, bool onWorker) {
+  if (c->phase == Phase::Idle && !c->pending().empty()) {
+    c->phase = Phase::Header;
+    c->since = SteadyClock::now();
+  }
+  switch (examine(*c, limits_.maxBody)) {
+    case Verdict::Whole:
+      if (onWorker) return true;
+      {
+        std::lock_guard lock(mutex_);
+        waiting_.erase(c);
+      }
+      dispatch(c);
+      return false;
+    case Verdict::More:
+      if (c->headerEnd != 0 && c->phase != Phase::Body) {
+        c->phase = Phase::Body;
+        c->since = SteadyClock::now();
+      }
+      break;
+    case Verdict::HeaderTooLarge:
+      refuse(c, 431);
+      break;
+    case Verdict::BodyTooLarge:
+      refuse(c, 413);
+      break;
+    case Verdict::BadBody:
+      refuse(c, 400);
+      break;
+  }
+  park(c);
+  return false;
+}
+
+void HttpServer::refuse(Connection* c, int status) {
+  sendAll(c->fd, refusalText(status));
+  ::shutdown(c->fd, SHUT_WR);
+  c->phase = Phase::Closing;
+  c->since = SteadyClock::now();
+  c->in.clear();
+  c->pos = 0;
 }
 
 void HttpServer::pollLoop() {
   epoll_event events[256];
+  auto lastScan = SteadyClock::now();
   while (!stopping_) {
     const int n = epoll_wait(epoll_, events, 256, kPollTickMs);
-    const auto now = SteadyClock::now();
     for (int i = 0; i < n; ++i) {
       auto* c = static_cast<Connection*>(events[i].data.ptr);
       if (!c) continue;  // the wake-up at shutdown
-      if (!readAvailable(c) || (!c->headerComplete() && c->pending().size() > kMaxHeader)) {
+      if (!readAvailable(c)) {
         {
           std::lock_guard lock(mutex_);
           waiting_.erase(c);
@@ -326,30 +582,40 @@ void HttpServer::pollLoop() {
         closeConnection(c);
         continue;
       }
-      if (c->headerComplete()) {
-        {
-          std::lock_guard lock(mutex_);
-          waiting_.erase(c);
-        }
-        dispatch(c);
+      if (c->phase == Phase::Closing) {
+        park(c);
         continue;
       }
-      if (!c->started && !c->pending().empty()) {
-        c->started = true;
-        c->since = now;
-      }
-      epoll_event ev{};
-      ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
-      ev.data.ptr = c;
-      epoll_ctl(epoll_, EPOLL_CTL_MOD, c->fd, &ev);
+      advance(c, false);
     }
-    // Deadlines of the waiting connections.
+    // Deadlines of the waiting connections, once a tick.
+    const auto now = SteadyClock::now();
+    if (now - lastScan < std::chrono::milliseconds(kPollTickMs)) continue;
+    lastScan = now;
     std::vector<Connection*> expired;
     {
       std::lock_guard lock(mutex_);
       for (Connection* c : waiting_) {
-        const auto limit = c->started ? limits_.header : limits_.idle;
-        if (now - c->since >= limit) expired.push_back(c);
+        SteadyClock::time_point deadline;
+        switch (c->phase) {
+          case Phase::First:
+          case Phase::Header:
+            deadline = c->since + limits_.header;
+            break;
+          case Phase::Idle:
+            deadline = c->since + limits_.idle;
+            break;
+          case Phase::Body: {
+            const size_t received = c->pending().size() - std::min(c->pending().size(), c->headerEnd);
+            deadline = c->since + limits_.body +
+                       std::chrono::milliseconds(received * 1000 / std::max<size_t>(1, limits_.bodyRate));
+            break;
+          }
+          case Phase::Closing:
+            deadline = c->since + kLinger;
+            break;
+        }
+        if (now >= deadline) expired.push_back(c);
       }
       for (Connection* c : expired) waiting_.erase(c);
     }
@@ -387,8 +653,7 @@ void HttpServer::workerLoop() {
 }
 
 void HttpServer::serveConnection(Connection* c) {
-  for (;;) {
-    declareEmptyBody(*c);
+  do {
     ConnectionStream stream(*c, limits_);
     const bool last = stopping_;
     bool closed = false;
@@ -399,18 +664,17 @@ void HttpServer::serveConnection(Connection* c) {
       return;
     }
     c->compact();
-    c->started = !c->pending().empty();
+    c->nextRequest();
+    c->phase = c->pending().empty() ? Phase::Idle : Phase::Header;
     c->since = SteadyClock::now();
-    if (!c->headerComplete()) break;
-  }
-  park(c);
+  } while (advance(c, true));
 }
 
 void HttpServer::park(Connection* c) {
-  {
-    std::lock_guard lock(mutex_);
-    waiting_.insert(c);
-  }
+  // Under the lock, so that the deadline scan cannot close the connection
+  // between its return to the waiting set and its return to epoll.
+  std::lock_guard lock(mutex_);
+  waiting_.insert(c);
   epoll_event ev{};
   ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
   ev.data.ptr = c;
@@ -421,6 +685,8 @@ void HttpServer::closeConnection(Connection* c) {
   {
     std::lock_guard lock(mutex_);
     all_.erase(c);
+    const auto it = perPeer_.find(c->remoteIp);
+    if (it != perPeer_.end() && --it->second <= 0) perPeer_.erase(it);
   }
   if (epoll_ >= 0) epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
   ::shutdown(c->fd, SHUT_RDWR);

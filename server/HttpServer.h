@@ -1,12 +1,17 @@
 #pragma once
-// cpp-httplib's server with our own connection handling. httplib accepts and
-// parses; everything between requests happens here:
-//   - connections waiting for a request (idle, or with half a header) sit in
-//     one epoll thread and hold no worker; a worker is given a connection only
-//     once a whole request header has arrived;
-//   - an idle kept-alive connection is closed after `idle`, a header that has
-//     not arrived whole within `header` of its first byte ends the connection,
-//     and every read of a body waits at most `read` (and `request` in all);
+// cpp-httplib's server with our own connection handling. httplib parses and
+// answers; everything around a request happens here:
+//   - connections waiting for a request (idle, with half a header or half a
+//     body) sit in one epoll thread and hold no worker; a worker is given a
+//     connection only once a whole request, header and body, has arrived;
+//   - deadlines (ConnectionLimits): a new connection has the header deadline,
+//     counted from accept, for its first request; a kept-alive one the short
+//     idle limit before the next request starts, then the header deadline; a
+//     body its own deadline, extended by what keeps a minimum rate;
+//   - a header of more than 32 KB, more than 100 fields or a field of more
+//     than 8 KB is answered 431, a body over the size limit 413, a body length
+//     that is no number 400, each without reading further;
+//   - connections per peer address and in total are capped;
 //   - TCP_NODELAY on every accepted socket, and one send per answer;
 //   - a listen backlog of the system's maximum, and a worker pool sized to the
 //     machine;
@@ -19,26 +24,18 @@
 #include <httplib.h>
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-namespace server {
+#include "ConnectionLimits.h"
 
-// How long a connection may take over each part of its life.
-struct ConnectionLimits {
-  std::chrono::milliseconds idle{1000};      // kept alive without a request
-  std::chrono::milliseconds header{2000};    // from a request's first byte to its whole header
-  std::chrono::milliseconds read{2000};      // each wait for more of a body
-  std::chrono::milliseconds request{30000};  // a whole request, body included
-  std::chrono::milliseconds write{5000};     // sending an answer
-  int workers = 0;                           // 0: sized to the machine
-};
+namespace server {
 
 class HttpServer : public httplib::Server {
  public:
@@ -67,8 +64,13 @@ class HttpServer : public httplib::Server {
   void pollLoop();
   void workerLoop();
   void serveConnection(Connection* conn);
-  void park(Connection* conn);      // back to waiting for the next request
+  // After a read or an answer: hands a whole request to a worker (or goes on
+  // serving it when `onWorker`), refuses a bad one, or waits for more.
+  // Returns true when the caller's worker is to serve the connection.
+  bool advance(Connection* conn, bool onWorker);
+  void park(Connection* conn);      // back to waiting in the poll thread
   void dispatch(Connection* conn);  // to a worker
+  void refuse(Connection* conn, int status);
   void closeConnection(Connection* conn);
   bool readAvailable(Connection* conn);  // false: peer closed or error
 
@@ -83,6 +85,7 @@ class HttpServer : public httplib::Server {
   std::deque<Connection*> ready_;
   std::unordered_set<Connection*> waiting_;  // in epoll, owned by the poll thread
   std::unordered_set<Connection*> all_;
+  std::unordered_map<std::string, int> perPeer_;  // open connections by peer address
   std::atomic<bool> stopping_{false};
   bool threadsStarted_ = false;
 };

@@ -85,12 +85,13 @@ bool Server::start() {
   error_.clear();
   context_ = std::make_unique<Context>();
   context_->log.setPrint(options_.logRequests);
+  context_->hashes.start(options_.logins.hashThreads);
+  context_->logins.setLimits(options_.logins.burst, options_.logins.perSecond);
   if (!openDatabase()) {
     context_.reset();
     return false;
   }
-  http_ = std::make_unique<HttpServer>();
-  http_->set_payload_max_length(16 * 1024 * 1024);
+  http_ = std::make_unique<HttpServer>(options_.connections);
   Context& ctx = *context_;
   http_->set_logger([&ctx](const httplib::Request& req, const httplib::Response& res) { ctx.log.record(req, res); });
 

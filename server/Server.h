@@ -8,6 +8,9 @@
 #include <string>
 #include <thread>
 
+#include "ConnectionLimits.h"
+#include "LoginLimits.h"
+
 namespace server {
 struct Context;
 class HttpServer;
@@ -24,6 +27,8 @@ struct Options {
   enum class Demo { Basic, Full };
   Demo demo = Demo::Basic;
   std::string mapKey;  // the key the map service accepts; empty = the app's default key
+  ConnectionLimits connections;  // deadlines and caps of connections (production defaults)
+  LoginLimits logins;            // logins per peer address, and the threads that check passwords
 };
 
 class Server {

@@ -1,7 +1,11 @@
 // Slow and idle connections cannot starve the server: while 16 connections
 // trickle a header one byte at a time and 200 more say nothing at all, normal
-// requests are answered; the trickling ones are cut at the header deadline,
-// the idle ones closed after a second; stopping closes kept-alive ones at once.
+// requests are answered; both are cut at the header deadline; a kept-alive
+// connection is closed after a second between requests; stopping closes
+// kept-alive ones at once. A slow client's first request is not cut by the
+// idle limit; bodies are read whole before a worker is given the request;
+// oversized headers and bodies are refused with their status; one peer cannot
+// take every connection.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -13,37 +17,24 @@
 #include <thread>
 #include <vector>
 
+#include "RawConnection.h"
 #include "ServerFixture.h"
 
 namespace server::test {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
-int connectTo(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-// Whether the peer has closed the connection (waits up to `ms`).
-bool closedByPeer(int fd, int ms) {
-  pollfd p{fd, POLLIN, 0};
-  if (::poll(&p, 1, ms) <= 0) return false;
-  char c;
-  return ::recv(fd, &c, 1, MSG_DONTWAIT) == 0 || (p.revents & (POLLHUP | POLLERR));
-}
+const std::string kPriceRequest = "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
 
 class ConnectionTest : public ServerFixture {};
 
-TEST_F(ConnectionTest, TricklingAndIdleConnectionsDoNotStarveNormalRequests) {
+// The header deadline shortened from its production value, so that the test
+// sees trickling and silent connections cut without a long wait.
+class ShortHeaderDeadlineTest : public ConnectionTest {
+ protected:
+  ShortHeaderDeadlineTest() { connections_.header = std::chrono::milliseconds(2000); }
+};
+
+TEST_F(ShortHeaderDeadlineTest, TricklingAndSilentConnectionsDoNotStarveNormalRequests) {
   const int port = server_->port();
   std::vector<int> idle;
   for (int i = 0; i < 200; ++i) {
@@ -95,15 +86,15 @@ TEST_F(ConnectionTest, TricklingAndIdleConnectionsDoNotStarveNormalRequests) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
-  int idleClosed = 0;
-  for (int fd : idle) idleClosed += closedByPeer(fd, 0) ? 1 : 0;
   stop = true;
   for (auto& t : tricklers) t.join();
+  int idleClosed = 0;
+  for (int fd : idle) idleClosed += closedByPeer(fd, 10000) ? 1 : 0;
   for (int fd : idle) ::close(fd);
 
   EXPECT_EQ(failed, 0);
   EXPECT_GT(answered, 20);
-  EXPECT_EQ(idleClosed, 200) << "idle connections are closed after a second";
+  EXPECT_EQ(idleClosed, 200) << "connections that never send a request are closed at the header deadline";
   EXPECT_GE(cut.load(), 16) << "every trickling header was cut at its deadline";
 }
 
@@ -156,6 +147,203 @@ TEST_F(ConnectionTest, PipelinedRequestsAreAllAnswered) {
   }
   ::close(fd);
   EXPECT_EQ(count, 3u) << answers;
+}
+
+TEST_F(ConnectionTest, AFirstRequestSentThreeSecondsAfterConnectingIsAnswered) {
+  // A client whose main thread is busy between connecting and sending: the
+  // idle limit of a kept-alive connection does not apply to a new one.
+  const int fd = connectTo(server_->port());
+  ASSERT_GE(fd, 0);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(sendText(fd, kPriceRequest));
+  const std::string answer = receiveAnswers(fd);
+  ::close(fd);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer;
+  EXPECT_NE(answer.find("\"return_code\":1"), std::string::npos) << answer;
+}
+
+TEST_F(ShortHeaderDeadlineTest, AConnectionThatSendsNothingIsClosedAtTheHeaderDeadline) {
+  const int fd = connectTo(server_->port());
+  ASSERT_GE(fd, 0);
+  EXPECT_FALSE(closedByPeer(fd, 1200)) << "kept past the idle limit of a kept-alive connection";
+  EXPECT_TRUE(closedByPeer(fd, 10000)) << "then closed";
+  ::close(fd);
+}
+
+// Requests whose bodies arrive in pieces: each is answered once whole, and a
+// request sent behind it on the same connection is answered too.
+TEST_F(ConnectionTest, BodiesArrivingInPiecesAreAnsweredWhole) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> pieces;
+  };
+  const std::string post = "POST /admin/price?now_price=7.3 HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::vector<Case> cases = {
+      {"length", {post + "Content-Length: 10\r\n\r\n01234", "56", "789" + kPriceRequest}},
+      {"chunked", {post + "Transfer-Encoding: chunked\r\n\r\n5\r\n012", "34\r\n5;x=y\r\n56789\r\n", "0\r\n",
+                   "\r\n" + kPriceRequest}},
+      {"chunked with trailer", {post + "Transfer-Encoding: chunked\r\n\r\nA\r\n0123456789\r\n0\r\nX-T: 1\r\n",
+                                "\r\n" + kPriceRequest}},
+  };
+  for (const Case& c : cases) {
+    const int fd = connectTo(server_->port());
+    ASSERT_GE(fd, 0) << c.name;
+    for (const std::string& piece : c.pieces) {
+      ASSERT_TRUE(sendText(fd, piece)) << c.name;
+      // Gives the server each piece on its own (a client between two writes).
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string answers = receiveAnswers(fd, 2);
+    ::close(fd);
+    EXPECT_EQ(answers.rfind("HTTP/1.1 200", 0), 0u) << c.name << ": " << answers;
+    EXPECT_NE(answers.find("\"now_price\":7.3"), std::string::npos) << c.name << ": " << answers;
+    EXPECT_NE(answers.find("HTTP/1.1 200", 1), std::string::npos) << c.name << ": the request behind it: " << answers;
+  }
+}
+
+TEST_F(ConnectionTest, AnExpectedBodyIsAskedForOnceAndAnswered) {
+  const int fd = connectTo(server_->port());
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(sendText(fd, "POST /admin/price?now_price=7.4 HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\n"
+                           "Content-Length: 4\r\n\r\n"));
+  pollfd p{fd, POLLIN, 0};
+  ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the server asks for the body";
+  char buf[256];
+  const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+  ASSERT_GT(n, 0);
+  EXPECT_EQ(std::string(buf, static_cast<size_t>(n)), "HTTP/1.1 100 Continue\r\n\r\n");
+  ASSERT_TRUE(sendText(fd, "abcd"));
+  const std::string answer = receiveAnswers(fd);
+  ::close(fd);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << "no second 100: " << answer;
+  EXPECT_NE(answer.find("\"now_price\":7.4"), std::string::npos) << answer;
+}
+
+// Headers beyond the limits get 431, bodies beyond the size limit 413, a body
+// length that is no number 400: answered at once, the connection then closed.
+TEST_F(ConnectionTest, OversizedHeadersAndBodiesAreRefusedWithTheirStatus) {
+  struct Case {
+    const char* name;
+    std::string request;
+    const char* status;
+  };
+  std::string manyFields, bigFields;
+  for (int i = 0; i < 5000; ++i) manyFields += "X-" + std::to_string(i) + ": 1\r\n";
+  for (int i = 0; i < 45; ++i) bigFields += "X-" + std::to_string(i) + ": " + std::string(1000, 'a') + "\r\n";
+  const std::string get = "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::string post = "POST /admin/price HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::vector<Case> cases = {
+      {"5,000 fields", get + manyFields + "\r\n", "431"},
+      {"45 KB of fields", get + bigFields + "\r\n", "431"},
+      {"101 fields", get + [] {
+         std::string f;
+         for (int i = 0; i < 100; ++i) f += "X-" + std::to_string(i) + ": 1\r\n";
+         return f;
+       }() + "\r\n", "431"},
+      {"a 9 KB field", get + "X-Big: " + std::string(9000, 'b') + "\r\n\r\n", "431"},
+      {"a header that never ends", get + bigFields, "431"},
+      {"a declared body over 16 MB", post + "Content-Length: 16777217\r\n\r\n", "413"},
+      {"a chunk over 16 MB", post + "Transfer-Encoding: chunked\r\n\r\n1000001\r\n", "413"},
+      {"a chunk size that overflows", post + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n", "413"},
+      {"a body length that is no number", post + "Content-Length: 12abc\r\n\r\n", "400"},
+      {"a chunk size that is no number", post + "Transfer-Encoding: chunked\r\n\r\nzz\r\n", "400"},
+  };
+  for (const Case& c : cases) {
+    const int fd = connectTo(server_->port());
+    ASSERT_GE(fd, 0) << c.name;
+    ASSERT_TRUE(sendText(fd, c.request)) << c.name;
+    const std::string answer = receiveAnswers(fd);
+    EXPECT_EQ(answer.substr(0, 12), std::string("HTTP/1.1 ") + c.status) << c.name << ": " << answer.substr(0, 200);
+    EXPECT_TRUE(closedByPeer(fd, 10000)) << c.name;
+    ::close(fd);
+  }
+  // Within the limits (100 fields, one of 8 KB) the same kind of request is answered.
+  std::string fields;
+  for (int i = 0; i < 98; ++i) fields += "X-" + std::to_string(i) + ": 1\r\n";
+  const int fd = connectTo(server_->port());
+  ASSERT_TRUE(sendText(fd, get + fields + "X-Big: " + std::string(8000, 'b') + "\r\n\r\n"));
+  const std::string answer = receiveAnswers(fd);
+  ::close(fd);
+  EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+}
+
+// Two workers only, and short body deadlines: bodies that trickle hold no
+// worker, so a normal request is answered at once; they are cut at their
+// deadline without an answer.
+class SlowBodyTest : public ConnectionTest {
+ protected:
+  SlowBodyTest() {
+    connections_.workers = 2;
+    connections_.body = std::chrono::milliseconds(4000);
+  }
+};
+
+TEST_F(SlowBodyTest, TricklingBodiesHoldNoWorkerAndAreCutAtTheirDeadline) {
+  std::vector<int> slow;
+  for (int i = 0; i < 8; ++i) {
+    const int fd = connectTo(server_->port());
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(sendText(fd, "POST /admin/price?now_price=9.9 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\nab"));
+    slow.push_back(fd);
+  }
+  // Answered while every slow body still waits (were the bodies on the
+  // workers, it would wait for them to be cut).
+  httplib::Client client("127.0.0.1", server_->port());
+  client.set_read_timeout(20, 0);
+  auto res = client.Get("/orvn/phonec_getOilPrice.do");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->status, 200);
+  EXPECT_EQ(res->body.find("9.9"), std::string::npos) << "no slow body was taken for whole";
+  for (int fd : slow) {
+    pollfd p{fd, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 0), 0) << "answered while the slow bodies still wait, neither answered nor cut";
+  }
+  for (int fd : slow) {
+    EXPECT_TRUE(closedByPeer(fd, 10000)) << "cut at the body deadline";
+    char c;
+    EXPECT_EQ(::recv(fd, &c, 1, MSG_DONTWAIT), 0) << "without an answer";
+    ::close(fd);
+  }
+}
+
+// Four connections per peer address and six in all.
+class ConnectionCapTest : public ConnectionTest {
+ protected:
+  ConnectionCapTest() {
+    connections_.perPeer = 4;
+    connections_.total = 6;
+  }
+  // Whether a new connection from `source` gets an answer.
+  bool answered(const char* source) {
+    const int fd = connectTo(server_->port(), source);
+    if (fd < 0) return false;
+    const bool ok = sendText(fd, kPriceRequest) && receiveAnswers(fd).rfind("HTTP/1.1 200", 0) == 0;
+    ::close(fd);
+    return ok;
+  }
+  void waitForOpenConnections(int count) {
+    const auto until = SteadyClock::now() + std::chrono::seconds(10);
+    while (server_->openConnections() != count && SteadyClock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_EQ(server_->openConnections(), count);
+  }
+};
+
+TEST_F(ConnectionCapTest, OnePeerCannotTakeEveryConnection) {
+  std::vector<int> held;
+  for (int i = 0; i < 4; ++i) held.push_back(connectTo(server_->port(), "127.0.0.1"));
+  waitForOpenConnections(4);
+  EXPECT_FALSE(answered("127.0.0.1")) << "a fifth from the same peer is closed";
+  EXPECT_TRUE(answered("127.0.0.2")) << "another peer is served";
+  held.push_back(connectTo(server_->port(), "127.0.0.2"));
+  held.push_back(connectTo(server_->port(), "127.0.0.3"));
+  waitForOpenConnections(6);
+  EXPECT_FALSE(answered("127.0.0.4")) << "none beyond the total";
+  ::close(held.front());
+  held.erase(held.begin());
+  waitForOpenConnections(5);
+  EXPECT_TRUE(answered("127.0.0.1")) << "a closed connection frees its place";
+  for (int fd : held) ::close(fd);
 }
 
 }  // namespace

@@ -57,6 +57,8 @@ class ServerFixture : public ::testing::Test {
     Options options;
     options.dbPath = dir_.filePath("data/orvane.db").toStdString();
     options.demo = demo_;
+    options.connections = connections_;
+    options.logins = logins_;
     server_ = std::make_unique<Server>(options);
     ASSERT_TRUE(server_->start());
     ASSERT_GT(server_->port(), 0);
@@ -140,7 +142,10 @@ class ServerFixture : public ::testing::Test {
     return {parts.value(0).toLongLong(), parts.value(1).toLongLong()};
   }
 
-  Options::Demo demo_ = Options::Demo::Basic;  // a fixture of the full demo sets it in its constructor
+  // A fixture of the full demo, or of other limits, sets these in its constructor.
+  Options::Demo demo_ = Options::Demo::Basic;
+  ConnectionLimits connections_;
+  LoginLimits logins_;
   QTemporaryDir dir_;
   std::unique_ptr<Server> server_;
   std::unique_ptr<httplib::Client> client_;

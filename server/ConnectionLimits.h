@@ -1,0 +1,33 @@
+#pragma once
+// How long a connection may take over each part of its life, and how many of
+// them one peer and all peers together may hold. The defaults are the
+// production ones; tests shorten the deadlines so that they need not wait for
+// them.
+#include <chrono>
+#include <cstddef>
+
+namespace server {
+
+struct ConnectionLimits {
+  // A kept-alive connection between two requests, before the first byte of
+  // the next one.
+  std::chrono::milliseconds idle{1000};
+  // A whole request header: counted from accept for a connection's first
+  // request (a client may take its time to send it), from the first byte for
+  // the requests that follow on a kept-alive connection.
+  std::chrono::milliseconds header{20000};
+  // A whole body, counted from the end of its header, plus one second for
+  // every `bodyRate` bytes received: a body that keeps up that average rate is
+  // never cut, a trickling one is cut after `body`.
+  std::chrono::milliseconds body{20000};
+  std::size_t bodyRate = 32 * 1024;
+  std::size_t maxBody = 16 * 1024 * 1024;  // larger bodies are refused with 413
+  std::chrono::milliseconds write{5000};   // sending an answer
+  // Connections open at once from one peer address and from all peers; a
+  // connection beyond either is closed as soon as it is accepted.
+  int perPeer = 256;
+  int total = 2048;
+  int workers = 0;  // 0: sized to the machine
+};
+
+}  // namespace server

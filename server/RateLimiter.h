@@ -1,0 +1,32 @@
+#pragma once
+// Per-key token buckets (a key is a peer address): up to `burst` events at
+// once, then `perSecond` on average. Thread-safe. Real time, not the
+// service's clock, so that shifting the service's clock in tests does not
+// refill anything.
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+namespace server {
+
+class RateLimiter {
+ public:
+  void setLimits(int burst, double perSecond);
+  // Whether one more event of `key` is allowed now; an allowed one is counted.
+  bool allow(const std::string& key);
+
+ private:
+  using SteadyClock = std::chrono::steady_clock;
+  struct Bucket {
+    double tokens = 0;
+    SteadyClock::time_point at;
+  };
+
+  std::mutex mutex_;
+  std::unordered_map<std::string, Bucket> buckets_;
+  int burst_ = 0;
+  double perSecond_ = 0;  // 0: no limit
+};
+
+}  // namespace server
