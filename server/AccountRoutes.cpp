@@ -53,75 +53,141 @@ QJsonObject userData(const Call& call, const QJsonObject& user, const char* bean
 }  // namespace
 
 void AccountRoutes::install(Router& router) {
-  router.get("phonec_login.do", login);
-  router.get("phonec_register.do", registerUser);
-  router.get("phonec_resetPwd.do", resetPwd);
+  router.inSteps("phonec_login.do", login);
+  router.inSteps("phonec_register.do", registerUser);
+  router.inSteps("phonec_resetPwd.do", resetPwd);
   router.get("phonec_sendMsg.do", sendMsg);
 }
 
+namespace {
+
+const QString kBusy = QStringLiteral("系统繁忙，请稍后再试");
+
+bool verifyOnPool(Context& ctx, const QString& md5, const QString& stored) {
+  return ctx.hashes.run<bool>([md5, stored] { return Passwords::verify(md5, stored); });
+}
+
+QString hashOnPool(Context& ctx, const QString& md5) {
+  return ctx.hashes.run<QString>([md5] { return Passwords::hash(md5); });
+}
+
+// The checks of a registration against the stored state; a wrong code counts
+// one try. Empty when the registration may go on; `sms` and `inviter` are then
+// filled.
+QJsonObject registrationRefusal(const Call& call, QJsonObject* sms, QJsonObject* inviter) {
+  Context& ctx = call.context();
+  Database& db = ctx.db;
+  const QString phone = call.text("phone");
+  const QString invite = call.text("other_invite");
+  if (!Users::byPhone(db, phone).isEmpty()) return Reply::refuse("该手机号已注册");
+  *sms = db.row("SELECT * FROM sms WHERE msg_id = ? AND phone = ?", {call.text("msg_id"), phone});
+  if (sms->isEmpty()) return Reply::refuse("验证码错误");
+  // A code stands a few wrong guesses only; then a new one must be sent.
+  if (sms->value("tries").toInteger() >= AccountRoutes::kSmsTries) return Reply::refuse("验证码错误次数过多，请重新获取");
+  if (sms->value("code").toString() != call.text("valid_code")) {
+    db.exec("UPDATE sms SET tries = tries + 1 WHERE id = ?", {sms->value("id").toInteger()});
+    return Reply::refuse("验证码错误");
+  }
+  if (sms->value("used").toInteger() != 0) return Reply::refuse("验证码已使用");
+  if (ctx.clock.nowSecs() - sms->value("sent_at").toInteger() > AccountRoutes::kSmsLifetime)
+    return Reply::refuse("验证码已过期");
+  if (!invite.trimmed().isEmpty()) {
+    *inviter = Users::find(db, invite.trimmed());
+    if (inviter->isEmpty()) return Reply::refuse("邀请码不存在");
+  }
+  return {};
+}
+
+}  // namespace
+
+// In three steps, so that the password hash holds no transaction: the
+// customer's row is read, the password checked on the hash pool, and the
+// outcome written against the row as it is then.
 QJsonObject AccountRoutes::login(const Call& call) {
   Context& ctx = call.context();
   Database& db = ctx.db;
-  const QJsonObject user = Users::byPhone(db, call.text("login_name"));
+  if (!ctx.logins.allow(call.request().remote_addr)) return Reply::refuse(kTooManyLogins);
+  const QString phone = call.text("login_name");
+  QJsonObject user;
+  {
+    Database::Read read(db);
+    user = Users::byPhone(db, phone);
+  }
   if (user.isEmpty()) return Reply::refuse("用户不存在");
   const std::int64_t id = user.value("id").toInteger();
   const std::int64_t now = ctx.clock.nowSecs();
   if (user.value("locked_until").toInteger() > now) return Reply::refuse(kLockedInfo);
-  if (!Passwords::verify(call.text("pwd"), user.value("pwd").toString())) {
+  const QString stored = user.value("pwd").toString();
+  const bool right = verifyOnPool(ctx, call.text("pwd"), stored);
+
+  Database::Write write(db);
+  user = Users::find(db, user.value("code").toString());
+  QJsonObject reply;
+  if (user.isEmpty()) {
+    reply = Reply::refuse("用户不存在");
+  } else if (user.value("locked_until").toInteger() > now) {
+    reply = Reply::refuse(kLockedInfo);
+  } else if (user.value("pwd").toString() != stored) {
+    // The password was changed while this one was checked against the old.
+    reply = Reply::refuse("密码错误");
+  } else if (!right) {
     // Ten wrong passwords in a row lock the phone's login for a while.
     const std::int64_t failed = user.value("failed_logins").toInteger() + 1;
     if (failed >= kLoginTries) {
       db.exec("UPDATE users SET failed_logins = 0, locked_until = ? WHERE id = ?", {now + kLoginLock, id});
-      return Reply::refuse(kLockedInfo);
+      reply = Reply::refuse(kLockedInfo);
+    } else {
+      db.exec("UPDATE users SET failed_logins = ? WHERE id = ?", {failed, id});
+      reply = Reply::refuse("密码错误");
     }
-    db.exec("UPDATE users SET failed_logins = ? WHERE id = ?", {failed, id});
-    return Reply::refuse("密码错误");
+  } else {
+    db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ?, failed_logins = 0, locked_until = 0 "
+            "WHERE id = ?",
+            {call.text("device_ver"), call.text("device_info"), call.text("device_ip"), id});
+    reply = Reply::ok(userData(call, user, "bean"), "登录成功");
   }
-  db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ?, failed_logins = 0, locked_until = 0 "
-          "WHERE id = ?",
-          {call.text("device_ver"), call.text("device_info"), call.text("device_ip"), id});
-  return Reply::ok(userData(call, user, "bean"), "登录成功");
+  if (!write.commit()) return Reply::refuse(kBusy);
+  return reply;
 }
 
+// The request's own checks first, then those against the stored state (a
+// wrong code counts), the hash of the new password on the hash pool, and the
+// account written after the stored state is checked again.
 QJsonObject AccountRoutes::registerUser(const Call& call) {
   Context& ctx = call.context();
   Database& db = ctx.db;
   const QString pwd = call.text("pwd");
   const QString name = call.text("person_name");
   const QString phone = call.text("phone");
-  const QString invite = call.text("other_invite");
   if (pwd.trimmed().isEmpty()) return Reply::refuse("密码不能为空");
   if (!Passwords::validMd5(pwd)) return Reply::refuse("密码格式不正确");
   if (name.trimmed().isEmpty()) return Reply::refuse("请输入姓名");
   if (!Check::plainText(name, Check::kNameMax)) return Reply::refuse("姓名格式不正确");
   if (!validPhone(phone)) return Reply::refuse("手机号码格式不正确");
-  if (!Users::byPhone(db, phone).isEmpty()) return Reply::refuse("该手机号已注册");
 
-  const QJsonObject sms =
-      db.row("SELECT * FROM sms WHERE msg_id = ? AND phone = ?", {call.text("msg_id"), phone});
-  if (sms.isEmpty()) return Reply::refuse("验证码错误");
-  // A code stands a few wrong guesses only; then a new one must be sent.
-  if (sms.value("tries").toInteger() >= kSmsTries) return Reply::refuse("验证码错误次数过多，请重新获取");
-  if (sms.value("code").toString() != call.text("valid_code")) {
-    db.exec("UPDATE sms SET tries = tries + 1 WHERE id = ?", {sms.value("id").toInteger()});
-    return Reply::refuse("验证码错误");
+  QJsonObject sms, inviter;
+  {
+    Database::Write write(db);
+    const QJsonObject refusal = registrationRefusal(call, &sms, &inviter);
+    if (!write.commit()) return Reply::refuse(kBusy);
+    if (!refusal.isEmpty()) return refusal;
   }
-  if (sms.value("used").toInteger() != 0) return Reply::refuse("验证码已使用");
-  if (ctx.clock.nowSecs() - sms.value("sent_at").toInteger() > kSmsLifetime) return Reply::refuse("验证码已过期");
+  const QString hashed = hashOnPool(ctx, pwd);
+  if (hashed.isEmpty()) return Reply::refuse(kBusy);
 
-  QJsonObject inviter;
-  if (!invite.trimmed().isEmpty()) {
-    inviter = Users::find(db, invite.trimmed());
-    if (inviter.isEmpty()) return Reply::refuse("邀请码不存在");
+  Database::Write write(db);
+  const QJsonObject refusal = registrationRefusal(call, &sms, &inviter);
+  if (!refusal.isEmpty()) {
+    if (!write.commit()) return Reply::refuse(kBusy);
+    return refusal;
   }
-
   const QString now = ctx.clock.nowText();
   const QString code = Users::newCode(db);
   const std::int64_t rank = db.scalar("SELECT COUNT(*) FROM users") + 1;
   db.exec(
       "INSERT INTO users (code, phone, pwd, person_name, rank, invited_by, device_ver, create_time) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
-      {code, phone, Passwords::hash(pwd), name, rank, inviter.value("code").toString(), call.text("device_ver"), now});
+      {code, phone, hashed, name, rank, inviter.value("code").toString(), call.text("device_ver"), now});
   db.exec("UPDATE sms SET used = 1 WHERE id = ?", {sms.value("id").toInteger()});
 
   const QString tenths = ctx.clock.nowTenths();
@@ -130,19 +196,35 @@ QJsonObject AccountRoutes::registerUser(const Call& call) {
   Coupons::grant(db, ctx.clock, Coupons::fresh(ctx.clock, code, "新用户加油券 5元", 500, 30));
   if (!inviter.isEmpty()) Users::addBeans(db, inviter.value("code").toString(), kInviteBeans, "邀请好友", 0, tenths);
 
-  return Reply::ok(userData(call, Users::find(db, code), "gold_bean"), "注册成功");
+  const QJsonObject reply = Reply::ok(userData(call, Users::find(db, code), "gold_bean"), "注册成功");
+  if (!write.commit()) return Reply::refuse(kBusy);
+  return reply;
 }
 
+// The old password is checked and the new one hashed on the hash pool; the
+// change is written only if the stored password is still the one checked.
 QJsonObject AccountRoutes::resetPwd(const Call& call) {
-  Database& db = call.context().db;
-  const QJsonObject user = Users::find(db, call.text("user_code"));
+  Context& ctx = call.context();
+  Database& db = ctx.db;
+  QJsonObject user;
+  {
+    Database::Read read(db);
+    user = Users::find(db, call.text("user_code"));
+  }
   if (user.isEmpty()) return Reply::refuse("用户不存在");
-  if (!Passwords::verify(call.text("pwd"), user.value("pwd").toString())) return Reply::refuse("原密码错误");
+  const QString stored = user.value("pwd").toString();
+  if (!verifyOnPool(ctx, call.text("pwd"), stored)) return Reply::refuse("原密码错误");
   const QString newPwd = call.text("new_pwd");
   if (newPwd.trimmed().isEmpty()) return Reply::refuse("新密码不能为空");
   if (!Passwords::validMd5(newPwd)) return Reply::refuse("新密码格式不正确");
-  db.exec("UPDATE users SET pwd = ?, failed_logins = 0, locked_until = 0 WHERE id = ?",
-          {Passwords::hash(newPwd), user.value("id").toInteger()});
+  const QString hashed = hashOnPool(ctx, newPwd);
+  if (hashed.isEmpty()) return Reply::refuse(kBusy);
+
+  Database::Write write(db);
+  const int changed = db.exec("UPDATE users SET pwd = ?, failed_logins = 0, locked_until = 0 WHERE id = ? AND pwd = ?",
+                              {hashed, user.value("id").toInteger(), stored});
+  if (!write.commit()) return Reply::refuse(kBusy);
+  if (changed != 1) return Reply::refuse("原密码错误");
   return Reply::ok(QJsonValue::Undefined, "密码修改成功");
 }
 

@@ -4,7 +4,9 @@
 // salted slow hash of them is stored, and none is ever sent back ("pwd" in
 // replies is always empty). Guessing is limited: a code stands kSmsTries wrong
 // tries, a phone's login kLoginTries wrong passwords in a row before it is
-// refused for kLoginLock seconds; a success starts the count again.
+// refused for kLoginLock seconds; a success starts the count again. Logins
+// from one peer address are limited in rate (Options::logins); the slow
+// password hashes run on the context's hash pool, outside any transaction.
 #include <QJsonObject>
 
 namespace server {
@@ -28,6 +30,7 @@ class AccountRoutes {
   static constexpr int kLoginTries = 10;
   static constexpr int kLoginLock = 15 * 60;
   static constexpr const char* kLockedInfo = "密码错误次数过多，请15分钟后再试";
+  static constexpr const char* kTooManyLogins = "登录过于频繁，请稍后再试";
 };
 
 }  // namespace server

@@ -33,6 +33,14 @@ void Router::read(const std::string& endpoint, Operation operation) {
   });
 }
 
+void Router::inSteps(const std::string& endpoint, Operation operation) {
+  Context& ctx = context_;
+  allow("/orvn/" + endpoint, "GET");
+  http_.Get(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
+    answer(ctx, req, res, operation, Access::Own);
+  });
+}
+
 void Router::upload(const std::string& endpoint, Operation operation) {
   Context& ctx = context_;
   allow("/orvn/" + endpoint, "POST");
@@ -64,7 +72,9 @@ void Router::answer(Context& ctx, const httplib::Request& req, httplib::Response
 
   QJsonObject reply;
   if (Faults::operationRuns(fault.kind)) {
-    if (access == Access::Read) {
+    if (access == Access::Own) {
+      reply = operation(Call(req, ctx));
+    } else if (access == Access::Read) {
       Database::Read read(ctx.db);
       reply = operation(Call(req, ctx));
     } else {

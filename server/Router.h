@@ -28,6 +28,10 @@ class Router {
   // GET /orvn/<endpoint> of an operation that only reads: run on a reader
   // connection of its own, never waiting for a write.
   void read(const std::string& endpoint, Operation operation);
+  // GET /orvn/<endpoint> of an operation that opens its own Read and Write
+  // transactions: one with slow work (a password hash) that must run while it
+  // holds neither.
+  void inSteps(const std::string& endpoint, Operation operation);
   // POST /orvn/<endpoint> with a multipart body, in one write transaction.
   void upload(const std::string& endpoint, Operation operation);
   // Records the one method a path answers (for the 405 of other methods).
@@ -44,7 +48,7 @@ class Router {
  private:
   // Handlers outlive the Router (it only registers them), so they keep the
   // context, never the Router.
-  enum class Access { Read, Write };
+  enum class Access { Read, Write, Own };
   static void answer(Context& context, const httplib::Request& req, httplib::Response& res,
                      const Operation& operation, Access access);
 
