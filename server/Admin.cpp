@@ -5,7 +5,11 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "Call.h"
 #include "Context.h"
@@ -54,7 +58,7 @@ Answer order(const Call& call) {
   if (call.has("liters")) {
     bool ok = false;
     to.liters = call.text("liters").toDouble(&ok);
-    if (!ok || to.liters <= 0) return fail(400, "liters must be a positive number");
+    if (!ok || !std::isfinite(to.liters) || to.liters <= 0) return fail(400, "liters must be a positive number");
   }
   if (call.has("trade_type")) to.tradeType = call.text("trade_type");
   const QString error = OrderRoutes::advance(ctx, order, to);
@@ -64,36 +68,52 @@ Answer order(const Call& call) {
 
 Answer price(const Call& call) {
   Database& db = call.context().db;
+  // Every parameter is checked before any is stored.
+  std::vector<std::pair<const char*, Database::Value>> changes;
   for (const char* key : {"now_price", "market_price", "sale_price"}) {
     if (!call.has(key)) continue;
     bool ok = false;
     const double value = call.text(key).toDouble(&ok);
-    if (!ok || value < 0) return fail(400, QStringLiteral("%1 must be a number").arg(key));
-    db.exec((QByteArray("UPDATE price SET ") + key + " = ? WHERE id = 1").constData(), {value});
+    if (!ok || !std::isfinite(value) || value < 0) return fail(400, QStringLiteral("%1 must be a number").arg(key));
+    changes.emplace_back(key, value);
   }
   for (const char* key : {"sale_start_date", "sale_end_date"}) {
     if (!call.has(key)) continue;
     const QString text = call.text(key);
     if (!text.isEmpty() && !QDate::fromString(text, "yyyy-MM-dd").isValid())
       return fail(400, QStringLiteral("%1 must be yyyy-MM-dd or empty").arg(key));
-    db.exec((QByteArray("UPDATE price SET ") + key + " = ? WHERE id = 1").constData(), {text});
+    changes.emplace_back(key, text);
   }
   if (call.has("free_turntables")) {
     const auto turns = integer(call, "free_turntables");
     if (!turns || *turns < 0) return fail(400, "free_turntables must be a number");
-    db.exec("UPDATE price SET free_turntables = ? WHERE id = 1", {std::int64_t(*turns)});
+    changes.emplace_back("free_turntables", std::int64_t(*turns));
   }
+  for (const auto& [key, value] : changes)
+    db.exec((QByteArray("UPDATE price SET ") + key + " = ? WHERE id = 1").constData(), {value});
   return {200, Price::current(db)};
+}
+
+// A coupon time as coupons store it: "yyyy-MM-dd HH:mm:ss.S".
+bool couponTime(const QString& text) {
+  static const QRegularExpression kTime(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]$"));
+  return kTime.match(text).hasMatch() && QDateTime::fromString(text.left(19), "yyyy-MM-dd HH:mm:ss").isValid();
 }
 
 Answer coupon(const Call& call) {
   Context& ctx = call.context();
   const QJsonObject user = Users::find(ctx.db, call.text("user_code"));
   if (user.isEmpty()) return fail(404, "no such user");
-  const int days = call.has("days") ? static_cast<int>(integer(call, "days").value_or(30)) : 30;
+  const auto days = call.has("days") ? integer(call, "days") : std::optional<qint64>(30);
+  if (!days || *days < -36500 || *days > 36500) return fail(400, "days must be a whole number of days");
+  const auto amount = call.has("amount") ? integer(call, "amount") : std::optional<qint64>(1000);
+  if (!amount) return fail(400, "amount must be a whole number of cents");
   Coupons::Grant grant = Coupons::fresh(ctx.clock, user.value("code").toString(),
-                                        call.has("title") ? call.text("title") : QStringLiteral("加油优惠券"),
-                                        call.has("amount") ? integer(call, "amount").value_or(1000) : 1000, days);
+                                        call.has("title") ? call.text("title") : QStringLiteral("加油优惠券"), *amount,
+                                        static_cast<int>(*days));
+  for (const char* key : {"begin_time", "end_time"})
+    if (call.has(key) && !couponTime(call.text(key)))
+      return fail(400, QStringLiteral("%1 must be yyyy-MM-dd HH:mm:ss.S").arg(key));
   if (call.has("begin_time")) grant.beginTime = call.text("begin_time");
   if (call.has("end_time")) grant.endTime = call.text("end_time");
   if (call.has("logo_url")) grant.logo = call.text("logo_url");
@@ -160,9 +180,11 @@ void Admin::install(Router& router) {
       if (!isLoopback(req.remote_addr)) {
         answer = fail(403, "admin is only answered on loopback");
       } else {
+        // A refusal changes nothing: only an answered change is committed,
+        // whatever a handler stored before it refused.
         Database::Write write(ctx.db);
         answer = handler(Call(req, ctx));
-        if (!write.commit() && answer.status == 200) answer = fail(500, ctx.db.lastError());
+        if (answer.status == 200 && !write.commit()) answer = fail(500, ctx.db.lastError());
       }
       res.status = answer.status;
       res.set_content(QJsonDocument(answer.body).toJson(QJsonDocument::Compact).toStdString(), Router::kJsonType);
