@@ -1,6 +1,6 @@
 // Slow and idle connections cannot starve the server: while 16 connections
-// trickle a header one byte at a time and 200 more say nothing at all, normal
-// requests are answered; both are cut at the header deadline; a kept-alive
+// trickle a header one byte at a time, 16 a body, and 200 more say nothing at
+// all, normal requests are answered; all are cut at their deadlines; a kept-alive
 // connection is closed after a second between requests; stopping closes
 // kept-alive ones at once. A slow client's first request is not cut by the
 // idle limit; bodies are read whole before a worker is given the request;
@@ -27,14 +27,17 @@ const std::string kPriceRequest = "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\nH
 
 class ConnectionTest : public ServerFixture {};
 
-// The header deadline shortened from its production value, so that the test
-// sees trickling and silent connections cut without a long wait.
-class ShortHeaderDeadlineTest : public ConnectionTest {
+// The header and body deadlines shortened from their production values, so
+// that the test sees trickling and silent connections cut without a long wait.
+class ShortDeadlinesTest : public ConnectionTest {
  protected:
-  ShortHeaderDeadlineTest() { connections_.header = std::chrono::milliseconds(2000); }
+  ShortDeadlinesTest() {
+    connections_.header = std::chrono::milliseconds(2000);
+    connections_.body = std::chrono::milliseconds(2000);
+  }
 };
 
-TEST_F(ShortHeaderDeadlineTest, TricklingAndSilentConnectionsDoNotStarveNormalRequests) {
+TEST_F(ShortDeadlinesTest, TricklingAndSilentConnectionsDoNotStarveNormalRequests) {
   const int port = server_->port();
   std::vector<int> idle;
   for (int i = 0; i < 200; ++i) {
@@ -43,28 +46,40 @@ TEST_F(ShortHeaderDeadlineTest, TricklingAndSilentConnectionsDoNotStarveNormalRe
     idle.push_back(fd);
   }
 
+  // 16 connections trickle a header and 16 a body, one byte every 100 ms,
+  // each starting again when it is cut.
   std::atomic<bool> stop{false};
-  std::atomic<int> cut{0};
+  std::atomic<int> headerCuts{0}, bodyCuts{0};
+  auto trickle = [&, port](const std::string& head, std::atomic<int>& cuts) {
+    int fd = -1;
+    size_t i = 0;
+    while (!stop) {
+      bool ok = fd >= 0;
+      if (ok && i < head.size()) {
+        ok = sendText(fd, head);
+        i = head.size();
+      } else if (ok) {
+        ok = ::send(fd, "x", 1, MSG_NOSIGNAL) == 1;
+      }
+      if (!ok) {
+        if (fd >= 0) {
+          ++cuts;
+          ::close(fd);
+        }
+        fd = connectTo(port);
+        i = 0;
+        continue;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (fd >= 0) ::close(fd);
+  };
   std::vector<std::thread> tricklers;
   for (int t = 0; t < 16; ++t) {
-    tricklers.emplace_back([&, port] {
-      const std::string header = "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
-      int fd = connectTo(port);
-      size_t i = 0;
-      while (!stop) {
-        const char byte = i < header.size() ? header[i] : 'x';
-        if (fd < 0 || ::send(fd, &byte, 1, MSG_NOSIGNAL) != 1) {
-          ++cut;
-          if (fd >= 0) ::close(fd);
-          fd = connectTo(port);
-          i = 0;
-          continue;
-        }
-        ++i;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      }
-      if (fd >= 0) ::close(fd);
-    });
+    tricklers.emplace_back(trickle, "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ",
+                           std::ref(headerCuts));
+    tricklers.emplace_back(trickle, "POST /admin/price?now_price=9.9 HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n",
+                           std::ref(bodyCuts));
   }
 
   // Normal requests for three seconds, each on a new connection as a fresh
@@ -86,6 +101,11 @@ TEST_F(ShortHeaderDeadlineTest, TricklingAndSilentConnectionsDoNotStarveNormalRe
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 
+  // Every trickling connection is cut at its deadline (waited for, within a
+  // bound far beyond the deadlines).
+  const auto bound = SteadyClock::now() + std::chrono::seconds(20);
+  while ((headerCuts < 16 || bodyCuts < 16) && SteadyClock::now() < bound)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   stop = true;
   for (auto& t : tricklers) t.join();
   int idleClosed = 0;
@@ -95,7 +115,10 @@ TEST_F(ShortHeaderDeadlineTest, TricklingAndSilentConnectionsDoNotStarveNormalRe
   EXPECT_EQ(failed, 0);
   EXPECT_GT(answered, 20);
   EXPECT_EQ(idleClosed, 200) << "connections that never send a request are closed at the header deadline";
-  EXPECT_GE(cut.load(), 16) << "every trickling header was cut at its deadline";
+  EXPECT_GE(headerCuts.load(), 16) << "every trickling header was cut at its deadline";
+  EXPECT_GE(bodyCuts.load(), 16) << "every trickling body was cut at its deadline";
+  EXPECT_EQ(op("phonec_getOilPrice.do").value("return_data").toObject().value("now_price").toDouble(), 6.5)
+      << "no trickling body was taken for whole";
 }
 
 TEST_F(ConnectionTest, AnIdleKeptAliveConnectionIsClosedAfterASecond) {
@@ -162,7 +185,7 @@ TEST_F(ConnectionTest, AFirstRequestSentThreeSecondsAfterConnectingIsAnswered) {
   EXPECT_NE(answer.find("\"return_code\":1"), std::string::npos) << answer;
 }
 
-TEST_F(ShortHeaderDeadlineTest, AConnectionThatSendsNothingIsClosedAtTheHeaderDeadline) {
+TEST_F(ShortDeadlinesTest, AConnectionThatSendsNothingIsClosedAtTheHeaderDeadline) {
   const int fd = connectTo(server_->port());
   ASSERT_GE(fd, 0);
   EXPECT_FALSE(closedByPeer(fd, 1200)) << "kept past the idle limit of a kept-alive connection";
@@ -312,6 +335,7 @@ class ConnectionCapTest : public ConnectionTest {
   ConnectionCapTest() {
     connections_.perPeer = 4;
     connections_.total = 6;
+    connections_.header = std::chrono::minutes(5);  // the held connections stay for the whole test
   }
   // Whether a new connection from `source` gets an answer.
   bool answered(const char* source) {
@@ -335,6 +359,7 @@ TEST_F(ConnectionCapTest, OnePeerCannotTakeEveryConnection) {
   waitForOpenConnections(4);
   EXPECT_FALSE(answered("127.0.0.1")) << "a fifth from the same peer is closed";
   EXPECT_TRUE(answered("127.0.0.2")) << "another peer is served";
+  waitForOpenConnections(4);  // the server has seen that answered connection close
   held.push_back(connectTo(server_->port(), "127.0.0.2"));
   held.push_back(connectTo(server_->port(), "127.0.0.3"));
   waitForOpenConnections(6);
