@@ -35,6 +35,9 @@ class CurlTransfer {
     int timeoutMs = 60000;
     qint64 maxBodyBytes = 0;  // the decoded body's limit
     QString extraCaFile;      // PEM certificates trusted besides the system's store
+    // Follows up to five redirects, never from https to http (for idempotent
+    // reads only: an operation is never sent again).
+    bool followRedirects = false;
   };
 
   struct Result {

@@ -7,6 +7,8 @@
 #include <QNetworkReply>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace map {
 
 QNetworkAccessManager* TileLoader::network() {
@@ -82,10 +84,25 @@ void TileLoader::start(const TileKey& key) {
   QNetworkReply* reply = network()->get(request);
   ++started_;
   loading_.insert(key, reply);
-  connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
+  // Taken out as it arrives and counted: a tile over its limit fails and no
+  // more of it is read.
+  // Qt reads ahead no further than this before it is taken.
+  reply->setReadBufferSize(256 * 1024);
+  auto received = std::make_shared<QByteArray>();
+  const auto take = [reply, received] {
+    received->append(reply->readAll());
+    if (received->size() > kMaxTileBytes || reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > kMaxTileBytes) {
+      received->clear();
+      reply->abort();
+    }
+  };
+  connect(reply, &QNetworkReply::metaDataChanged, reply, take);
+  connect(reply, &QNetworkReply::readyRead, reply, take);
+  connect(reply, &QNetworkReply::finished, this,
+          [this, key, reply, received] { finished(key, reply, *received + reply->readAll()); });
 }
 
-void TileLoader::finished(const TileKey& key, QNetworkReply* reply) {
+void TileLoader::finished(const TileKey& key, QNetworkReply* reply, const QByteArray& data) {
   reply->deleteLater();
   auto it = loading_.find(key);
   if (it == loading_.end() || it.value() != reply) return;
@@ -93,7 +110,7 @@ void TileLoader::finished(const TileKey& key, QNetworkReply* reply) {
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   QImage image;
   if (reply->error() == QNetworkReply::NoError && status == 200) {
-    image.loadFromData(reply->readAll());
+    image.loadFromData(data);
   }
   if (image.isNull()) {
     failed_.insert(key);

@@ -45,6 +45,8 @@ class TileLoader : public QObject {
   // Memory cache limit in decoded tiles.
   static constexpr int kMemoryTiles = 320;
   static constexpr qint64 kDiskCacheBytes = 64ll * 1024 * 1024;
+  // A tile larger than this fails while it arrives; it is never held whole.
+  static constexpr qint64 kMaxTileBytes = 1024 * 1024;
   static QNetworkAccessManager* network();
 
  Q_SIGNALS:
@@ -53,7 +55,7 @@ class TileLoader : public QObject {
 
  private:
   void start(const TileKey& key);
-  void finished(const TileKey& key, QNetworkReply* reply);
+  void finished(const TileKey& key, QNetworkReply* reply, const QByteArray& data);
 
   QString template_;
   QCache<TileKey, QImage> memory_;
