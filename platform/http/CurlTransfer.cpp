@@ -25,6 +25,7 @@ class Transfer : public QObject {
   Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> done);
   ~Transfer() override;
 
+  quint64 id = 0;
   CURL* easy = nullptr;
   curl_slist* headerList = nullptr;
   QByteArray url;
@@ -91,6 +92,20 @@ class Multi : public QObject {
   }
 
   int running() const { return int(transfers_.size()); }
+
+  void cancel(quint64 id) {
+    for (Transfer* t : transfers_) {
+      if (t->id != id) continue;
+      transfers_.remove(t);
+      t->idle.stop();
+      t->done = nullptr;
+      curl_multi_remove_handle(multi_, t->easy);
+      t->deleteLater();
+      return;
+    }
+  }
+
+  quint64 nextId() { return ++lastId_; }
 
  private:
   Multi() : QObject(QCoreApplication::instance()) {
@@ -187,6 +202,7 @@ class Multi : public QObject {
   }
 
   CURLM* multi_ = nullptr;
+  quint64 lastId_ = 0;
   QTimer timer_;
   QSet<Transfer*> transfers_;
 };
@@ -240,10 +256,11 @@ CURLcode onSslContext(CURL*, void* sslContext, void* userp) {
 
 }  // namespace
 
-void CurlTransfer::start(const QByteArray& method, const QUrl& url, const QList<Header>& headers,
-                         const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
+quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QList<Header>& headers,
+                            const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
   Multi& multi = Multi::shared();
   auto* t = new Transfer(&multi, std::move(done));
+  t->id = multi.nextId();
   t->url = url.toEncoded();
   t->method = method;
   t->requestBody = body;
@@ -302,7 +319,10 @@ void CurlTransfer::start(const QByteArray& method, const QUrl& url, const QList<
   t->idle.setInterval(options.timeoutMs);
   t->idle.start();
   multi.add(t);
+  return t->id;
 }
+
+void CurlTransfer::cancel(quint64 id) { Multi::shared().cancel(id); }
 
 int CurlTransfer::running() { return Multi::shared().running(); }
 

@@ -52,8 +52,12 @@ class CurlTransfer {
 
   // Starts on the calling thread, which must be the main thread. `done` runs
   // exactly once, later, on the main thread (never from inside start()).
-  static void start(const QByteArray& method, const QUrl& url, const QList<Header>& headers, const QByteArray& body,
-                    const Options& options, std::function<void(const Result&)> done);
+  // Returns the transfer's id (never 0) for cancel().
+  static quint64 start(const QByteArray& method, const QUrl& url, const QList<Header>& headers, const QByteArray& body,
+                       const Options& options, std::function<void(const Result&)> done);
+
+  // Ends a transfer that has not finished; its `done` never runs.
+  static void cancel(quint64 id);
 
   // Transfers started and not yet done (for tests of clean-up).
   static int running();

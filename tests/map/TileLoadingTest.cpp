@@ -149,6 +149,7 @@ TEST(TileLimitTest, ATileOverItsLimitFailsWithoutBeingRead) {
   } cases[] = {
       {"up to the close", png + "Connection: close\r\n\r\n"},
       {"a 300 MB length", png + "Content-Length: 314572800\r\n\r\n"},
+      {"chunked, one huge chunk", png + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n"},
   };
   int z = 3;
   for (const auto& c : cases) {
