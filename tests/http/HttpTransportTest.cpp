@@ -72,7 +72,9 @@ TEST(HttpDecodingTest, EncodedRepliesAreReadAsThePlainOne) {
     wire::RawPeer peer(c.reply);
     const Response r = getAndWait(peerUrl(peer.port()), {{"a", "1"}});
     EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
-    if (c.kind == Kind::Json) EXPECT_EQ(r.body.toStdString(), plain) << c.label;
+    if (c.kind == Kind::Json) {
+      EXPECT_EQ(r.body.toStdString(), plain) << c.label;
+    }
     ASSERT_EQ(peer.requests().size(), 1u) << c.label;
     std::string head = peer.requests().front();
     for (char& ch : head) ch = char(std::tolower(static_cast<unsigned char>(ch)));
@@ -267,8 +269,11 @@ TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
     wire::RawPeer peer(c.reply);
     const Response r = getAndWait(peerUrl(peer.port()));
     EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
-    if (c.kind == Kind::Json) EXPECT_EQ(r.body.size(), kLimit) << c.label;
-    if (c.kind == Kind::Failure) EXPECT_TRUE(r.body.isEmpty()) << c.label;
+    if (c.kind == Kind::Json) {
+      EXPECT_EQ(r.body.size(), kLimit) << c.label;
+    } else {
+      EXPECT_TRUE(r.body.isEmpty()) << c.label;
+    }
     EXPECT_EQ(peer.arrivals(), 1) << c.label;
   }
 }
