@@ -15,6 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-cjk fonts-dejavu-core
   xvfb xdotool xauth
+  libcurl4-openssl-dev
   curl ca-certificates ccache tzdata
 )
 

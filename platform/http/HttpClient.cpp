@@ -14,7 +14,7 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
-#include "http/HttpExchange.h"
+#include "http/CurlTransfer.h"
 
 namespace http {
 namespace {
@@ -23,6 +23,11 @@ constexpr char kExecutableName[] = "orvane";
 
 std::atomic<int> gTimeoutMs{HttpClient::kDefaultTimeoutMs};
 std::atomic<quint64> gLastId{0};
+
+QString& extraCaFile() {
+  static QString file;
+  return file;
+}
 
 bool keptInQuery(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
@@ -66,6 +71,7 @@ HttpClient& HttpClient::shared() {
 HttpClient::HttpClient() = default;
 
 void HttpClient::setTimeoutMs(int ms) { gTimeoutMs = ms; }
+void HttpClient::setExtraCaFile(const QString& pemFile) { extraCaFile() = pemFile; }
 int HttpClient::timeoutMs() { return gTimeoutMs; }
 
 quint64 HttpClient::nextId() { return ++gLastId; }
@@ -198,19 +204,20 @@ quint64 HttpClient::upload(const QString& url, const QString& fileName, const QB
 
 void HttpClient::send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
                       const QByteArray& body, quint64 id, Handler handler) {
-  HttpExchange::start(method, url, headers, body, timeoutMs(),
-                      [id, handler = std::move(handler)](const HttpExchange::Result& result) {
+  CurlTransfer::Options options;
+  options.timeoutMs = timeoutMs();
+  options.maxBodyBytes = kMaxReplyBytes;
+  options.extraCaFile = extraCaFile();
+  CurlTransfer::start(method, url, headers, body, options,
+                      [id, handler = std::move(handler)](const CurlTransfer::Result& result) {
     Response response;
-    if (result.status == 0) {
-      response.error = result.error;
-    } else {
+    if (result.complete) {
       response = judge(result.status, result.contentType, result.body);
-      if (response.accepted() && !result.complete) {
-        // The body was cut short (time-out or a broken connection).
-        response = Response{};
-        response.status = result.status;
-        response.error = result.error;
-      }
+    } else {
+      // No reply, or one cut short (time-out, a broken connection, over the
+      // limit): never judged on what arrived.
+      response.status = result.status;
+      response.error = result.error;
     }
     response.requestId = id;
     handler(response);

@@ -1,11 +1,12 @@
 #pragma once
 // The application's HTTP client: GET with an encoded query and a one-part
-// multipart upload, each sent exactly once on a connection of its own
-// (HttpExchange) with no cookies and no cache, so every request behaves as if
-// sent by a fresh client; a connection that ends early is a Failure, never a
-// second request. Replies are judged (status, content type, JSON) and handed to the
-// caller's handler on the main thread. Requests run concurrently inside Qt
-// Network; nothing here blocks the main thread.
+// multipart upload, each sent at most once on a connection of its own
+// (CurlTransfer, libcurl on Qt's event loop) with no cookies and no cache, so
+// every request behaves as if sent by a fresh client; a connection that ends
+// early is a Failure, never a second request. Replies are decoded (gzip,
+// deflate), bounded in size, judged (status, content type, JSON) and handed to
+// the caller's handler on the main thread. Requests run concurrently; nothing
+// here blocks the main thread.
 //
 // A body is read once, by JsonTree; the tree travels with the Response, so
 // nobody downstream parses the body again. "Is it JSON" is JsonTree's
@@ -74,6 +75,14 @@ class HttpClient {
   static void setTimeoutMs(int ms);
   static int timeoutMs();
   static constexpr int kDefaultTimeoutMs = 60000;
+
+  // A reply whose decoded body is larger than this is a Failure; it is not
+  // read further. Far above the largest page the server sends.
+  static constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+
+  // PEM file of certificate authorities trusted for https besides the
+  // system's store; empty (the default): the system's store only.
+  static void setExtraCaFile(const QString& pemFile);
 
   // Query string of `params`: key=value pairs joined by "&" in ascending key
   // order, both UTF-8 percent-escaped (see percentEscape).

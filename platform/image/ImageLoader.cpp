@@ -2,10 +2,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QStandardPaths>
 
 #include "base/Dispatch.h"
@@ -36,15 +33,13 @@ ImageLoader& ImageLoader::shared() {
 }
 
 ImageLoader::ImageLoader()
-    : QObject(QCoreApplication::instance()), network_(new QNetworkAccessManager(this)), disk_(new QNetworkDiskCache(this)) {
+    : QObject(QCoreApplication::instance()), disk_(new QNetworkDiskCache(this)) {
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/images");
   QDir().mkpath(dir);
   // Customers' pictures: the cache folder is this user's only.
   QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   disk_->setCacheDirectory(dir);
   disk_->setMaximumCacheSize(kDiskCacheLimit);
-  network_->setCache(disk_);
-  network_->setTransferTimeout(kTimeoutMs);
   setMemoryCacheLimit(kDefaultMemoryLimit);
 }
 
@@ -95,7 +90,7 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, SetImage 
     it->waiting.push_back(id);
     return id;
   }
-  fetches_.insert(key, Fetch{{}, {id}});
+  fetches_.insert(key, Fetch{{id}});
 
   // The disk cache first: a stored image needs no network at all.
   if (QIODevice* stored = disk_->data(url)) {
@@ -111,26 +106,28 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, SetImage 
 }
 
 void ImageLoader::startFetch(const QString& key, const QUrl& url) {
-  QNetworkRequest request(url);
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-  // Stored below whatever the server's caching headers say.
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+  // Images are idempotent reads: they may follow redirects (never from https
+  // to http). One larger than its limit fails while it arrives.
+  http::CurlTransfer::Options options;
+  options.timeoutMs = kTimeoutMs;
+  options.maxBodyBytes = kMaxImageBytes;
+  options.followRedirects = true;
   ++networkFetches_;
-  QNetworkReply* reply = network_->get(request);
-  fetches_[key].reply = reply;
-  connect(reply, &QNetworkReply::finished, this, [this, key, reply] { fetchFinished(key, reply); });
+  QPointer<ImageLoader> self(this);
+  http::CurlTransfer::start("GET", url, {}, {}, options, [self, key, url](const http::CurlTransfer::Result& result) {
+    if (self) self->fetchFinished(key, url, result);
+  });
 }
 
-void ImageLoader::fetchFinished(const QString& key, QNetworkReply* reply) {
-  reply->deleteLater();
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  if (reply->error() != QNetworkReply::NoError || status < 200 || status >= 300) {
-    base::log(QStringLiteral("ImageLoader: %1 failed: %2").arg(reply->url().toString(), reply->errorString()));
+void ImageLoader::fetchFinished(const QString& key, const QUrl& url, const http::CurlTransfer::Result& result) {
+  if (!result.complete || result.status < 200 || result.status >= 300) {
+    const QString reason =
+        result.complete ? QStringLiteral("HTTP status %1").arg(result.status) : result.error;
+    base::log(QStringLiteral("ImageLoader: %1 failed: %2").arg(url.toString(), reason));
     deliver(key, ui::Image());
     return;
   }
-  decode(key, reply->readAll(), true, reply->url());
+  decode(key, result.body, true, url);
 }
 
 void ImageLoader::decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url) {

@@ -22,11 +22,10 @@
 #include <memory>
 #include <vector>
 
+#include "http/CurlTransfer.h"
 #include "ui/views/Image.h"
 
-class QNetworkAccessManager;
 class QNetworkDiskCache;
-class QNetworkReply;
 
 namespace image {
 
@@ -63,6 +62,8 @@ class ImageLoader : public QObject {
 
   static constexpr qint64 kDefaultMemoryLimit = 64ll * 1024 * 1024;
   static constexpr qint64 kDiskCacheLimit = 50ll * 1024 * 1024;
+  // An image larger than this fails while it arrives; it is never held whole.
+  static constexpr qint64 kMaxImageBytes = 10ll * 1024 * 1024;
 
  private:
   ImageLoader();
@@ -76,18 +77,16 @@ class ImageLoader : public QObject {
     Done done;
   };
   struct Fetch {
-    QPointer<QNetworkReply> reply;
     std::vector<LoadId> waiting;
   };
 
   void startFetch(const QString& key, const QUrl& url);
-  void fetchFinished(const QString& key, QNetworkReply* reply);
+  void fetchFinished(const QString& key, const QUrl& url, const http::CurlTransfer::Result& result);
   void decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url);
   void deliver(const QString& key, const ui::Image& image);
   void finishLoad(LoadId id, const ui::Image& image, bool ok);
   void forgetOwner(QObject* owner);
 
-  QNetworkAccessManager* network_;
   QNetworkDiskCache* disk_;
   QCache<QString, ui::Image> memory_;
   QHash<LoadId, Load> loads_;

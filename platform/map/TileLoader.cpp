@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
-#include <QNetworkReply>
+#include <QNetworkCacheMetaData>
+#include <QTimer>
 #include <QStandardPaths>
+
+#include <memory>
+
+#include "http/CurlTransfer.h"
+
 
 namespace map {
 
@@ -25,13 +31,8 @@ QNetworkAccessManager* TileLoader::network() {
 TileLoader::TileLoader(QObject* parent) : QObject(parent), memory_(kMemoryTiles) {}
 
 TileLoader::~TileLoader() {
-  for (auto& reply : loading_) {
-    if (reply) {
-      reply->disconnect(this);
-      reply->abort();
-      reply->deleteLater();
-    }
-  }
+  for (quint64 load : loading_)
+    if (load != 0) http::CurlTransfer::cancel(load);
 }
 
 void TileLoader::setUrlTemplate(const QString& urlTemplate) {
@@ -57,14 +58,10 @@ void TileLoader::request(const QSet<TileKey>& wanted) {
       ++it;
       continue;
     }
-    QPointer<QNetworkReply> reply = it.value();
+    const quint64 load = it.value();
     it = loading_.erase(it);
     ++cancelled_;
-    if (reply) {
-      reply->disconnect(this);
-      reply->abort();
-      reply->deleteLater();
-    }
+    if (load != 0) http::CurlTransfer::cancel(load);
   }
   if (template_.isEmpty()) return;
   for (const TileKey& key : wanted) {
@@ -75,26 +72,35 @@ void TileLoader::request(const QSet<TileKey>& wanted) {
 }
 
 void TileLoader::start(const TileKey& key) {
-  QNetworkRequest request{QUrl(urlFor(key))};
-  request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-  request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
-  request.setTransferTimeout(30000);
-  QNetworkReply* reply = network()->get(request);
+  const QUrl url(urlFor(key));
   ++started_;
-  loading_.insert(key, reply);
-  connect(reply, &QNetworkReply::finished, this, [this, key, reply] { finished(key, reply); });
+  // A stored tile needs no network; it is answered on the next turn of the
+  // event loop, as a download would be.
+  if (QIODevice* stored = network()->cache()->data(url)) {
+    const QByteArray data = stored->readAll();
+    delete stored;
+    loading_.insert(key, 0);
+    QTimer::singleShot(0, this, [this, key, data] { finished(key, 0, 200, data, false); });
+    return;
+  }
+  http::CurlTransfer::Options options;
+  options.timeoutMs = 30000;
+  options.maxBodyBytes = kMaxTileBytes;
+  options.followRedirects = true;
+  QPointer<TileLoader> self(this);
+  auto load = std::make_shared<quint64>(0);
+  *load = http::CurlTransfer::start("GET", url, {}, {}, options, [self, key, load](const http::CurlTransfer::Result& r) {
+    if (self) self->finished(key, *load, r.complete ? r.status : 0, r.body, true);
+  });
+  loading_.insert(key, *load);
 }
 
-void TileLoader::finished(const TileKey& key, QNetworkReply* reply) {
-  reply->deleteLater();
+void TileLoader::finished(const TileKey& key, quint64 load, int status, const QByteArray& data, bool store) {
   auto it = loading_.find(key);
-  if (it == loading_.end() || it.value() != reply) return;
+  if (it == loading_.end() || it.value() != load) return;
   loading_.erase(it);
-  const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   QImage image;
-  if (reply->error() == QNetworkReply::NoError && status == 200) {
-    image.loadFromData(reply->readAll());
-  }
+  if (status == 200) image.loadFromData(data);
   if (image.isNull()) {
     failed_.insert(key);
     Q_EMIT tileFailed(key);
@@ -103,6 +109,16 @@ void TileLoader::finished(const TileKey& key, QNetworkReply* reply) {
   // Opaque tiles blit without blending.
   auto* decoded = new QImage(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                                            : QImage::Format_RGB32));
+  if (store) {
+    QNetworkCacheMetaData meta;
+    meta.setUrl(QUrl(urlFor(key)));
+    meta.setSaveToDisk(true);
+    meta.setLastModified(QDateTime::currentDateTimeUtc());
+    if (QIODevice* out = network()->cache()->prepare(meta)) {
+      out->write(data);
+      network()->cache()->insert(out);
+    }
+  }
   memory_.insert(key, decoded);
   Q_EMIT tileLoaded(key);
 }

@@ -4,7 +4,9 @@
 // user's cache folder, "tiles") behind one network manager shared by every
 // map view. request() names the tiles wanted now: loads of tiles no longer
 // wanted are cancelled, missing ones are started, and tiles that failed are
-// tried again. Main thread only.
+// tried again. Tiles come through the HTTP client's transfer (a tile over its
+// limit fails while it arrives); the network manager holds the disk cache.
+// Main thread only.
 
 #include <QCache>
 #include <QHash>
@@ -16,7 +18,6 @@
 #include "map/Coordinate.h"
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace map {
 
@@ -45,6 +46,8 @@ class TileLoader : public QObject {
   // Memory cache limit in decoded tiles.
   static constexpr int kMemoryTiles = 320;
   static constexpr qint64 kDiskCacheBytes = 64ll * 1024 * 1024;
+  // A tile larger than this fails while it arrives; it is never held whole.
+  static constexpr qint64 kMaxTileBytes = 1024 * 1024;
   static QNetworkAccessManager* network();
 
  Q_SIGNALS:
@@ -53,11 +56,11 @@ class TileLoader : public QObject {
 
  private:
   void start(const TileKey& key);
-  void finished(const TileKey& key, QNetworkReply* reply);
+  void finished(const TileKey& key, quint64 load, int status, const QByteArray& data, bool store);
 
   QString template_;
   QCache<TileKey, QImage> memory_;
-  QHash<TileKey, QPointer<QNetworkReply>> loading_;
+  QHash<TileKey, quint64> loading_;  // the transfer's id; 0 while read from the disk cache
   QSet<TileKey> failed_;
   int started_ = 0;
   int cancelled_ = 0;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
+#include "FloodPeer.h"
 #include "image/ImageLoader.h"
 #include "image/ImageViewLoading.h"
 #include "ui/views/ImageView.h"
@@ -171,6 +172,31 @@ TEST_F(ImageLoaderTest, FailuresKeepThePlaceholder) {
     EXPECT_EQ(view.sets, 1) << "only the placeholder was set";
     EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb());
     EXPECT_FALSE(loader().isLoading(&view));
+  }
+}
+
+TEST_F(ImageLoaderTest, AnImageOverItsLimitFailsWithoutBeingRead) {
+  const std::string png = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+  const struct {
+    const char* name;
+    std::string head;
+  } cases[] = {
+      {"up to the close", png + "Connection: close\r\n\r\n\x89PNG\r\n\x1a\n"},
+      {"a 300 MB length", png + "Content-Length: 314572800\r\n\r\n\x89PNG\r\n\x1a\n"},
+      {"chunked, one huge chunk", png + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n\x89PNG\r\n\x1a\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wire::FloodPeer peer(c.head, 512ll * 1024 * 1024);
+    FakeImageView view;
+    loader().load(&view, QUrl(QStringLiteral("http://127.0.0.1:%1/img/big.png").arg(peer.port())), placeholder,
+                  view.setter(), view.done());
+    ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+    EXPECT_EQ(view.results, QList<bool>{false});
+    EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb());
+    ASSERT_TRUE(waitUntil([&] { return peer.answered() >= 1; }));
+    // What the kernel's buffers hold aside, the loader stopped at its limit.
+    EXPECT_LT(peer.floodSent(), ImageLoader::kMaxImageBytes + 48ll * 1024 * 1024);
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "MapFixture.h"
 #include "UiTestHelpers.h"
+#include "FloodPeer.h"
 #include "map/TileLoader.h"
 
 namespace map_test {
@@ -132,6 +133,37 @@ TEST_F(TileLoadingTest, TheStandInServerDrawsACity) {
     for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));
   EXPECT_GT(colours.size(), 50);
   ui::test::saveScreenshot(view, "map_tiles");
+}
+
+}  // namespace
+}  // namespace map_test
+
+namespace map_test {
+namespace {
+
+TEST(TileLimitTest, ATileOverItsLimitFailsWithoutBeingRead) {
+  const std::string png = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\n";
+  const struct {
+    const char* name;
+    std::string head;
+  } cases[] = {
+      {"up to the close", png + "Connection: close\r\n\r\n"},
+      {"a 300 MB length", png + "Content-Length: 314572800\r\n\r\n"},
+      {"chunked, one huge chunk", png + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n"},
+  };
+  int z = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    wire::FloodPeer peer(c.head, 512ll * 1024 * 1024);
+    map::TileLoader loader;
+    loader.setUrlTemplate(QStringLiteral("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png").arg(peer.port()));
+    const map::TileKey key{z++, 1, 1};  // never one the disk cache holds
+    loader.request({key});
+    ASSERT_TRUE(wire::waitFor([&] { return loader.hasFailed(key); }, 20000));
+    EXPECT_EQ(loader.cached(key), nullptr);
+    ASSERT_TRUE(wire::waitFor([&] { return peer.answered() >= 1; }, 20000));
+    EXPECT_LT(peer.floodSent(), map::TileLoader::kMaxTileBytes + 48ll * 1024 * 1024);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,329 @@
+#include "http/CurlTransfer.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <vector>
+
+namespace http {
+namespace {
+
+class Multi;
+
+// One request in flight. Owned by the Multi; deleted (later) once done.
+class Transfer : public QObject {
+ public:
+  Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> done);
+  ~Transfer() override;
+
+  quint64 id = 0;
+  CURL* easy = nullptr;
+  curl_slist* headerList = nullptr;
+  QByteArray url;
+  QByteArray method;
+  QByteArray requestBody;
+  QByteArray caFile;
+  qint64 maxBodyBytes = 0;
+  curl_off_t lastUp = -1;
+  curl_off_t lastDown = -1;
+  QTimer idle;
+  CurlTransfer::Result result;
+  std::function<void(const CurlTransfer::Result&)> done;
+  char errorText[CURL_ERROR_SIZE] = {};
+};
+
+// The sockets curl wants watched for one descriptor.
+struct SocketWatch {
+  QSocketNotifier* read = nullptr;
+  QSocketNotifier* write = nullptr;
+  void close() {
+    for (QSocketNotifier* n : {read, write}) {
+      n->setEnabled(false);
+      QObject::disconnect(n, nullptr, nullptr, nullptr);
+      n->deleteLater();  // it may be the one whose signal is running
+    }
+  }
+};
+
+// The process's curl multi handle, living on the main thread.
+class Multi : public QObject {
+ public:
+  static Multi& shared() {
+    static QPointer<Multi> instance;
+    if (!instance) instance = new Multi();
+    return *instance;
+  }
+
+  ~Multi() override {
+    for (Transfer* t : std::vector<Transfer*>(transfers_.begin(), transfers_.end())) {
+      curl_multi_remove_handle(multi_, t->easy);
+      delete t;
+    }
+    curl_multi_cleanup(multi_);
+  }
+
+  void add(Transfer* t) {
+    transfers_.insert(t);
+    const CURLMcode code = curl_multi_add_handle(multi_, t->easy);
+    if (code != CURLM_OK) {
+      const QString error = QString::fromUtf8(curl_multi_strerror(code));
+      QMetaObject::invokeMethod(this, [this, t, error] { fail(t, error, false); }, Qt::QueuedConnection);
+    }
+  }
+
+  // Ends a transfer that has not finished (time-out).
+  void fail(Transfer* t, const QString& error, bool timedOut) {
+    if (!transfers_.contains(t)) return;
+    t->result.timedOut = timedOut;
+    t->result.error = error;
+    t->result.complete = false;
+    curl_multi_remove_handle(multi_, t->easy);
+    readStatus(t);
+    deliver(t);
+  }
+
+  int running() const { return int(transfers_.size()); }
+
+  void cancel(quint64 id) {
+    for (Transfer* t : transfers_) {
+      if (t->id != id) continue;
+      transfers_.remove(t);
+      t->idle.stop();
+      t->done = nullptr;
+      curl_multi_remove_handle(multi_, t->easy);
+      t->deleteLater();
+      return;
+    }
+  }
+
+  quint64 nextId() { return ++lastId_; }
+
+ private:
+  Multi() : QObject(QCoreApplication::instance()) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    multi_ = curl_multi_init();
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Multi::onSocket);
+    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Multi::onTimer);
+    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+  }
+
+  static int onSocket(CURL*, curl_socket_t s, int what, void* userp, void* socketp) {
+    auto* self = static_cast<Multi*>(userp);
+    auto* watch = static_cast<SocketWatch*>(socketp);
+    if (what == CURL_POLL_REMOVE) {
+      if (watch) {
+        watch->close();
+        delete watch;
+        curl_multi_assign(self->multi_, s, nullptr);
+      }
+      return 0;
+    }
+    if (!watch) {
+      watch = new SocketWatch;
+      watch->read = new QSocketNotifier(qintptr(s), QSocketNotifier::Read, self);
+      watch->write = new QSocketNotifier(qintptr(s), QSocketNotifier::Write, self);
+      connect(watch->read, &QSocketNotifier::activated, self, [self, s] { self->act(s, CURL_CSELECT_IN); });
+      connect(watch->write, &QSocketNotifier::activated, self, [self, s] { self->act(s, CURL_CSELECT_OUT); });
+      curl_multi_assign(self->multi_, s, watch);
+    }
+    watch->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
+    watch->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    return 0;
+  }
+
+  static int onTimer(CURLM*, long timeoutMs, void* userp) {
+    auto* self = static_cast<Multi*>(userp);
+    if (timeoutMs < 0)
+      self->timer_.stop();
+    else
+      self->timer_.start(int(timeoutMs));  // 0: as soon as the event loop runs again
+    return 0;
+  }
+
+  void act(curl_socket_t s, int events) {
+    int stillRunning = 0;
+    curl_multi_socket_action(multi_, s, events, &stillRunning);
+    // Take every finished transfer out first: a handler may start requests
+    // or run the event loop.
+    std::vector<std::pair<Transfer*, CURLcode>> finished;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      Transfer* t = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
+      finished.emplace_back(t, message->data.result);
+    }
+    for (auto& [t, code] : finished) {
+      if (!transfers_.contains(t)) continue;
+      readStatus(t);
+      t->result.complete = code == CURLE_OK;
+      if (!t->result.complete) {
+        if (t->result.tooLarge)
+          t->result.error = QStringLiteral("The reply is larger than %1 bytes.").arg(t->maxBodyBytes);
+        else if (t->errorText[0] != '\0')
+          t->result.error = QString::fromUtf8(t->errorText);
+        else
+          t->result.error = QString::fromUtf8(curl_easy_strerror(code));
+      }
+      curl_multi_remove_handle(multi_, t->easy);
+    }
+    for (auto& [t, code] : finished)
+      if (transfers_.contains(t)) deliver(t);
+  }
+
+  static void readStatus(Transfer* t) {
+    long status = 0;
+    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+    t->result.status = int(status);
+    const char* type = nullptr;
+    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type);
+    t->result.contentType = type ? QByteArray(type) : QByteArray();
+  }
+
+  void deliver(Transfer* t) {
+    transfers_.remove(t);
+    t->idle.stop();
+    auto done = std::move(t->done);
+    const CurlTransfer::Result result = std::move(t->result);
+    t->deleteLater();
+    if (done) done(result);
+  }
+
+  CURLM* multi_ = nullptr;
+  quint64 lastId_ = 0;
+  QTimer timer_;
+  QSet<Transfer*> transfers_;
+};
+
+Transfer::Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> doneFn)
+    : QObject(multi), done(std::move(doneFn)) {
+  easy = curl_easy_init();
+  idle.setSingleShot(true);
+  QObject::connect(&idle, &QTimer::timeout, this,
+                   [this, multi] { multi->fail(this, QStringLiteral("The request timed out."), true); });
+}
+
+Transfer::~Transfer() {
+  if (easy) curl_easy_cleanup(easy);
+  curl_slist_free_all(headerList);
+}
+
+size_t onBody(char* data, size_t size, size_t count, void* userp) {
+  auto* t = static_cast<Transfer*>(userp);
+  const size_t length = size * count;
+  if (t->result.body.size() + qint64(length) > t->maxBodyBytes) {
+    t->result.tooLarge = true;
+    return 0;  // ends the transfer with a write error
+  }
+  t->result.body.append(data, qsizetype(length));
+  return length;
+}
+
+int onProgress(void* userp, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
+  auto* t = static_cast<Transfer*>(userp);
+  if (downNow != t->lastDown || upNow != t->lastUp) {
+    t->lastDown = downNow;
+    t->lastUp = upNow;
+    t->idle.start();
+  }
+  return 0;
+}
+
+// Called once the connection (and its TLS) is up, before the request goes out.
+int onConnected(void* userp, char*, char*, int, int) {
+  static_cast<Transfer*>(userp)->idle.start();
+  return CURL_PREREQFUNC_OK;
+}
+
+// Adds the extra certificate authority to this connection's store only.
+CURLcode onSslContext(CURL*, void* sslContext, void* userp) {
+  const QByteArray& file = static_cast<Transfer*>(userp)->caFile;
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+  return X509_STORE_load_file(store, file.constData()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+}  // namespace
+
+quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QList<Header>& headers,
+                            const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
+  Multi& multi = Multi::shared();
+  auto* t = new Transfer(&multi, std::move(done));
+  t->id = multi.nextId();
+  t->url = url.toEncoded();
+  t->method = method;
+  t->requestBody = body;
+  t->maxBodyBytes = options.maxBodyBytes;
+  t->caFile = options.extraCaFile.toLocal8Bit();
+  CURL* e = t->easy;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, t);
+  curl_easy_setopt(e, CURLOPT_URL, t->url.constData());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  // At most once: a connection of its own, closed afterwards, over HTTP/1.1.
+  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
+  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+  if (options.followRedirects) {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, url.scheme() == QLatin1String("https") ? "https" : "http,https");
+  } else {
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  }
+  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!t->caFile.isEmpty()) {
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSslContext);
+    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
+    // A store shared with other transfers must never see the extra authority.
+    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  }
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t);
+  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onConnected);
+  curl_easy_setopt(e, CURLOPT_PREREQDATA, t);
+
+  for (const Header& h : headers) t->headerList = curl_slist_append(t->headerList, (h.first + ": " + h.second).constData());
+  t->headerList = curl_slist_append(t->headerList, "Connection: close");
+  t->headerList = curl_slist_append(t->headerList, "Accept:");  // none was ever sent
+  t->headerList = curl_slist_append(t->headerList, "Expect:");  // the body goes out at once
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
+
+  if (method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->requestBody.constData());
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->requestBody.size()));
+    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->method.constData());
+  }
+
+  t->idle.setInterval(options.timeoutMs);
+  t->idle.start();
+  multi.add(t);
+  return t->id;
+}
+
+void CurlTransfer::cancel(quint64 id) { Multi::shared().cancel(id); }
+
+int CurlTransfer::running() { return Multi::shared().running(); }
+
+}  // namespace http

@@ -1,0 +1,66 @@
+#pragma once
+// One HTTP request through libcurl's multi interface, driven by Qt's event
+// loop: curl's sockets are watched with QSocketNotifiers and its time-outs run
+// on a QTimer, so no thread is made per request and nothing blocks the main
+// thread. TLS (system certificate store, full verification), content decoding
+// (gzip, deflate) and proxies from the environment come from curl.
+//
+// Sent at most once: every request has a fresh connection of its own that is
+// closed afterwards, redirects are not followed, the request body is sent
+// without waiting for "100 Continue", and HTTP/1.1 is used throughout; a
+// connection that ends before the reply is complete ends the transfer with an
+// error, it is never sent again (the server's operations change state even
+// when sent as GET).
+//
+// A time-out counts from the last progress (connected, bytes sent or
+// received). A decoded body larger than its limit ends the transfer at once,
+// before more than the limit is held.
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+#include <functional>
+
+class QUrl;
+
+namespace http {
+
+class CurlTransfer {
+ public:
+  using Header = QPair<QByteArray, QByteArray>;
+
+  struct Options {
+    int timeoutMs = 60000;
+    qint64 maxBodyBytes = 0;  // the decoded body's limit
+    QString extraCaFile;      // PEM certificates trusted besides the system's store
+    // Follows up to five redirects, never from https to http (for idempotent
+    // reads only: an operation is never sent again).
+    bool followRedirects = false;
+  };
+
+  struct Result {
+    int status = 0;          // 0 when no status line arrived
+    QByteArray contentType;  // the Content-Type header, empty when absent
+    QByteArray body;         // the decoded body
+    bool complete = false;   // the whole reply arrived
+    bool timedOut = false;
+    bool tooLarge = false;   // the body went over Options::maxBodyBytes
+    QString error;           // why it is not complete
+  };
+
+  // Starts on the calling thread, which must be the main thread. `done` runs
+  // exactly once, later, on the main thread (never from inside start()).
+  // Returns the transfer's id (never 0) for cancel().
+  static quint64 start(const QByteArray& method, const QUrl& url, const QList<Header>& headers, const QByteArray& body,
+                       const Options& options, std::function<void(const Result&)> done);
+
+  // Ends a transfer that has not finished; its `done` never runs.
+  static void cancel(quint64 id);
+
+  // Transfers started and not yet done (for tests of clean-up).
+  static int running();
+};
+
+}  // namespace http
