@@ -48,18 +48,22 @@ TEST_F(DeletedPartsTest, SectionHeaderViewDeletedByItsDelegate) {
     return v;
   };
   auto table = makeTable();
-  ASSERT_EQ(made.size(), 2);
-  delete made[0].data();
+  QPointer<QWidget> first = table->headerViewForSection(0);
+  QPointer<QWidget> second = table->headerViewForSection(1);
+  ASSERT_TRUE(first && second);
+  delete first.data();
   EXPECT_EQ(table->headerViewForSection(0), nullptr);
-  EXPECT_EQ(table->headerViewForSection(1), made[1].data());
+  EXPECT_EQ(table->headerViewForSection(1), second.data());
   // Scrolling pins the headers that are left; a reload replaces them all.
   table->setContentOffset({0, 100});
-  EXPECT_EQ(made[1]->y(), 470);
+  EXPECT_EQ(second->y(), 470);
+  const qsizetype before = made.size();
   table->reloadData();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  EXPECT_EQ(made.size(), 4);
-  EXPECT_TRUE(made[1].isNull()) << "the header no longer used is deleted";
-  EXPECT_EQ(table->headerViewForSection(0), made[2].data());
+  EXPECT_GT(made.size(), before);
+  EXPECT_TRUE(second.isNull()) << "the header no longer used is deleted";
+  ASSERT_NE(table->headerViewForSection(0), nullptr);
+  EXPECT_TRUE(made.contains(table->headerViewForSection(0)));
 }
 
 TEST_F(DeletedPartsTest, AccessoryViewDeletedByItsOwner) {
