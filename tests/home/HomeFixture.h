@@ -36,16 +36,8 @@ class HomeFixture : public account_test::AccountFixture {
     home = qobject_cast<HomeVC*>(homeNav->rootViewController());
     ASSERT_NE(home, nullptr) << "the Home tab's root is the home page";
     settle();
-    // The page asks for the headlines once, when it is built. Should that one
-    // request be lost on a machine under heavy load (the stand-in server can
-    // drop a connection), the tests start from a freshly built page.
-    if (!waitFor([this] { return !home->topNewsStrings.isEmpty(); }, 5000)) {
-      home = storyboards::instantiate<HomeVC>(storyboards::kHome, storyboards::kHomeVC);
-      ASSERT_NE(home, nullptr);
-      homeNav->setViewControllers({home}, false);
-      settle();
-      ASSERT_TRUE(waitFor([this] { return !home->topNewsStrings.isEmpty(); }));
-    }
+    // The page asks for the headlines once, when it is built.
+    ASSERT_TRUE(waitFor([this] { return !home->topNewsStrings.isEmpty(); })) << "the home page shows its headlines";
   }
 
   // --- the home page ------------------------------------------------------------

@@ -384,7 +384,7 @@ TEST_F(HomeVCTest, TickerTapWithoutAHeadlineOpensNothing) {
 TEST_F(HomeVCTest, NewsIsAskedForOnceAndPriceAndAdvertsOnEveryAppearanceAndPull) {
   loggedOut();
   const qsizetype news = received("phonec_queryTopContentList.do").size();
-  EXPECT_GE(news, 1);
+  EXPECT_EQ(news, 1) << "asked for once, when the page was built";
   const qsizetype adverts = received("phonec_queryAdvList.do").size();
   reappear();
   ASSERT_TRUE(waitForHome());

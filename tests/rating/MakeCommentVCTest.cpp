@@ -90,11 +90,12 @@ TEST_F(MakeCommentVCTest, StarTapsAreSentAsWholeNumbers) {
   vc->starView1->tapAt(70);   // within the third star
   vc->starView3->tapAt(10);
   vc->textView->setText("师傅很准时 #送油到家#");
+  EXPECT_EQ(vc->s1, 3);
+  EXPECT_EQ(vc->s3, 1);
+  // A sent rating closes the form: the screen is gone after this.
   submit(vc);
   ASSERT_TRUE(waitDone(vc));
   const QString sent = received("phonec_updateOrderRates.do").value(0);
-  EXPECT_EQ(vc->s1, 3);
-  EXPECT_EQ(vc->s3, 1);
   for (const char* part : {"send_service=3&", "oils_service=5&", "global_service=1&", "notes=师傅很准时 #送油到家#&"})
     EXPECT_TRUE(sent.contains(QString::fromUtf8(part))) << part << " in " << sent.toStdString();
 }

@@ -168,3 +168,21 @@ TEST_F(WebViewTest, DelegateIsHeldWeakly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WebViewTest, ScriptAnswerNeverReachesAViewBeingDestroyed) {
+  auto* web = new ui::WebView;
+  web->resize(375, 603);
+  record(web);
+  web->loadRequest(url("/page"));
+  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); })) << events.toStdString();
+  // The page still owes this answer when the view goes; it answers pending
+  // scripts as it is torn down, after the view's own destructor.
+  bool answered = false;
+  web->evaluateJavaScript(QStringLiteral("document.title"), [&](const QString&) { answered = true; });
+  delete web;
+  EXPECT_FALSE(answered);
+}
+
+}  // namespace

@@ -336,6 +336,10 @@ void ScrollView::layoutSubviews() {
   if (footer_) footer_->scrollViewDidLayout();
 }
 
+RefreshHeader* ScrollView::refreshHeader() const { return header_.data(); }
+
+RefreshFooter* ScrollView::refreshFooter() const { return footer_.data(); }
+
 void ScrollView::setRefreshHeader(RefreshHeader* header) {
   if (header_ == header) return;
   if (header_) header_->deleteLater();

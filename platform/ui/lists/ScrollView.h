@@ -85,8 +85,8 @@ class ScrollView : public View {
   // Pull-to-refresh controls; the scroll view owns them. Null removes.
   void setRefreshHeader(RefreshHeader* header);
   void setRefreshFooter(RefreshFooter* footer);
-  RefreshHeader* refreshHeader() const { return header_; }
-  RefreshFooter* refreshFooter() const { return footer_; }
+  RefreshHeader* refreshHeader() const;
+  RefreshFooter* refreshFooter() const;
 
   // Draws behind the content's subviews, in content coordinates (called by
   // the content view; subclasses draw decorations such as separators).
@@ -149,8 +149,9 @@ class ScrollView : public View {
   int scrollerState_ = 0;
   base::Timer* animation_ = nullptr;
   base::Timer* indicatorFade_ = nullptr;
-  RefreshHeader* header_ = nullptr;
-  RefreshFooter* footer_ = nullptr;
+  // Belong to this view once attached, but their owner may still delete them.
+  QPointer<RefreshHeader> header_;
+  QPointer<RefreshFooter> footer_;
   QList<QPointer<QObject>> offsetObservers_;
 };
 

@@ -239,7 +239,7 @@ qreal TableView::measureRow(const IndexPath& ip, qreal requested) {
 qreal TableView::rowsBottom() const { return sections_.empty() ? sectionsTop_ : sections_.back().bottom(); }
 
 void TableView::rebuildSectionViews() {
-  QList<QWidget*> old = headerViews_.values() + footerViews_.values();
+  const QList<QPointer<QWidget>> old = headerViews_.values() + footerViews_.values();
   headerViews_.clear();
   footerViews_.clear();
   TableViewDataSource* ds = dataSource();
@@ -269,9 +269,9 @@ void TableView::rebuildSectionViews() {
       if (v) footerViews_.insert(s, v);
     }
   }
-  const QList<QWidget*> kept = headerViews_.values() + footerViews_.values();
-  for (QWidget* v : old) {
-    if (!kept.contains(v)) v->deleteLater();
+  const QList<QPointer<QWidget>> kept = headerViews_.values() + footerViews_.values();
+  for (const QPointer<QWidget>& v : old) {
+    if (v && !kept.contains(v)) v->deleteLater();
   }
 }
 
@@ -430,6 +430,7 @@ void TableView::pinSectionHeaders() {
     const qreal limit = sec.bottom() - sec.footerHeight - sec.headerHeight;
     const qreal y = std::max(sec.top, std::min(top, limit));
     QWidget* v = it.value();
+    if (!v) continue;
     if (v->y() != static_cast<int>(std::lround(y))) v->move(0, static_cast<int>(std::lround(y)));
     v->raise();
   }

@@ -170,8 +170,9 @@ class TableView : public ScrollView {
   std::vector<Section> sections_;
   qreal sectionsTop_ = 0;
   CellReusePool<TableViewCell> cells_;
-  QHash<int, QWidget*> headerViews_;
-  QHash<int, QWidget*> footerViews_;
+  // Section views come from the delegate, which may delete them.
+  QHash<int, QPointer<QWidget>> headerViews_;
+  QHash<int, QPointer<QWidget>> footerViews_;
   std::optional<IndexPath> selected_;
   bool allowsSelection_ = true;
   bool loaded_ = false;

@@ -6,6 +6,7 @@
 // prepareForReuse() clears what a row put into it. Main thread only.
 
 #include <QList>
+#include <QPointer>
 
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
@@ -44,7 +45,7 @@ class TableViewCell : public View {
   AccessoryType accessoryType() const { return accessory_; }
   // A custom accessory (owned by the cell) instead of the type's mark.
   void setAccessoryView(QWidget* view);
-  QWidget* accessoryView() const { return accessoryView_; }
+  QWidget* accessoryView() const { return accessoryView_.data(); }
 
   void setSelectionStyle(SelectionStyle style) { selectionStyle_ = style; }
   SelectionStyle selectionStyle() const { return selectionStyle_; }
@@ -104,7 +105,7 @@ class TableViewCell : public View {
   Label* textLabel_ = nullptr;
   Label* detailTextLabel_ = nullptr;
   AccessoryType accessory_ = AccessoryType::None;
-  QWidget* accessoryView_ = nullptr;
+  QPointer<QWidget> accessoryView_;  // the caller may delete it
   SelectionStyle selectionStyle_ = SelectionStyle::Gray;
   bool selected_ = false;
   bool highlighted_ = false;

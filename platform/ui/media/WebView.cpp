@@ -89,7 +89,12 @@ WebView::WebView(QWidget* parent) : View(parent) {
   unavailable_->show();
 }
 
-WebView::~WebView() = default;
+WebView::~WebView() {
+  // The page goes with the QWidget children, after this: nothing it reports
+  // then may reach this view.
+  alive_.reset();
+  if (surface_) surface_->onLoading = nullptr;
+}
 
 bool WebView::engineStarted() { return g_engineStarted; }
 
@@ -141,14 +146,13 @@ QUrl WebView::url() const { return surface_ ? surface_->url() : lastUrl_; }
 QString WebView::title() const { return surface_ ? surface_->title() : QString(); }
 
 void WebView::evaluateJavaScript(const QString& script, std::function<void(const QString&)> done) {
-  QPointer<WebView> self(this);
   if (!surface_) {
     QMetaObject::invokeMethod(
         this, [done = std::move(done)] { if (done) done(QString()); }, Qt::QueuedConnection);
     return;
   }
-  surface_->runJavaScript(script, [self, done = std::move(done)](const QVariant& result) {
-    if (self && done) done(result.toString());
+  surface_->runJavaScript(script, [alive = std::weak_ptr<const char>(alive_), done = std::move(done)](const QVariant& result) {
+    if (!alive.expired() && done) done(result.toString());
   });
 }
 

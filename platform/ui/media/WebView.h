@@ -61,7 +61,8 @@ class WebView : public View {
   std::function<void(const QString& error)> onFailLoad;
 
   // Runs `script` in the page; `done` gets its result as text (main thread).
-  // Without the engine `done` gets an empty text.
+  // Without the engine `done` gets an empty text. Once the view is being
+  // destroyed `done` is never called.
   void evaluateJavaScript(const QString& script, std::function<void(const QString&)> done);
 
   // Whether a WebView was ever made in this process (so the engine may run).
@@ -87,6 +88,9 @@ class WebView : public View {
   WeakDelegatePtr<WebViewDelegate> delegate_;
   int loadsInFlight_ = 0;
   QUrl lastUrl_;
+  // Lives exactly as long as the whole WebView: script answers that come
+  // later (the page answers pending scripts as it is torn down) see it gone.
+  std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
 };
 
 }  // namespace ui

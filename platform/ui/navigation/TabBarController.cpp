@@ -44,17 +44,12 @@ View* TabBarController::loadView() {
 }
 
 void TabBarController::viewDidLoad() {
-  QList<TabBarItem*> items;
-  for (ViewController* c : children_) {
-    // A navigation controller shows the tab item of its root screen.
-    ViewController* owner = c;
-    if (auto* nav = qobject_cast<NavigationController*>(c); nav && nav->rootViewController())
-      owner = nav->rootViewController();
-    items.append(&owner->tabBarItem());
-  }
-  tabBar_->setItems(items);
+  tabBar_->setTabs(viewControllers());
   if (selected_ < 0 && !children_.isEmpty()) selected_ = 0;
-  if (ViewController* c = selectedViewController()) view()->addSubview(c->view());
+  if (ViewController* c = selectedViewController()) {
+    view()->addSubview(c->view());
+    c->view()->show();  // it may have been hidden as an unselected tab before
+  }
   tabBar_->setSelectedIndex(selected_);
   tabBar_->raise();
   layoutContent();
@@ -66,14 +61,60 @@ TabBar* TabBarController::tabBar() {
 }
 
 void TabBarController::setViewControllers(const QList<ViewController*>& controllers) {
-  children_ = controllers;
-  for (ViewController* c : controllers) c->setParent(this);
+  ViewController* previous = selectedViewController();
+  for (const QPointer<ViewController>& c : children_)
+    if (c) disconnect(c, &QObject::destroyed, this, nullptr);
+  children_.clear();
+  for (ViewController* c : controllers) {
+    c->setParent(this);
+    children_.append(c);
+    connect(c, &QObject::destroyed, this, &TabBarController::childDestroyed);
+  }
   selected_ = controllers.isEmpty() ? -1 : 0;
+  // The screen that was on show leaves it unless it is still the selected tab.
+  if (previous && previous != selectedViewController() && previous->isViewLoaded()) previous->view()->hide();
   if (isViewLoaded()) viewDidLoad();
 }
 
+QList<ViewController*> TabBarController::viewControllers() const {
+  QList<ViewController*> out;
+  for (const QPointer<ViewController>& c : children_)
+    if (c) out.append(c.data());
+  return out;
+}
+
+void TabBarController::childDestroyed(QObject* child) {
+  // The QPointer of the child is already null; find it by position.
+  const qsizetype index = [&] {
+    for (qsizetype i = 0; i < children_.size(); ++i)
+      if (!children_[i]) return i;
+    return qsizetype(-1);
+  }();
+  Q_UNUSED(child);
+  if (index < 0) return;
+  children_.removeAt(index);
+  if (index < selected_) {
+    --selected_;
+  } else if (index == selected_) {
+    selected_ = -1;
+    if (!children_.isEmpty()) {
+      const int next = int(std::min<qsizetype>(index, children_.size() - 1));
+      if (isViewLoaded()) {
+        setSelectedIndex(next);
+      } else {
+        selected_ = next;
+      }
+    }
+  }
+  if (tabBar_) {
+    tabBar_->setTabs(viewControllers());
+    tabBar_->setSelectedIndex(selected_);
+  }
+  if (isViewLoaded()) layoutContent();
+}
+
 ViewController* TabBarController::selectedViewController() const {
-  return selected_ >= 0 && selected_ < children_.size() ? children_[selected_] : nullptr;
+  return selected_ >= 0 && selected_ < children_.size() ? children_[selected_].data() : nullptr;
 }
 
 void TabBarController::setSelectedIndex(int index) {
@@ -110,6 +151,7 @@ void TabBarController::layoutContent() {
       if (stack[i]->hidesBottomBarWhenPushed()) hideBar = true;
   }
   tabBar_->setVisible(!hideBar);
+  tabBar_->update();  // a tab's root may have changed, and with it the item
   const qreal barTop = root->height() - metrics::kTabBarHeight;
   tabBar_->setFrame(QRectF(0, barTop, root->width(), metrics::kTabBarHeight));
   if (ViewController* c = selectedViewController())
@@ -118,10 +160,18 @@ void TabBarController::layoutContent() {
 
 TabBar::TabBar(QWidget* parent) : View(parent) { setBackgroundColor(QColor(248, 248, 248)); }
 
-TabBarItem* TabBar::itemAt(int index) { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+TabBarItem* TabBar::itemAt(int index) const {
+  ViewController* tab = index >= 0 && index < tabs_.size() ? tabs_[index].data() : nullptr;
+  if (!tab) return nullptr;
+  // A navigation controller shows the tab item of its root screen.
+  if (auto* nav = qobject_cast<NavigationController*>(tab))
+    if (ViewController* root = nav->rootViewController()) return &root->tabBarItem();
+  return &tab->tabBarItem();
+}
 
-void TabBar::setItems(const QList<TabBarItem*>& items) {
-  items_ = items;
+void TabBar::setTabs(const QList<ViewController*>& tabs) {
+  tabs_.clear();
+  for (ViewController* tab : tabs) tabs_.append(tab);
   update();
 }
 
@@ -131,8 +181,8 @@ void TabBar::setSelectedIndex(int index) {
 }
 
 QRectF TabBar::itemRect(int index) const {
-  if (items_.isEmpty()) return {};
-  const qreal w = qreal(width()) / items_.size();
+  if (tabs_.isEmpty()) return {};
+  const qreal w = qreal(width()) / tabs_.size();
   return QRectF(index * w, 0, w, height());
 }
 
@@ -145,8 +195,10 @@ void TabBar::paintEvent(QPaintEvent* event) {
   QFont f = font();
   f.setPixelSize(10);
   p.setFont(f);
-  for (int i = 0; i < items_.size(); ++i) {
-    const TabBarItem& item = *items_[i];
+  for (int i = 0; i < tabs_.size(); ++i) {
+    const TabBarItem* current = itemAt(i);
+    if (!current) continue;
+    const TabBarItem& item = *current;
     const QRectF r = itemRect(i);
     const bool selected = i == selected_;
     const QColor titleColor = selected ? (item.selectedTitleColor.isValid() ? item.selectedTitleColor : defaultSelectedColor)
@@ -166,7 +218,7 @@ void TabBar::paintEvent(QPaintEvent* event) {
 }
 
 void TabBar::mouseReleaseEvent(QMouseEvent* event) {
-  for (int i = 0; i < items_.size(); ++i) {
+  for (int i = 0; i < tabs_.size(); ++i) {
     if (itemRect(i).contains(event->position())) {
       if (onSelect) onSelect(i);
       return;

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 
 #include "ui/navigation/ViewController.h"
 
@@ -18,9 +19,10 @@ class TabBarController : public ViewController {
   explicit TabBarController(QObject* parent = nullptr);
   ~TabBarController() override;
 
-  // Takes ownership of the controllers; selects the first.
+  // Takes ownership of the controllers; selects the first. A tab whose
+  // controller is deleted leaves the tabs.
   void setViewControllers(const QList<ViewController*>& controllers);
-  QList<ViewController*> viewControllers() const { return children_; }
+  QList<ViewController*> viewControllers() const;
 
   void setSelectedIndex(int index);
   int selectedIndex() const { return selected_; }
@@ -36,21 +38,27 @@ class TabBarController : public ViewController {
 
  private:
   void layoutContent();
+  void childDestroyed(QObject* child);
 
-  QList<ViewController*> children_;
+  QList<QPointer<ViewController>> children_;
   int selected_ = -1;
   TabBar* tabBar_ = nullptr;
 };
 
-// The bar itself: draws the items of the controllers' tabBarItem().
+// The bar itself: one item per tab controller, read from the controller each
+// time it is drawn or asked for (a navigation controller shows the item of
+// its current root screen), so the bar never keeps an item of a screen that
+// is gone. A tab whose controller is gone shows nothing.
 class TabBar : public View {
   Q_OBJECT
  public:
   explicit TabBar(QWidget* parent = nullptr);
 
-  int count() const { return items_.size(); }
-  TabBarItem* itemAt(int index);
-  void setItems(const QList<TabBarItem*>& items);
+  int count() const { return tabs_.size(); }
+  // The item tab `index` shows now; null when there is none. Valid until the
+  // tab's screens change: read it, do not keep it.
+  TabBarItem* itemAt(int index) const;
+  void setTabs(const QList<ViewController*>& tabs);
   void setSelectedIndex(int index);
   int selectedIndex() const { return selected_; }
   // The rectangle of item `index`, in the bar's coordinates.
@@ -65,7 +73,7 @@ class TabBar : public View {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QList<TabBarItem*> items_;
+  QList<QPointer<ViewController>> tabs_;
   int selected_ = -1;
 };
 

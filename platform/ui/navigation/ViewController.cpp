@@ -3,6 +3,7 @@
 #include "ui/views/Animation.h"
 
 #include "ui/views/Metrics.h"
+#include "ui/views/ViewTeardown.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/TabBarController.h"
 
@@ -59,12 +60,19 @@ ViewController::ViewController(QObject* parent) : QObject(parent), navigationIte
 
 ViewController::~ViewController() {
   if (presented_) delete presented_.data();
-  delete view_.data();
+  if (view_) {
+    view_->removeEventFilter(this);
+    delete view_.data();
+  }
 }
 
 View* ViewController::view() {
   if (!view_) {
     view_ = loadView();
+    // A screen may watch its own view with an event filter; the filter goes
+    // before the view does, so no event of its teardown reaches the screen.
+    View* v = view_;
+    onViewTeardown(v, this, [this, v] { v->removeEventFilter(this); });
     if (sceneBuilder_) sceneBuilder_(view_);
     viewDidLoad();
   }

@@ -1,4 +1,5 @@
 #include "ui/views/View.h"
+#include "ui/views/ViewTeardown.h"
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -18,7 +19,7 @@ View::View(QWidget* parent) : QWidget(parent) {
 
 View::View(const QRectF& frame, QWidget* parent) : View(parent) { setFrame(frame); }
 
-View::~View() = default;
+View::~View() { runViewTeardown(this); }
 
 void View::setFrame(const QRectF& f) {
   setGeometry(QRect(std::lround(f.x()), std::lround(f.y()), std::lround(f.width()), std::lround(f.height())));
