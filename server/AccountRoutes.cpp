@@ -8,6 +8,7 @@
 #include "Call.h"
 #include "Check.h"
 #include "Context.h"
+#include "Invites.h"
 #include "Coupons.h"
 #include "Passwords.h"
 #include "Reply.h"
@@ -111,7 +112,10 @@ QJsonObject AccountRoutes::registerUser(const Call& call) {
 
   QJsonObject inviter;
   if (!invite.trimmed().isEmpty()) {
-    inviter = Users::find(db, invite.trimmed());
+    // An invite code as the invite page shows it; a user code as typed before
+    // invite codes were handed out is taken still.
+    const QString owner = Invites::ownerOf(db, invite);
+    inviter = Users::find(db, owner.isEmpty() ? invite.trimmed() : owner);
     if (inviter.isEmpty()) return Reply::refuse("邀请码不存在");
   }
 
