@@ -6,6 +6,7 @@
 #include "AccountRoutes.h"
 #include "Call.h"
 #include "Context.h"
+#include "Invites.h"
 #include "MallGoods.h"
 #include "Pages.h"
 #include "Users.h"
@@ -159,6 +160,9 @@ QString AccountPages::invite(const Call& call) {
   const QJsonObject user = Users::find(db, call.text("user_code"));
   if (user.isEmpty()) return Pages::page(u("我的邀请码"), Pages::notFound(u("未找到用户 ") + call.text("user_code")));
   const QString code = user.value("code").toString();
+  // The invite code, never the user code: that one names the customer in every operation.
+  const QString inviteCode = Invites::codeOf(db, code);
+  if (inviteCode.isEmpty()) return Pages::page(u("我的邀请码"), Pages::notFound(u("邀请码暂不可用")));
   const QJsonArray friends = db.rows(
       "SELECT person_name, phone, create_time FROM users WHERE invited_by = ? AND invited_by <> '' ORDER BY id DESC", {code});
   QString body =
@@ -168,7 +172,7 @@ QString AccountPages::invite(const Call& call) {
       QStringLiteral("<div class=\"card\" style=\"margin-top:-56px;text-align:center\"><div class=\"muted\">") +
       u("我的邀请码") + QStringLiteral("</div><div id=\"code\" style=\"font-size:34px;letter-spacing:6px;color:#f46521;"
                                        "font-weight:bold;margin:6px 0\">") +
-      e(code) + QStringLiteral("</div><div style=\"display:flex;justify-content:space-around;margin-top:10px\">") +
+      e(inviteCode) + QStringLiteral("</div><div style=\"display:flex;justify-content:space-around;margin-top:10px\">") +
       u("<div><b>") + QString::number(friends.size()) + u("</b><div class=\"muted\">已邀请好友</div></div><div><b>") +
       QString::number(friends.size() * AccountRoutes::kInviteBeans) +
       u("</b><div class=\"muted\">获得金豆</div></div></div></div>") +

@@ -8,6 +8,7 @@
 #include "Call.h"
 #include "Check.h"
 #include "Context.h"
+#include "Invites.h"
 #include "Coupons.h"
 #include "Passwords.h"
 #include "Reply.h"
@@ -92,7 +93,10 @@ QJsonObject registrationRefusal(const Call& call, QJsonObject* sms, QJsonObject*
   if (ctx.clock.nowSecs() - sms->value("sent_at").toInteger() > AccountRoutes::kSmsLifetime)
     return Reply::refuse("验证码已过期");
   if (!invite.trimmed().isEmpty()) {
-    *inviter = Users::find(db, invite.trimmed());
+    // An invite code as the invite page shows it; a user code as typed before
+    // invite codes were handed out is taken still.
+    const QString owner = Invites::ownerOf(db, invite);
+    *inviter = Users::find(db, owner.isEmpty() ? invite.trimmed() : owner);
     if (inviter->isEmpty()) return Reply::refuse("邀请码不存在");
   }
   return {};

@@ -227,14 +227,23 @@ void station(QPainter& p, const QRectF& b, const QColor& brand) {
   }
 }
 
-// --- advert banners (750 x 300) -------------------------------------------------------
+// --- advert banners (750 x 390) -------------------------------------------------------
+// The home page's carousel (375 x 195 points) at twice its size: it fills the
+// carousel whole, so no headline loses its first characters to cropping. The
+// drawing is laid out in a 300-pixel band in the middle, clear of the status
+// bar that covers the carousel's top.
+
+constexpr int kBannerWidth = 750;
+constexpr int kBannerHeight = 390;
+constexpr int kBannerBandTop = (kBannerHeight - 300) / 2;
 
 QImage banner(const QColor& from, const QColor& to, const QString& title, const QString& subtitle, const QString& action,
               const std::function<void(QPainter&)>& art) {
-  QImage image = canvas(750, 300);
+  QImage image = canvas(kBannerWidth, kBannerHeight);
   QPainter p(&image);
   begin(p);
   fillGradient(p, image.rect(), from, to, false);
+  p.translate(0, kBannerBandTop);
   p.setBrush(QColor(255, 255, 255, 28));
   p.drawEllipse(QPointF(640, -30), 190, 190);
   p.drawEllipse(QPointF(90, 320), 140, 140);
@@ -326,7 +335,7 @@ QImage advert(int n) {
                                       2 + (seed >> 20) % 3);
                       }
                       p.setBrush(QColor(230, 240, 255));
-                      p.drawRect(QRectF(360, 262, 390, 38));
+                      p.drawRect(QRectF(360, 262, 390, 38 + kBannerBandTop));  // the snow runs to the bottom edge
                       car(p, QRectF(440, 150, 240, 110), QColor(230, 70, 60));
                       QRadialGradient g(QPointF(700, 80), 40);
                       g.setColorAt(0, QColor(255, 220, 120));

@@ -170,6 +170,9 @@ CREATE TABLE IF NOT EXISTS mall_orders (
   points INTEGER NOT NULL,
   state INTEGER NOT NULL DEFAULT 0,
   create_time TEXT NOT NULL);
+CREATE TABLE IF NOT EXISTS invite_codes (
+  user_code TEXT PRIMARY KEY,
+  code TEXT NOT NULL UNIQUE);
 )sql");
 }
 

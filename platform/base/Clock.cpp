@@ -65,6 +65,11 @@ void RealClock::cancel(TaskId id) {
   d->timers.erase(it);
 }
 
+QDateTime ManualClock::currentDateTime() const {
+  if (!wallTime_.isValid()) return Clock::currentDateTime();
+  return wallTime_.addMSecs(std::llround((now_ - wallSetAt_) * 1000.0));
+}
+
 TaskId ManualClock::schedule(double delaySeconds, QObject* context, std::function<void()> task) {
   const TaskId id = nextId_++;
   const double due = now_ + std::max(0.0, delaySeconds);

@@ -7,6 +7,7 @@
 // on the main thread. A task whose context object is destroyed before it falls
 // due never runs.
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 
@@ -30,6 +31,9 @@ class Clock {
   // manual clock). Returns an id for cancel().
   virtual TaskId schedule(double delaySeconds, QObject* context, std::function<void()> task) = 0;
   virtual void cancel(TaskId id) = 0;
+  // The local time of day and date, for what shows the time: the system's,
+  // unless a manual clock was set to a time of its own.
+  virtual QDateTime currentDateTime() const { return QDateTime::currentDateTime(); }
 
   // The clock in use. Real time unless a test installed another one.
   static Clock& current();
@@ -62,6 +66,12 @@ class ManualClock final : public Clock {
   void cancel(TaskId id) override;
 
   void advance(double seconds);
+  // From now on currentDateTime() is `time`, moving on with advance().
+  void setCurrentDateTime(const QDateTime& time) {
+    wallTime_ = time;
+    wallSetAt_ = now_;
+  }
+  QDateTime currentDateTime() const override;
   // Number of tasks waiting, live contexts or not.
   std::size_t pendingCount() const { return tasks_.size(); }
 
@@ -73,6 +83,8 @@ class ManualClock final : public Clock {
     std::function<void()> run;
   };
   double now_ = 0.0;
+  QDateTime wallTime_;
+  double wallSetAt_ = 0.0;
   TaskId nextId_ = 1;
   // Keyed by (due time, id): ids grow, so ties keep scheduling order.
   std::map<std::pair<double, TaskId>, Task> tasks_;

@@ -3,7 +3,7 @@
 #include <QUrl>
 
 #include "app/AppConfig.h"
-#include "ui/navigation/Application.h"
+#include "common/PhoneCall.h"
 #include "ui/views/Colors.h"
 #include "ui/views/Font.h"
 #include "ui/views/Metrics.h"
@@ -47,5 +47,5 @@ void AboutVC::askToCall() {
 void AboutVC::clickedButtonAtIndex(ui::AlertView*, int index) {
   if (index != 1) return;
   // "tel:" + digits: QUrl would take "tel://digits" for a host and mangle it.
-  ui::Application::shared().openURL(QUrl(QStringLiteral("tel:") + AppConfig::serviceTelephone()));
+  PhoneCall::dial(view(), QUrl(QStringLiteral("tel:") + AppConfig::serviceTelephone()));
 }

@@ -26,6 +26,8 @@ void LoginVC::viewDidLoad() {
 
 void LoginVC::initView() {
   new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+  // Return in the password field does what "登录" does.
+  if (txtPwd) txtPwd->onReturn = [this] { btnLogin_Click(); };
 }
 
 void LoginVC::viewTapped() { ui::Responder::endEditing(view()); }

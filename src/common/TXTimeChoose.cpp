@@ -36,11 +36,12 @@ QString TXTimeChoose::formatForType(int type) {
 }
 
 TXTimeChoose::TXTimeChoose(const QRectF& frame, int type, QWidget* parent) : View(frame, parent), type_(type) {
-  // The picker, bar and buttons are placed by the screen's size; only the
-  // dimmed background follows the sheet's own bounds.
+  // The picker is a third of the screen high and stands on the sheet's bottom
+  // edge, the bar and buttons on top of it: a sheet over a screen that starts
+  // below the navigation bar keeps every row of the wheels in the window.
   const double SW = ui::metrics::kScreenWidth;
   const double SH = ui::metrics::kScreenHeight;
-  const double pickerTop = SH * 2 / 3;
+  const double pickerTop = frame.height() - SH / 3;
 
   groundV_ = new ui::View(bounds(), this);
   groundV_->setBackgroundColor(Qt::black);

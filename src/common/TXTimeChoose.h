@@ -1,7 +1,7 @@
 #pragma once
 // A date-and-time picker sheet: covers its parent with a dimmed background
-// and holds a Chinese (China) date picker in the bottom third of the screen
-// under a white bar with "取消" and "确定". The type picks both the picker's
+// and holds a Chinese (China) date picker, a third of the screen high, along
+// its bottom edge under a white bar with "取消" and "确定". The type picks both the picker's
 // mode and the text format of the sheet's conversions:
 //   0 time "HH:mm", 1 date "yyyy-MM-dd", 2 date and time "yyyy-MM-dd HH:mm",
 //   3 countdown "HH:mm"; any other type has no text format.

@@ -1,3 +1,4 @@
+#include "common/PhoneCall.h"
 #include "order/OrderCancelVC.h"
 
 #include <algorithm>
@@ -14,7 +15,6 @@
 #include "order/OrdersVC.h"
 #include "ui/lists/RefreshFooter.h"
 #include "ui/lists/RefreshHeader.h"
-#include "ui/navigation/Application.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/views/Image.h"
 #include "ui/views/ImageView.h"
@@ -174,8 +174,7 @@ void OrderCancelVC::callPhone() {
 
 void OrderCancelVC::clickedButtonAtIndex(ui::AlertView* alert, int index) {
   if (index != 1 || !alert || alert != alertCall_) return;
-  const QUrl url = OrderFormat::telUrl(phoneNum_);
-  if (url.isValid()) ui::Application::shared().openURL(url);
+  PhoneCall::dial(view(), OrderFormat::telUrl(phoneNum_));
 }
 
 void OrderCancelVC::showMap(const QString& lat, const QString& lng, const QString& address) {

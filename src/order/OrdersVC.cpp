@@ -1,3 +1,4 @@
+#include "common/PhoneCall.h"
 #include "order/OrdersVC.h"
 
 #include <QEvent>
@@ -23,7 +24,6 @@
 #include "order/OrderScreenLinks.h"
 #include "ui/lists/RefreshFooter.h"
 #include "ui/lists/RefreshHeader.h"
-#include "ui/navigation/Application.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/views/Button.h"
 #include "ui/views/Colors.h"
@@ -367,8 +367,7 @@ void OrdersVC::closeOrder(const QString& orderCode) {
 void OrdersVC::clickedButtonAtIndex(ui::AlertView* alert, int index) {
   if (index != 1 || !alert) return;
   if (alert == alertCall_) {
-    const QUrl url = OrderFormat::telUrl(phoneNum_);
-    if (url.isValid()) ui::Application::shared().openURL(url);
+    PhoneCall::dial(view(), OrderFormat::telUrl(phoneNum_));
     return;
   }
   if (alert == alertClose_) {

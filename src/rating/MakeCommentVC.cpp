@@ -147,34 +147,35 @@ void MakeCommentVC::makeCommentFinished(const ResultModel& result) {
 }
 
 void MakeCommentVC::dealWithImages() {
-  QList<widgets::PhotoAsset> pending;
+  queue_.clear();
   for (const widgets::PhotoAsset& asset : selPhotos)
-    if (!uploaded_.contains(asset.path)) pending << asset;
+    if (!uploaded_.contains(asset.path)) queue_ << asset;
   refusal_.clear();
   failed_ = false;
   unreadable_ = false;
-  outstanding_ = static_cast<int>(pending.size());
-  if (outstanding_ == 0) {
-    photoAnswered();
+  uploadNext();
+}
+
+void MakeCommentVC::uploadNext() {
+  if (queue_.isEmpty()) {
+    roundEnded();
     return;
   }
+  const widgets::PhotoAsset asset = queue_.first();
   widgets::PhotoLibrary::Options options;
   options.deliveryMode = widgets::PhotoLibrary::DeliveryMode::HighQualityFormat;
-  for (const widgets::PhotoAsset& asset : pending) {
-    widgets::PhotoLibrary::defaultManager().requestImage(
-        asset, QSizeF(ui::metrics::kScreenWidth, ui::metrics::kScreenHeight),
-        widgets::PhotoLibrary::ContentMode::AspectFit, options, this,
-        [this, asset](const ui::Image& image, const widgets::PhotoLibrary::Info& info) {
-          if (info.degraded) return;  // a preview, not the photo
-          if (image.isNull()) {
-            base::log(QStringLiteral("评价图片读取失败: %1").arg(asset.path));
-            unreadable_ = true;
-            photoAnswered();
-            return;
-          }
-          uploadImage(asset, image);
-        });
-  }
+  widgets::PhotoLibrary::defaultManager().requestImage(
+      asset, QSizeF(ui::metrics::kScreenWidth, ui::metrics::kScreenHeight),
+      widgets::PhotoLibrary::ContentMode::AspectFit, options, this,
+      [this, asset](const ui::Image& image, const widgets::PhotoLibrary::Info& info) {
+        if (info.degraded) return;  // a preview, not the photo
+        if (image.isNull()) {
+          base::log(QStringLiteral("评价图片读取失败: %1").arg(asset.path));
+          photoSkipped();
+          return;
+        }
+        uploadImage(asset, image);
+      });
 }
 
 QString MakeCommentVC::freshFileName() {
@@ -189,30 +190,41 @@ QString MakeCommentVC::freshFileName() {
 void MakeCommentVC::uploadImage(const widgets::PhotoAsset& asset, const ui::Image& image) {
   const QByteArray data = image.jpegData(kJpegQuality);
   if (data.isEmpty()) {
-    unreadable_ = true;
-    photoAnswered();
+    photoSkipped();
     return;
   }
   const QString path = asset.path;
   const QString fileName = freshFileName();
   ServerRequest(this, CommentDAL::kUploadCommentImg)
       .onFinished([this, path](const ResultModel& result) {
-        if (result.return_code != 0)
-          uploaded_.insert(path);
-        else if (refusal_.isEmpty())
-          refusal_ = result.return_info.isEmpty() ? u"图片上传失败"_s : result.return_info;
-        photoAnswered();
+        if (result.return_code != 0) {
+          photoUploaded(path);
+          return;
+        }
+        refusal_ = result.return_info.isEmpty() ? u"图片上传失败"_s : result.return_info;
+        roundEnded();
       })
       .onFailed([this] {
         failed_ = true;
-        photoAnswered();
+        roundEnded();
       })
       .send([data, fileName] { return CommentDAL::sharedManager()->uploadCommentImg(data, fileName); });
 }
 
-void MakeCommentVC::photoAnswered() {
-  if (outstanding_ > 0) --outstanding_;
-  if (outstanding_ > 0) return;
+void MakeCommentVC::photoUploaded(const QString& path) {
+  uploaded_.insert(path);
+  if (!queue_.isEmpty()) queue_.removeFirst();
+  uploadNext();
+}
+
+void MakeCommentVC::photoSkipped() {
+  unreadable_ = true;
+  if (!queue_.isEmpty()) queue_.removeFirst();
+  uploadNext();
+}
+
+void MakeCommentVC::roundEnded() {
+  queue_.clear();
   if (uploadHud_) uploadHud_->hide(true);
   uploadHud_ = nullptr;
   if (!refusal_.isEmpty()) {

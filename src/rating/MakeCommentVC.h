@@ -2,11 +2,13 @@
 // Rating one delivered order: three star rows (delivery, fuel quality,
 // overall; 5 each at start), a text and up to three photos from the album.
 // Submitting sends the rating, then uploads each photo as its own JPEG named
-// "<order_code>_<random>.jpg". The screen closes with "评价成功" only when
-// the rating is stored and every photo arrived; a refused or failed upload,
-// or a photo that cannot be read, is reported and the screen stays. Sending
-// again then uploads only the photos that did not arrive and never sends the
-// rating twice.
+// "<order_code>_<random>.jpg", one after the other in the order they were
+// picked: the server keeps them in the order they arrive. The screen closes
+// with "评价成功" only when the rating is stored and every photo arrived; a
+// photo that cannot be read is skipped and reported, a refused or failed
+// upload is reported and stops the round (a later photo sent before it would
+// take its place). The screen stays then, and sending again uploads only the
+// photos that did not arrive, in order, and never sends the rating twice.
 //
 // Storyboard "Orders", "makeCommentVC"; the opener sets order_code,
 // driver_code and user_code and pushes it. Outlets connected by the scene.
@@ -87,16 +89,20 @@ class MakeCommentVC : public ui::TableViewController,
   void viewTapped();
   void makeCommentFinished(const ResultModel& result);
   void dealWithImages();
+  void uploadNext();
   void uploadImage(const widgets::PhotoAsset& asset, const ui::Image& image);
-  void photoAnswered();
+  void photoUploaded(const QString& path);
+  void photoSkipped();
+  void roundEnded();
   void finishSuccess();
   QString freshFileName();
 
   bool ratingStored_ = false;
   QSet<QString> uploaded_;
   QSet<QString> usedNames_;
-  // One photo round: answers still awaited and what went wrong.
-  int outstanding_ = 0;
+  // One photo round: the photos still to send, in the picked order (the
+  // first one is on its way), and what went wrong.
+  QList<widgets::PhotoAsset> queue_;
   QString refusal_;
   bool failed_ = false;
   bool unreadable_ = false;

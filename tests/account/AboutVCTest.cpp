@@ -72,6 +72,20 @@ TEST_P(AboutCallTest, ConfirmDialsTheServiceNumber) {
   EXPECT_EQ(opened[0].path(), AppConfig::serviceTelephone());
 }
 
+TEST_P(AboutCallTest, AMachineThatCannotCallSaysSo) {
+  ui::Application::shared().setUrlOpenerForTesting([this](const QUrl& url) {
+    opened << url;
+    return false;  // nothing here places calls
+  });
+  tapButton(buttonTitled(about->view(), QString::fromUtf8(GetParam().title)));
+  ASSERT_NE(topAlert(), nullptr);
+  topAlert()->tapButtonAtIndex(1);
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(toasts(about->view()), QStringList{"此设备无法拨打电话"});
+  advance(1.0);
+  EXPECT_TRUE(toasts(about->view()).isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, AboutCallTest,
                          ::testing::Values(ServiceButtonCase{"ServiceRow", "客服热线"},
                                            ServiceButtonCase{"CallButton", "拨打客服电话"}),

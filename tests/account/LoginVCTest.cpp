@@ -90,6 +90,28 @@ TEST_F(LoginVCTest, AcceptedLoginTrimsAndHashesStoresSessionAndClosesFlow) {
   EXPECT_FALSE(Session::userInfoValue("user_code").isEmpty());
 }
 
+TEST_F(LoginVCTest, ReturnInThePasswordFieldLogsIn) {
+  // Typed as a customer does: the phone, Return to the password, the password, Return.
+  ASSERT_TRUE(login->txtPhone->becomeFirstResponder());
+  ui::test::typeText(login->txtPhone, kDemoPhone);
+  ui::test::pressKey(login->txtPhone, Qt::Key_Return);
+  ASSERT_TRUE(login->txtPwd->isFirstResponder()) << "Return in the phone field goes on to the password";
+  ui::test::typeText(login->txtPwd, kDemoPassword);
+  ui::test::pressKey(login->txtPwd, Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return Session::isLoggedIn(); }));
+  settle();
+  EXPECT_EQ(received("phonec_login.do").size(), 1);
+  EXPECT_EQ(loginFlow(), nullptr) << "the flow is dismissed";
+}
+
+TEST_F(LoginVCTest, ReturnWithAnEmptyPhoneAsksForItAsTheButtonDoes) {
+  ASSERT_TRUE(login->txtPwd->becomeFirstResponder());
+  ui::test::typeText(login->txtPwd, kDemoPassword);
+  ui::test::pressKey(login->txtPwd, Qt::Key_Return);
+  EXPECT_EQ(toasts(login->view()), QStringList{"请输入手机号和密码"});
+  EXPECT_TRUE(received("phonec_login.do").isEmpty());
+}
+
 TEST_F(LoginVCTest, CloseButtonDismissesAndChangesNothing) {
   enter(login->txtPhone, kDemoPhone);
   login->navigationItem()->leftBarButtonItem()->trigger();

@@ -85,6 +85,21 @@ TEST_F(TXTimeChooseTest, PickerIsChineseChinaAndPlacedByTheScreen) {
   EXPECT_DOUBLE_EQ(sheet->groundV()->alpha(), 0.7);
 }
 
+TEST_F(TXTimeChooseTest, OverAScreenBelowTheBarsThePickerStandsOnTheSheetsBottom) {
+  // A screen under the status and navigation bars is 64 points shorter than
+  // the window: the wheels end at the window's bottom, not 64 points below it.
+  ui::View window(QRectF(0, 0, 375, 667), nullptr);
+  auto* content = new ui::View(QRectF(0, 64, 375, 603), &window);
+  auto* sheet = new TXTimeChoose(content->bounds(), 2, content);
+  const QRectF picker(sheet->dateP()->mapTo(&window, QPointF(0, 0)), sheet->dateP()->frame().size());
+  EXPECT_NEAR(picker.bottom(), 667, 1);
+  EXPECT_NEAR(picker.height(), 667.0 / 3, 1);
+  EXPECT_NEAR(picker.top(), 667.0 * 2 / 3, 1);
+  EXPECT_NEAR(sheet->topView()->frame().bottom(), sheet->dateP()->frame().top(), 0.5);
+  EXPECT_NEAR(sheet->leftBtn()->frame().y(), sheet->dateP()->frame().top() - 20, 1);
+  EXPECT_EQ(sheet->groundV()->frame(), sheet->bounds());
+}
+
 TEST_F(TXTimeChooseTest, SetNowTimePresetsThePickerAndIgnoresUnparseableText) {
   TXTimeChoose* sheet = makeSheet(2);
   sheet->setNowTime(QStringLiteral("2016-05-04 08:30"));

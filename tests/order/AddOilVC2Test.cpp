@@ -8,6 +8,8 @@
 
 #include "OrderFixture.h"
 #include "ui/views/Colors.h"
+#include "ui/views/DatePicker.h"
+#include "ui/views/TextField.h"
 
 namespace order_test {
 namespace {
@@ -475,6 +477,33 @@ TEST_F(AddOilVC2Test, ImmediateOrderSendsEveryArgumentAndClosesWithTheAlertAbove
   for (const QJsonValue& c : serverList("phonec_queryOwncards.do?state=1&user_code=U1001"))
     used = used || c.toObject().value("code").toString() == coupon->code;
   EXPECT_TRUE(used) << "the coupon is marked used";
+}
+
+TEST_F(AddOilVC2Test, TimeSheetWheelsEndAtTheWindowsBottom) {
+  withoutUsableCoupons();
+  AddOilVC2* form = openForm("1");
+  ASSERT_NE(form, nullptr);
+  tapView(form->txtTime);
+  ASSERT_NE(form->timeV(), nullptr);
+  ui::DatePicker* wheels = form->timeV()->dateP();
+  const QRectF inWindow(wheels->mapTo(window_.get(), QPointF(0, 0)), wheels->frame().size());
+  EXPECT_NEAR(inWindow.bottom(), window_->height(), 1) << "no row of the wheels below the window";
+  EXPECT_NEAR(inWindow.top(), window_->height() * 2.0 / 3, 1);
+  saveWindow("order_time_sheet");
+}
+
+TEST_F(AddOilVC2Test, ALongAddressShowsItsStart) {
+  withoutUsableCoupons();
+  AddOilVC2* form = openForm("0");
+  ASSERT_NE(form, nullptr);
+  const QString address = QStringLiteral("浙江省杭州市西湖区文三路100号东部软件园创新大厦A座1201室");
+  form->selectAddress(address, kLat, kLng);
+  settle();
+  ASSERT_EQ(form->txtAddress->text(), address);
+  const QString shown = form->txtAddress->displayedText();
+  EXPECT_TRUE(shown.startsWith(QStringLiteral("浙江省杭州市"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+  saveWindow("order_long_address");
 }
 
 TEST_F(AddOilVC2Test, BookedOrderSendsTheBookedTimeAndNoDiscount) {

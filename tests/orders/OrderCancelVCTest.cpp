@@ -76,6 +76,14 @@ TEST_P(CloserTest, CloserAndNumberShownAndCalled) {
     topAlert()->tapButtonAtIndex(1);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toString(), QStringLiteral("tel:") + QString::fromUtf8(c.called));
+    EXPECT_TRUE(toasts(vc->view()).isEmpty()) << "a call that went out needs no word";
+    // Where nothing places calls, the customer is told so.
+    machineCanCall = false;
+    tapButton(cell->btnCall);
+    ASSERT_EQ(topAlert(), vc->alertCall());
+    topAlert()->tapButtonAtIndex(1);
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(toasts(vc->view()), QStringList{"此设备无法拨打电话"});
   } else {
     EXPECT_NE(topAlert(), vc->alertCall());
     EXPECT_EQ(topAlert()->message(), "暂无指派人");

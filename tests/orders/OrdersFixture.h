@@ -35,7 +35,7 @@ class OrdersFixture : public AccountFixture {
     AccountFixture::SetUp();
     ui::Application::shared().setUrlOpenerForTesting([this](const QUrl& url) {
       opened << url;
-      return true;
+      return machineCanCall;
     });
     ASSERT_TRUE(db_.open(dir_.filePath("data/orvane.db")));
   }
@@ -138,6 +138,8 @@ class OrdersFixture : public AccountFixture {
   server::Database db_;
   ui::NavigationController* ordersNav_ = nullptr;
   QList<QUrl> opened;
+  // Whether the links opened find something that places calls.
+  bool machineCanCall = true;
   qint64 orderSeq_ = 0;
 };
 

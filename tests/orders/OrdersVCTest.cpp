@@ -472,6 +472,24 @@ INSTANTIATE_TEST_SUITE_P(
                       CallCase{"NotANumber", 1, "driver_phone", "139;rm?x=1", "", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OrdersVCTest, ConfirmedCallOnAMachineThatCannotCallSaysSo) {
+  machineCanCall = false;
+  login();
+  const QString code = placeInState(1);
+  setOrderField(code, "driver_phone", QStringLiteral("13900000001"));
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
+  auto* cell = dynamic_cast<Cell_WaitSend*>(vc->tableView->cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(cell, nullptr);
+  tapButton(cell->btnCall);
+  ASSERT_NE(topAlert(), nullptr);
+  ASSERT_EQ(topAlert(), vc->alertCall());
+  topAlert()->tapButtonAtIndex(1);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toString(), "tel:13900000001");
+  EXPECT_EQ(toasts(vc->view()), QStringList{"此设备无法拨打电话"});
+}
+
 // --- cancelling -------------------------------------------------------------------------------
 
 TEST_F(OrdersVCTest, CancelAbortedWithCancelSendsNothing) {

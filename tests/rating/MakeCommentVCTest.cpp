@@ -58,6 +58,32 @@ class MakeCommentVCTest : public RatingFixture {
     return waitFor([&] { return !vc || nav->topViewController() != vc || !progressShowing(vc->view()); });
   }
   bool popped(MakeCommentVC* vc) const { return nav->topViewController() != vc; }
+  // The photos are told apart by the hue of their sky (addPhoto: IMG_<i>.jpg
+  // has the hue i * 80).
+  static int hueOfSky(const QImage& image) { return image.isNull() ? -1 : image.pixelColor(2, 2).hsvHue(); }
+  static int nearestPhotoHue(int hue) {
+    if (hue < 0) return -1;
+    for (int i = 0; i < 4; ++i)
+      if (std::min(std::abs(hue - i * 80), 360 - std::abs(hue - i * 80)) < 20) return i * 80;
+    return -2;
+  }
+  QList<int> pickedHues(MakeCommentVC* vc) {
+    QList<int> hues;
+    for (const widgets::PhotoAsset& asset : vc->selPhotos)
+      hues << nearestPhotoHue(hueOfSky(QImage(asset.path)));
+    return hues;
+  }
+  // The hues of the pictures the server keeps for the rating, in its order.
+  QList<int> storedHues(const QString& orderCode) {
+    QList<int> hues;
+    for (const QString& name : storedPictures(orderCode)) {
+      auto res = admin_->Get(("/orvn/img_small/" + name).toStdString());
+      QImage image;
+      if (res && res->status == 200) image.loadFromData(QByteArray::fromStdString(res->body));
+      hues << nearestPhotoHue(hueOfSky(image));
+    }
+    return hues;
+  }
 
   ui::NavigationController* nav = nullptr;
 };
@@ -135,6 +161,8 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
       QPointer<MakeCommentVC> vc = open(order);
       ASSERT_TRUE(vc);
       pickPhotos(vc, count);
+      const QList<int> picked = pickedHues(vc);
+      ASSERT_FALSE(picked.contains(-2)) << "each photo is told by its hue";
       if (o.outcome == Outcome::OneUnreadable) {
         QFile broken(vc->selPhotos[0].path);
         ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -150,12 +178,17 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
       submit(vc);
       ASSERT_TRUE(waitDone(vc));
       settle();
-      const int expectStored = o.outcome == Outcome::AllArrive ? count : count - 1;
+      // A refused or failed first upload ends the round: a later photo sent
+      // before it would take its place.
+      const bool stopped = o.outcome == Outcome::OneRefused || o.outcome == Outcome::OneFailed;
+      const int expectStored = o.outcome == Outcome::AllArrive ? count : stopped ? 0 : count - 1;
       EXPECT_EQ(storedPictures(order).size(), expectStored);
       for (const QString& name : storedPictures(order))
         EXPECT_TRUE(fileName.match(name).hasMatch() && name.startsWith(order + "_")) << name.toStdString();
+      EXPECT_LE(front_->mostUploadsAtOnce(), 1) << "one photo on its way at a time";
 
       if (o.outcome == Outcome::AllArrive) {
+        EXPECT_EQ(storedHues(order), picked) << "the rating keeps the picked order";
         EXPECT_TRUE(popped(vc));
         advance(0.4);
         ASSERT_NE(topAlert(), nullptr);
@@ -170,8 +203,8 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
       EXPECT_FALSE(progressShowing(vc->view()));
       EXPECT_EQ(toasts(vc->view()), QStringList{o.toast});
       EXPECT_TRUE(vc->ratingStored());
-      EXPECT_EQ(front_->uploadsSeen(), o.outcome == Outcome::OneUnreadable ? count - 1 : count)
-          << "nothing empty is uploaded";
+      EXPECT_EQ(front_->uploadsSeen(), o.outcome == Outcome::OneUnreadable ? count - 1 : stopped ? 1 : count)
+          << "nothing empty is uploaded, nothing after a refusal or failure";
       advance(1.0);  // the toast goes
 
       // Sending again: only what did not arrive, never the rating again.
@@ -179,9 +212,11 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
       front_->setUploads([](int) { return FrontServer::Upload::Pass; });
       submit(vc);
       ASSERT_TRUE(waitDone(vc));
-      EXPECT_EQ(front_->uploadsSeen(), o.outcome == Outcome::OneUnreadable ? 0 : 1);
+      EXPECT_EQ(front_->uploadsSeen(), o.outcome == Outcome::OneUnreadable ? 0 : count);
       EXPECT_EQ(received("phonec_updateOrderRates.do").size(), ratingsBefore + 1);
       EXPECT_EQ(storedPictures(order).size(), o.outcome == Outcome::OneUnreadable ? count - 1 : count);
+      EXPECT_EQ(storedHues(order), o.outcome == Outcome::OneUnreadable ? picked.mid(1) : picked)
+          << "the rating keeps the picked order";
       EXPECT_TRUE(popped(vc));
       advance(0.4);
       ASSERT_NE(topAlert(), nullptr);

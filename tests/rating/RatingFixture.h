@@ -84,7 +84,15 @@ class FrontServer {
         std::lock_guard<std::mutex> lock(mutex_);
         const int n = uploads_++;
         if (decide_) what = decide_(n);
+        mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
       }
+      struct Leaving {
+        FrontServer* self;
+        ~Leaving() {
+          std::lock_guard<std::mutex> lock(self->mutex_);
+          --self->atOnce_;
+        }
+      } leaving{this};
       if (what == Upload::Fail) {
         res.status = 500;
         res.set_content("failure", "text/plain");
@@ -119,6 +127,11 @@ class FrontServer {
     std::lock_guard<std::mutex> lock(mutex_);
     return uploads_;
   }
+  // The most uploads that were on their way at the same time.
+  int mostUploadsAtOnce() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return mostAtOnce_;
+  }
 
  private:
   static void forward(const httplib::Result& r, httplib::Response& res) {
@@ -134,6 +147,8 @@ class FrontServer {
   std::mutex mutex_;
   std::function<Upload(int)> decide_;
   int uploads_ = 0;
+  int atOnce_ = 0;
+  int mostAtOnce_ = 0;
   int port_ = 0;
   std::thread thread_;
 };

@@ -149,6 +149,30 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"WholeBalance", "100", nullptr}, AmountCase{"Padded", " 7 ", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ExchangeTest, TypedAmountsReachTheChecksAsTyped) {
+  // Typed on the keyboard, key by key: the number pad drops nothing, so a
+  // fraction or a sign is refused by the form instead of turning into
+  // another number of beans.
+  const struct {
+    const char* typed;
+    const char* toast;
+  } cases[] = {{"5.5", "请输入正确的兑换数量"}, {"-5", "请输入正确的兑换数量"}, {"1e3", "请输入正确的兑换数量"}};
+  ASSERT_NE(openForm(), nullptr);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    form->txtNum->setText({});
+    ASSERT_TRUE(form->txtNum->becomeFirstResponder());
+    ui::test::typeText(form->txtNum, QString::fromUtf8(c.typed));
+    EXPECT_EQ(form->txtNum->text(), QString::fromUtf8(c.typed));
+    tapButton(form->btnOK);
+    settle();
+    EXPECT_TRUE(toasts(form->view()).contains(QString::fromUtf8(c.toast))) << toasts(form->view()).join('|').toStdString();
+    EXPECT_TRUE(received("phonec_exchangeIntegralBean.do").isEmpty()) << "nothing is exchanged";
+    EXPECT_EQ(myNav_->topViewController(), form);
+    advance(1.0);  // the toast goes
+  }
+}
+
 TEST_F(ExchangeTest, DoubleTapSendsOneExchangeAndPopsOnceWithTheAlertLater) {
   const auto [beans, points] = balances();
   ASSERT_GE(beans, 25);

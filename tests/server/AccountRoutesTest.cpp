@@ -1,3 +1,5 @@
+#include <QRegularExpression>
+
 #include "ServerFixture.h"
 
 namespace server::test {
@@ -131,6 +133,36 @@ TEST_F(AccountRoutesTest, InvitationGivesTheInviterBeans) {
   const QJsonObject reply = registerUser("13700000030", {{"other_invite", kDemoUser}});
   ASSERT_EQ(code(reply), 1) << info(reply);
   EXPECT_EQ(balances().first, 120);
+}
+
+TEST_F(AccountRoutesTest, TheInvitePageHandsOutAnInviteCodeThatRegistrationTakes) {
+  // The code shown on the invite page: the customer's own, the same each
+  // time, another customer's different, and never the user code.
+  const auto shownCode = [this](const std::string& user) {
+    auto res = get("/orvn/phone_toIosInvite.do", {{"user_code", user}});
+    EXPECT_TRUE(res && res->status == 200);
+    const std::string body = res ? res->body : std::string();
+    EXPECT_EQ(body.find(user), std::string::npos) << "the user code is not on the page";
+    const QRegularExpression shown("id=\"code\"[^>]*>([^<]*)<");
+    return shown.match(QString::fromStdString(body)).captured(1);
+  };
+  const QString mine = shownCode(kDemoUser);
+  EXPECT_TRUE(QRegularExpression("^[2-9A-HJKMNP-TV-Z]{8}$").match(mine).hasMatch()) << mine.toStdString();
+  EXPECT_EQ(shownCode(kDemoUser), mine);
+  const QJsonObject friendReply = registerUser("13700000031");
+  ASSERT_EQ(code(friendReply), 1) << info(friendReply);
+  const std::string friendCode = friendReply.value("return_data").toObject().value("code").toString().toStdString();
+  ASSERT_FALSE(friendCode.empty());
+  EXPECT_NE(shownCode(friendCode), mine);
+
+  // Typed by a new customer, in small letters with blanks around: the inviter gets his beans.
+  const QJsonObject reply = registerUser("13700000032", {{"other_invite", " " + mine.toLower().toStdString() + " "}});
+  ASSERT_EQ(code(reply), 1) << info(reply);
+  EXPECT_EQ(balances().first, 120);
+  // A code nobody has is refused.
+  const QJsonObject unknown = registerUser("13700000033", {{"other_invite", "ZZZZZZZZ"}});
+  EXPECT_EQ(code(unknown), 0);
+  EXPECT_EQ(info(unknown), "邀请码不存在");
 }
 
 TEST_F(AccountRoutesTest, ResetPasswordChangesTheLogin) {

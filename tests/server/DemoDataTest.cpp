@@ -16,6 +16,8 @@
 #include "MallGoods.h"
 #include "ServerFixture.h"
 #include "TankerPage.h"
+#include "home/HomeVC.h"
+#include "ui/views/Metrics.h"
 
 namespace server::test {
 namespace {
@@ -342,7 +344,8 @@ TEST_F(DemoDataTest, AdvertsWithDrawnBannersAndNewsWithPages) {
     const QJsonObject a = v.toObject();
     ways.insert(a.value("jump_way").toInt());
     const QImage banner = image(a.value("cover").toString());
-    EXPECT_EQ(banner.size(), QSize(750, 300));
+    // Twice the home carousel's size: filling the carousel crops nothing of it.
+    EXPECT_EQ(banner.size(), (QSizeF(ui::metrics::kScreenWidth, HomeVC::kCarouselHeight) * 2).toSize());
     expectPicture(banner, a.value("cover").toString());
     const QString url = a.value("url").toString();
     if (url.isEmpty()) continue;
@@ -415,7 +418,9 @@ TEST_F(DemoDataTest, PagesShowTheDemoCustomersData) {
   EXPECT_TRUE(contains(card, "<svg"));
 
   const std::string invite = html("phone_toIosInvite.do", {{"user_code", kDemoUser}});
-  EXPECT_TRUE(shows(invite, "code", "U1001"));
+  // His own invite code, never his user code (which alone names him in every operation).
+  EXPECT_TRUE(QRegularExpression("id=\"code\"[^>]*>[2-9A-HJKMNP-TV-Z]{8}<").match(QString::fromStdString(invite)).hasMatch());
+  EXPECT_FALSE(contains(invite, kDemoUser.c_str()));
   for (const char* phone : {"138****0005", "138****0008", "138****0009"}) EXPECT_TRUE(contains(invite, phone)) << phone;
   EXPECT_FALSE(contains(invite, "13800000005")) << "friends' numbers are masked";
 

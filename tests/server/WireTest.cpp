@@ -76,7 +76,8 @@ TEST_F(WireTest, PagesAreMobileHtmlWithEscapedValues) {
   EXPECT_NE(news->body.find("送油到家服务正式上线"), std::string::npos);
   auto invite = get("/orvn/phone_toIosInvite.do", {{"user_code", kDemoUser}});
   ASSERT_TRUE(invite);
-  EXPECT_NE(invite->body.find(kDemoUser), std::string::npos);
+  EXPECT_NE(invite->body.find("我的邀请码"), std::string::npos);
+  EXPECT_EQ(invite->body.find(kDemoUser), std::string::npos) << "the invite page shows an invite code, not the user code";
 }
 
 TEST_F(WireTest, EachFaultKindBreaksTheNextRepliesOnly) {

@@ -161,7 +161,7 @@ TEST_F(KeyboardTest, EscapeClosesAModalScreenThatHasACloseButtonOnly) {
   EXPECT_EQ(closes, 1);
 }
 
-TEST_F(KeyboardTest, APhoneNumberIsPastedAsItIsWhileTypingStaysLimited) {
+TEST_F(KeyboardTest, APhoneNumberIsPastedAndTypedAsItIs) {
   TextField* phone = field(0);
   phone->setKeyboardType(TextField::KeyboardType::PhonePad);
   ASSERT_TRUE(phone->becomeFirstResponder());
@@ -169,9 +169,9 @@ TEST_F(KeyboardTest, APhoneNumberIsPastedAsItIsWhileTypingStaysLimited) {
   press(0, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(phone->text(), QStringLiteral("138 0000 0000"));
   press(0, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-  EXPECT_EQ(phone->text(), QStringLiteral("138 0000 0000")) << "a phone pad has no letter keys";
+  EXPECT_EQ(phone->text(), QStringLiteral("138 0000 0000a")) << "a typed key is never dropped in silence";
   press(0, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
-  EXPECT_EQ(phone->text(), QStringLiteral("138 0000 00005"));
+  EXPECT_EQ(phone->text(), QStringLiteral("138 0000 0000a5"));
 
   // The same through the field's menu, whose texts are Chinese.
   ASSERT_TRUE(ui::installQtTranslations());

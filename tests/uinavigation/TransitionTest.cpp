@@ -140,6 +140,7 @@ TEST_F(TransitionTest, ClicksDuringATransitionAreDropped) {
 
 TEST_F(TransitionTest, AtSpeedZeroEveryTransitionIsImmediate) {
   ui::Animation::setSpeed(0);
+  const std::size_t waiting = clock.clock().pendingCount();  // the status bar's next minute
   auto* next = new CountingVC;
   QPointer<CountingVC> watch(next);
   nav->pushViewController(next, true);
@@ -154,7 +155,7 @@ TEST_F(TransitionTest, AtSpeedZeroEveryTransitionIsImmediate) {
   root->presentViewController(modal, true);
   EXPECT_FALSE(window->isInTransition());
   EXPECT_EQ(placeOf(modal).y(), 0);
-  EXPECT_EQ(clock.clock().pendingCount(), 0u) << "nothing waits on the clock";
+  EXPECT_EQ(clock.clock().pendingCount(), waiting) << "no transition waits on the clock";
 }
 
 TEST_F(TransitionTest, TheWindowKeepsThePhoneSize) {

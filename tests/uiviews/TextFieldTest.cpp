@@ -123,15 +123,20 @@ TEST_F(TextFieldTest, SecureEntryHidesTheText) {
   EXPECT_EQ(field->editor()->displayText(), "secret1");
 }
 
-TEST_F(TextFieldTest, KeyboardTypesAndMaxLengthFilterTyping) {
+TEST_F(TextFieldTest, KeyboardTypesNeverChangeWhatIsTypedOnlyMaxLengthCuts) {
+  // A pad's type is a hint: a key it lacks still goes in, so that "5.5" is
+  // never turned into "55" behind the screen's checks.
   struct Case {
     TextField::KeyboardType type;
     int maxLength;
     QString typed, kept;
   } cases[] = {
       {TextField::KeyboardType::Default, 0, "ab 12", "ab 12"},
-      {TextField::KeyboardType::NumberPad, 0, "12a3.4", "1234"},
-      {TextField::KeyboardType::DecimalPad, 0, "12.5.3", "12.53"},
+      {TextField::KeyboardType::NumberPad, 0, "5.5", "5.5"},
+      {TextField::KeyboardType::NumberPad, 0, "-5", "-5"},
+      {TextField::KeyboardType::NumberPad, 0, "12a3.4", "12a3.4"},
+      {TextField::KeyboardType::PhonePad, 0, "138-0000 000a", "138-0000 000a"},
+      {TextField::KeyboardType::DecimalPad, 0, "12.5.3", "12.5.3"},
       {TextField::KeyboardType::NumberPad, 6, "12345678", "123456"},
       {TextField::KeyboardType::Default, 3, "abcdef", "abc"},
   };
@@ -139,10 +144,49 @@ TEST_F(TextFieldTest, KeyboardTypesAndMaxLengthFilterTyping) {
     auto* field = makeField();
     field->setKeyboardType(c.type);
     field->setMaxLength(c.maxLength);
+    ASSERT_TRUE(field->becomeFirstResponder());
     ui::test::typeText(field, c.typed);
     EXPECT_EQ(field->text(), c.kept) << c.typed.toStdString();
     delete field;
   }
+}
+
+TEST_F(TextFieldTest, ALongTextShowsItsStartWithAnEllipsisWhileNotEdited) {
+  const QString address = QStringLiteral("浙江省杭州市西湖区文三路100号东部软件园创新大厦A座1201室");
+  for (const Qt::Alignment alignment : {Qt::AlignLeft, Qt::AlignRight}) {
+    auto* field = new TextField(QRectF(15, 100, 200, 44), host.get());
+    field->setTextAlignment(alignment);
+    field->setText(address);
+    const QString shown = field->displayedText();
+    ASSERT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(address.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_GE(shown.size(), 6) << "the field is filled up to its end";
+
+    // What is painted is that text at the start of the line: the same pixels as
+    // a field holding just the shown text, which fits.
+    auto* fitting = new TextField(QRectF(15, 200, 200, 44), host.get());
+    fitting->setText(shown);
+    EXPECT_EQ(fitting->displayedText(), shown);
+    const QImage painted = ui::test::grabImage(host.get()).copy(field->geometry());
+    const QImage expected = ui::test::grabImage(host.get()).copy(fitting->geometry());
+    ASSERT_EQ(painted.size(), expected.size());
+    EXPECT_EQ(painted, expected);
+
+    // Editing shows the editor's own view of the whole text; ending it elides again.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_EQ(field->displayedText(), address);
+    ASSERT_TRUE(field->resignFirstResponder());
+    EXPECT_EQ(field->displayedText(), shown);
+    delete field;
+    delete fitting;
+  }
+  // Text that fits and secure text show as they are.
+  auto* field = makeField();
+  field->setText(QStringLiteral("文三路1号"));
+  EXPECT_EQ(field->displayedText(), QStringLiteral("文三路1号"));
+  field->setSecureTextEntry(true);
+  field->setText(address);
+  EXPECT_FALSE(field->displayedText().endsWith(QChar(0x2026)));
 }
 
 TEST_F(TextFieldTest, DisabledFieldNeverEdits) {

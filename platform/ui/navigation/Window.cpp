@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "base/Clock.h"
 #include "ui/views/Metrics.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/ViewController.h"
@@ -40,11 +41,17 @@ class Layer : public View {
 };
 }  // namespace
 
-// The 20-point strip at the top: carrier, time and battery, in dark or light text.
+// The 20-point strip at the top: carrier, time and battery, in dark or light
+// text. The time turns with the minute: each turn schedules the next one at
+// the start of the following minute on the platform clock.
 class StatusBar : public View {
  public:
-  explicit StatusBar(QWidget* parent) : View(parent) { setUserInteractionEnabled(false); }
+  explicit StatusBar(QWidget* parent) : View(parent) {
+    setUserInteractionEnabled(false);
+    showTime();
+  }
   StatusBarStyle style = StatusBarStyle::Default;
+  QString time() const { return time_; }
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -62,7 +69,7 @@ class StatusBar : public View {
       p.drawEllipse(QRectF(6 + i * 7, 7, 5.5, 5.5));
     }
     p.drawText(QRectF(43, 0, 80, height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Orvane"));
-    p.drawText(rect(), Qt::AlignCenter, QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    p.drawText(rect(), Qt::AlignCenter, time_);
     // Battery on the right.
     const QRectF body(width() - 32, 5.5, 22, 10);
     p.setBrush(Qt::NoBrush);
@@ -73,6 +80,22 @@ class StatusBar : public View {
     p.drawRoundedRect(body.adjusted(2, 2, -4, -2), 1, 1);
     p.drawRect(QRectF(body.right() + 1, 8.5, 1.5, 4));
   }
+
+ private:
+  void showTime() {
+    base::Clock& clock = base::Clock::current();
+    const QTime now = clock.currentDateTime().time();
+    const QString shown = now.toString(QStringLiteral("HH:mm"));
+    if (shown != time_) {
+      time_ = shown;
+      update();
+    }
+    // A timer that fires a little early only shows the same minute once more.
+    const double untilNextMinute = 60.0 - now.second() - now.msec() / 1000.0;
+    clock.schedule(untilNextMinute, this, [this] { showTime(); });
+  }
+
+  QString time_;
 };
 
 namespace {
@@ -197,6 +220,8 @@ void Window::setRootViewController(ViewController* controller) {
     controller->endAppearanceTransition(false);
   }
 }
+
+QString Window::statusBarTime() const { return statusBar_->time(); }
 
 void Window::setStatusBarStyle(StatusBarStyle style) {
   statusBarStyle_ = style;

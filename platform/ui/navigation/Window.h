@@ -36,6 +36,8 @@ class Window : public View {
 
   void setStatusBarStyle(StatusBarStyle style);
   StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  // The time the status bar shows ("HH:mm").
+  QString statusBarTime() const;
 
   // What the window shows now, at `scale` pixels per point.
   QImage snapshot(qreal scale = 2.0);

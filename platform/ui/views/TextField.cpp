@@ -1,10 +1,14 @@
 #include "ui/views/TextField.h"
 
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QKeyEvent>
-#include <QMetaMethod>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 
 #include <algorithm>
 
@@ -19,10 +23,67 @@ namespace {
 constexpr qreal kRoundedInset = 7;
 constexpr qreal kLeftViewGap = 6;
 constexpr qreal kRoundedCorner = 5;
+// QLineEdit's own gap between its contents rectangle and the text.
+constexpr int kEditorTextMargin = 2;
+
+// The editor. While it is not being edited, a text too long for it shows its
+// start, cut with an ellipsis at the end (a bare line edit would show the part
+// around its cursor, often the end with the first character cut in half).
+class Editor : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+  // Set by the field while it is first responder.
+  void setEditing(bool editing) {
+    editing_ = editing;
+    update();
+  }
+
+  // The line the text stands on, placed as QLineEdit places it.
+  QRect lineRect() const {
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &option, this) - textMargins();
+    const QFontMetrics metrics = fontMetrics();
+    const int textHeight = std::max(metrics.boundingRect(text()).height(), metrics.height());
+    const int top = r.y() + (r.height() - textHeight + 1) / 2;
+    return QRect(r.x() + kEditorTextMargin, top, r.width() - 2 * kEditorTextMargin, metrics.height());
+  }
+
+  // The text as it stands while not edited: empty when the whole text shows.
+  QString elidedText() const {
+    if (editing_ || echoMode() != QLineEdit::Normal || text().isEmpty()) return {};
+    const QFontMetricsF metrics(font());
+    const qreal room = lineRect().width();
+    // QLineEdit starts scrolling as soon as the text and its cursor leave the line.
+    if (qRound(metrics.horizontalAdvance(text())) + 1 <= room) return {};
+    return metrics.elidedText(text(), Qt::ElideRight, room);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    const QString shown = elidedText();
+    if (shown.isEmpty()) {
+      QLineEdit::paintEvent(event);
+      return;
+    }
+    QPainter p(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &p, this);
+    p.setFont(font());
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    const QRect line = lineRect();
+    p.drawText(QPointF(line.x(), line.y() + fontMetrics().ascent()), shown);
+  }
+
+ private:
+  bool editing_ = false;
+};
 }  // namespace
 
 TextField::TextField(QWidget* parent) : View(parent), Responder(this), placeholderColor_(Colors::placeholder()) {
-  editor_ = new QLineEdit(this);
+  editor_ = new Editor(this);
   editor_->setFrame(false);
   editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
   editor_->setAutoFillBackground(false);
@@ -104,29 +165,15 @@ void TextField::setSecureTextEntry(bool secure) {
 bool TextField::isSecureTextEntry() const { return editor_->echoMode() == QLineEdit::Password; }
 
 void TextField::setKeyboardType(KeyboardType type) {
+  // Only a hint: a desktop keyboard has every key, and a key dropped in
+  // silence would turn "5.5" into "55". What is typed goes in as typed, and
+  // the screen's own checks refuse what is not a number.
   keyboard_ = type;
-  QString keys;
-  switch (type) {
-    case KeyboardType::NumberPad: keys = QStringLiteral("[0-9]*"); break;
-    case KeyboardType::PhonePad: keys = QStringLiteral("[0-9+*#]*"); break;
-    case KeyboardType::DecimalPad: keys = QStringLiteral("[0-9.]*"); break;
-    default: break;
-  }
-  // Only what the pad's keys can type is typed; pasted text goes in as it is
-  // (as on the phone), and the screen's own checks decide about it.
-  typedPattern_ = keys.isEmpty() ? QRegularExpression() : QRegularExpression(QRegularExpression::anchoredPattern(keys));
 }
 
-bool TextField::acceptsTyped(const QString& typed) const {
-  if (typedPattern_.pattern().isEmpty()) return true;
-  if (!typedPattern_.match(typed).hasMatch()) return false;
-  if (keyboard_ == KeyboardType::DecimalPad && typed.contains(QLatin1Char('.'))) {
-    // One decimal point: a second one is refused, unless it replaces the first.
-    QString rest = editor_->text();
-    if (editor_->hasSelectedText()) rest.remove(editor_->selectionStart(), editor_->selectedText().size());
-    if (rest.contains(QLatin1Char('.')) || typed.count(QLatin1Char('.')) > 1) return false;
-  }
-  return true;
+QString TextField::displayedText() const {
+  const QString elided = static_cast<const Editor*>(editor_)->elidedText();
+  return elided.isEmpty() ? editor_->displayText() : elided;
 }
 
 QList<TextField*> TextField::fieldsInScreen() const {
@@ -192,6 +239,7 @@ bool TextField::becomeFirstResponder() {
   if (!isEnabled()) return false;
   if (TextFieldDelegate* d = delegate(); d && !d->textFieldShouldBeginEditing(this)) return false;
   markFirst();
+  static_cast<Editor*>(editor_)->setEditing(true);
   editor_->setFocus(Qt::OtherFocusReason);
   updateClearButton();
   if (TextFieldDelegate* d = delegate()) d->textFieldDidBeginEditing(this);
@@ -202,6 +250,7 @@ bool TextField::becomeFirstResponder() {
 bool TextField::resignFirstResponder() {
   if (!isFirstResponder()) return true;
   markResigned();
+  static_cast<Editor*>(editor_)->setEditing(false);
   if (editor_->hasFocus() || QWidget::focusWidget() == editor_) editor_->clearFocus();
   updateClearButton();
   if (TextFieldDelegate* d = delegate()) d->textFieldDidEndEditing(this);
@@ -246,10 +295,6 @@ bool TextField::eventFilter(QObject* watched, QEvent* event) {
         moveToField(+1);
         return true;
       }
-      const QString text = key->text();
-      if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-          !acceptsTyped(text))
-        return true;  // not a key of this pad
       return false;
     }
     case QEvent::MouseButtonPress:

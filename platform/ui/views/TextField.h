@@ -13,8 +13,11 @@
 // screen (top to bottom, left to right). Return calls the return handlers
 // (delegate, returnPressed, onReturn); when there is none (or the delegate
 // answers true and nobody else listens) focus moves to the next field, and in
-// the last field nothing happens. A keyboard type limits what is typed, not
-// what is pasted.
+// the last field nothing happens. A keyboard type is a hint only: what is
+// typed or pasted goes in as it is, and the screen's checks judge it.
+//
+// Display: while not edited, a text longer than the field shows its start,
+// cut with an ellipsis at the end.
 //
 // Main thread only. Owned by its superview; the left view belongs to the field.
 
@@ -22,7 +25,6 @@
 #include <QFont>
 #include <QList>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QString>
 
 #include <functional>
@@ -71,7 +73,7 @@ class TextField : public View, public Responder {
   void setSecureTextEntry(bool secure);
   bool isSecureTextEntry() const;
 
-  // A hint; number and phone pads also accept only what those keys can type.
+  // A hint only; it never drops or changes a typed character.
   void setKeyboardType(KeyboardType type);
   KeyboardType keyboardType() const { return keyboard_; }
 
@@ -99,6 +101,10 @@ class TextField : public View, public Responder {
   // After the return key.
   std::function<void()> onReturn;
 
+  // What the field shows now: the text (or its bullets), or while not edited
+  // the start of a text too long for the field with an ellipsis at the end.
+  QString displayedText() const;
+
   // The inner editor (tests, focus proxy).
   QLineEdit* editor() const { return editor_; }
 
@@ -118,7 +124,6 @@ class TextField : public View, public Responder {
  private:
   void applyPalette();
   void handleReturn();
-  bool acceptsTyped(const QString& typed) const;
   QList<TextField*> fieldsInScreen() const;
   bool moveToField(int step);
   void updateClearButton();
@@ -133,7 +138,6 @@ class TextField : public View, public Responder {
   ClearButtonMode clearMode_ = ClearButtonMode::Never;
   int maxLength_ = 0;
   bool pressed_ = false;
-  QRegularExpression typedPattern_;
 };
 
 }  // namespace ui
