@@ -242,7 +242,7 @@ TEST_F(DemoDataTest, SignedInUpToYesterdayButNotToday) {
   const QJsonArray first = reply.value("return_data").toArray();
   ASSERT_EQ(first.size(), 10);
   EXPECT_EQ(first[0].toObject().value("create_time").toString().left(10),
-            QDate::currentDate().addDays(-1).toString("yyyy-MM-dd"));
+            serviceToday().addDays(-1).toString("yyyy-MM-dd"));
   EXPECT_EQ(joined(pages("phonec_querySignInfo.do", {{"user_code", kDemoUser}})).size(), days);
 
   const qint64 before = balances().second;
@@ -377,12 +377,12 @@ TEST_F(DemoDataTest, SaleWindowLiesAheadAndMovesWithTheAdminSurface) {
   const QDate start = QDate::fromString(price.value("sale_start_date").toString(), "yyyy-MM-dd");
   const QDate end = QDate::fromString(price.value("sale_end_date").toString(), "yyyy-MM-dd");
   ASSERT_TRUE(start.isValid() && end.isValid());
-  EXPECT_GT(start, QDate::currentDate()) << "today the customer sees today's price";
+  EXPECT_GT(start, serviceToday()) << "today the customer sees today's price";
   EXPECT_EQ(start.daysTo(end), DemoShowcase::kSaleDays - 1);
 
   ASSERT_EQ(code(placeOrder("6100")), 1);
   ASSERT_EQ(code(placeOrder("6101", {{"type", "1"}, {"time", start.toString("yyyy-MM-dd").toStdString() + " 00:00"}})), 1);
-  const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+  const std::string today = serviceToday().toString("yyyy-MM-dd").toStdString();
   admin("POST", "/admin/price", {{"sale_start_date", today}, {"sale_end_date", today}});
   ASSERT_EQ(code(placeOrder("6102")), 1);
   std::map<QString, QJsonObject> placed;

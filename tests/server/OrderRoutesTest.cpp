@@ -155,10 +155,10 @@ TEST_F(OrderRoutesTest, BeanDiscountIsTakenFromTheLedgerOnDelivery) {
 }
 
 TEST_F(OrderRoutesTest, SalePriceAppliesInsideItsWindow) {
-  const std::string today = QDate::currentDate().toString("yyyy-MM-dd").toStdString();
+  const std::string today = serviceToday().toString("yyyy-MM-dd").toStdString();
   admin("POST", "/admin/price", {{"sale_price", "5.8"}, {"sale_start_date", today}, {"sale_end_date", today}});
   ASSERT_EQ(code(placeOrder("7000")), 1);
-  const std::string afterSale = QDate::currentDate().addDays(1).toString("yyyy-MM-dd").toStdString() + " 00:00";
+  const std::string afterSale = serviceToday().addDays(1).toString("yyyy-MM-dd").toStdString() + " 00:00";
   ASSERT_EQ(code(placeOrder("7001", {{"type", "1"}, {"time", afterSale}})), 1);
   const QJsonArray list = orders("-1");
   ASSERT_EQ(list.size(), 2);

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "Clock.h"
 #include "DemoData.h"
 #include "Server.h"
 
@@ -27,6 +28,10 @@ using Params = std::map<std::string, std::string>;
 inline const std::string kDemoUser = DemoData::kUserCode;
 inline const std::string kDemoPhone = DemoData::kPhone;
 inline const std::string kDemoPwd = DemoData::kPasswordMd5;
+
+// Today as the service counts days (China time), which is not the host's date
+// for eight hours of every day on a host running on UTC.
+inline QDate serviceToday() { return Clock().now().date(); }
 
 // Percent-escapes everything but unreserved characters, as the app's client does.
 inline std::string escape(const std::string& text) {
