@@ -64,6 +64,8 @@ class GlobalCommentVC : public ui::ViewController,
   // Pull-down and pull-up, as the refresh controls start them.
   void headerRefresh();
   void footerRefresh();
+  // The answer to the request for page currentPage.
+  void queryCommentFinished(const ResultArrayModel& result);
 
   // Table.
   int numberOfRowsInSection(ui::TableView* tableView, int section) override;
@@ -79,7 +81,6 @@ class GlobalCommentVC : public ui::ViewController,
  private:
   void initView();
   void loadData();
-  void queryCommentFinished(const ResultArrayModel& result);
   void queryCommentFailed();
   void endRefreshing();
   void rebuildEntries();

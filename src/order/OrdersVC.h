@@ -75,6 +75,8 @@ class OrdersVC : public ui::ViewController,
   void pullUp();
   // Asks for page currentPage() of the selected tab's filter.
   void loadData();
+  // The answer to page `page` of tab `tab`'s filter.
+  void queryOrderFinished(const ResultArrayModel& result, int page, int tab);
 
   // The tab strip's tap.
   void selectedIndex(int index) override;
@@ -114,7 +116,6 @@ class OrdersVC : public ui::ViewController,
   void initView();
   void initData();
   void layoutViews();
-  void queryOrderFinished(const ResultArrayModel& result, int page, int tab);
   void queryOrderFailed();
   void closeOrderFinished(const ResultModel& result);
   void endRefreshing();
