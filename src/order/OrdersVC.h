@@ -22,6 +22,7 @@
 
 #include "common/SegmentTapView.h"
 #include "net/ServerRequest.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableView.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/overlays/AlertView.h"
@@ -131,8 +132,8 @@ class OrdersVC : public ui::ViewController,
   int nowIndex_ = 0;
   int state_ = -1;
   int currentPage_ = 1;
-  int loadedPage_ = 0;  // pages whose rows list_ holds
-  int listTab_ = 0;     // the tab whose rows list_ holds
+  ui::PagedList pages_{kFullPage};  // the pages whose rows list_ holds
+  int listTab_ = 0;                 // the tab whose rows list_ holds
   QList<std::shared_ptr<OrderModel>> list_;
   QString user_code_;
   QString phoneNum_;
