@@ -5,7 +5,9 @@
 // switchTab/<n> goes from the tab before to tab n and times the switch up to
 // a painted frame: the selection, the work it queues and one repaint. Between
 // switches the answers the tabs asked for are taken in (not timed). Reports
-// the median and the 99th percentile (target: every median under 16 ms).
+// the median and the 99th percentile of the wall time (target: every median
+// under 16 ms), and the median of the main thread's CPU time in the switch
+// (what the switch costs apart from waiting for a core on a busy machine).
 
 #include "SwitchTabBench.h"
 
@@ -16,6 +18,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThreadPool>
+
+#include <time.h>
 
 #include <algorithm>
 #include <memory>
@@ -41,6 +45,12 @@ struct RunningApp {
 };
 
 RunningApp* gApp = nullptr;
+
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // Lets the answers and queued work of the last step come in.
 void takeInAnswers() {
@@ -86,16 +96,18 @@ void switchTab(benchmark::State& state) {
   const int count = static_cast<int>(app->tabs->viewControllers().size());
   if (tab >= count) return state.SkipWithError("no such tab");
   const int from = (tab + count - 1) % count;
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   QElapsedTimer timer;
   for (auto _ : state) {
     app->tabs->setSelectedIndex(from);
     takeInAnswers();
     timer.start();
+    const double cpuStart = threadCpuMs();
     app->tabs->setSelectedIndex(tab);
     QCoreApplication::processEvents();
     app->window->repaint();
     const double elapsed = timer.nsecsElapsed() / 1e6;
+    cpu.push_back(threadCpuMs() - cpuStart);
     ms.push_back(elapsed);
     state.SetIterationTime(elapsed / 1e3);
     takeInAnswers();
@@ -104,6 +116,8 @@ void switchTab(benchmark::State& state) {
   auto pct = [&](double p) { return ms.empty() ? 0.0 : ms[std::min(ms.size() - 1, static_cast<size_t>(p * ms.size()))]; };
   state.counters["median_ms"] = pct(0.5);
   state.counters["p99_ms"] = pct(0.99);
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["cpu_median_ms"] = cpu.empty() ? 0.0 : cpu[cpu.size() / 2];
 }
 
 }  // namespace
