@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMap>
@@ -17,6 +18,7 @@
 #include <memory>
 
 #include "../support/Launch.h"
+#include "SwitchTabBench.h"
 
 namespace {
 
@@ -100,11 +102,15 @@ void printRatios() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // The tab switch cases show the app's window in this process, offscreen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   gX = std::make_unique<XvfbDisplay>();
   registerAll();
+  registerSwitchTabBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
+  endSwitchTabBenchmarks();
   printRatios();
   gX.reset();
   benchmark::Shutdown();

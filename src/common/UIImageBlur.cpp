@@ -1,42 +1,60 @@
 #include "common/UIImageBlur.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-// One pass of a box filter of `side` along rows (horizontal) or columns, with
-// edge pixels extended, from `in` to `out` (both RGBA8888 of the same size).
-void boxPass(const QImage& in, QImage& out, int side, bool horizontal) {
+// One pass of a box filter of `side` along the rows, with edge pixels
+// extended, from `in` to `out` (both RGBA8888 of the same size).
+void horizontalPass(const QImage& in, QImage& out, int side) {
   const int w = in.width(), h = in.height();
   const int r = side / 2;
-  const int lines = horizontal ? h : w;
-  const int len = horizontal ? w : h;
-  std::vector<uint32_t> sum(4);
-  auto pixel = [&](const QImage& img, int line, int i) -> const uchar* {
-    i = std::clamp(i, 0, len - 1);
-    return horizontal ? img.constScanLine(line) + i * 4 : img.constScanLine(i) + line * 4;
-  };
-  for (int line = 0; line < lines; ++line) {
-    std::fill(sum.begin(), sum.end(), 0);
+  for (int y = 0; y < h; ++y) {
+    const uchar* src = in.constScanLine(y);
+    uchar* dst = out.scanLine(y);
+    auto at = [&](int x) { return src + std::clamp(x, 0, w - 1) * 4; };
+    uint32_t sum[4] = {0, 0, 0, 0};
     for (int i = -r; i <= r; ++i) {
-      const uchar* p = pixel(in, line, i);
+      const uchar* p = at(i);
       for (int c = 0; c < 4; ++c) sum[c] += p[c];
     }
-    for (int i = 0; i < len; ++i) {
-      uchar* o = horizontal ? out.scanLine(line) + i * 4 : out.scanLine(i) + line * 4;
-      for (int c = 0; c < 4; ++c) o[c] = static_cast<uchar>((sum[c] + side / 2) / side);
-      const uchar* add = pixel(in, line, i + r + 1);
-      const uchar* drop = pixel(in, line, i - r);
+    for (int x = 0; x < w; ++x) {
+      for (int c = 0; c < 4; ++c) dst[x * 4 + c] = static_cast<uchar>((sum[c] + side / 2) / side);
+      const uchar* add = at(x + r + 1);
+      const uchar* drop = at(x - r);
       for (int c = 0; c < 4; ++c) sum[c] += add[c] - drop[c];
     }
+  }
+}
+
+// The same along the columns: every column's sums advance together, a row at
+// a time, so each row is read once per pass (on entering and on leaving the box).
+void verticalPass(const QImage& in, QImage& out, int side) {
+  const int w = in.width(), h = in.height();
+  const int r = side / 2;
+  const int n = w * 4;
+  std::vector<uint32_t> sum(n, 0);
+  auto row = [&](int y) { return in.constScanLine(std::clamp(y, 0, h - 1)); };
+  for (int i = -r; i <= r; ++i) {
+    const uchar* p = row(i);
+    for (int k = 0; k < n; ++k) sum[k] += p[k];
+  }
+  for (int y = 0; y < h; ++y) {
+    uchar* dst = out.scanLine(y);
+    for (int k = 0; k < n; ++k) dst[k] = static_cast<uchar>((sum[k] + side / 2) / side);
+    const uchar* add = row(y + r + 1);
+    const uchar* drop = row(y - r);
+    for (int k = 0; k < n; ++k) sum[k] += add[k] - drop[k];
   }
 }
 
 // A square box of `side` is a horizontal box followed by a vertical one.
 bool boxConvolve(const QImage& in, QImage& out, QImage& scratch, int side) {
   if (out.isNull() || scratch.isNull()) return false;
-  boxPass(in, scratch, side, true);
-  boxPass(scratch, out, side, false);
+  horizontalPass(in, scratch, side);
+  verticalPass(scratch, out, side);
   return true;
 }
 

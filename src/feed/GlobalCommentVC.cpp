@@ -1,5 +1,7 @@
 #include "feed/GlobalCommentVC.h"
 
+#include <algorithm>
+
 #include "common/KyrStarEvaluationView.h"
 #include "common/MyUtil.h"
 #include "common/NSStringQel.h"
@@ -49,15 +51,16 @@ void GlobalCommentVC::initView() {
   tableView()->setRefreshHeader(header_);
   footer_ = MyUtil::makeRefreshFooter(this, [this] { footerRefresh(); });
   tableView()->setRefreshFooter(footer_);
+  pages_.setTableView(tableView());
 }
 
 void GlobalCommentVC::headerRefresh() {
-  currentPage = 1;
+  currentPage = pages_.pageToLoad(false);
   loadData();
 }
 
 void GlobalCommentVC::footerRefresh() {
-  ++currentPage;
+  currentPage = pages_.pageToLoad(true);
   loadData();
 }
 
@@ -71,32 +74,18 @@ void GlobalCommentVC::loadData() {
       .send([page] { return CommentDAL::sharedManager()->queryComment(QString::number(page)); });
 }
 
-void GlobalCommentVC::endRefreshing() {
-  if (header_ && header_->isRefreshing()) header_->endRefreshing();
-  if (footer_ && footer_->isRefreshing()) footer_->endRefreshing();
-}
-
 void GlobalCommentVC::queryCommentFinished(const ResultArrayModel& result) {
-  endRefreshing();
-  pageBeforeRequest_ = currentPage;
-  if (currentPage == 1) {
-    list.clear();
-    if (footer_) footer_->resetNoMoreData();
-  }
-  const QList<std::shared_ptr<CommentsModel>> page = result.dataAs<CommentsModel>();
-  if (result.return_code != 0) {
-    list.append(page);
-    rebuildEntries();
-  } else {
-    MyUtil::showHud(view(), result.return_info);
-  }
-  if (page.size() < kPageSize && footer_) footer_->endRefreshingWithNoMoreData();
+  const bool accepted = result.return_code != 0;
+  if (!accepted) MyUtil::showHud(view(), result.return_info);
+  pages_.pageArrived(currentPage, list, result.dataAs<CommentsModel>(), accepted,
+                     [this](qsizetype first) { buildEntriesFrom(first); });
+  currentPage = std::max(1, pages_.loadedPage());
 }
 
 void GlobalCommentVC::queryCommentFailed() {
-  endRefreshing();
+  pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
-  currentPage = pageBeforeRequest_;
+  currentPage = std::max(1, pages_.loadedPage());
   MyUtil::showHud(view(), u"网络异常"_s);
 }
 
@@ -132,10 +121,10 @@ std::shared_ptr<StatusModel> GlobalCommentVC::statusModelFor(const CommentsModel
   return status;
 }
 
-void GlobalCommentVC::rebuildEntries() {
-  dataSource.clear();
-  for (int i = 0; i < list.size(); ++i) dataSource.append(layoutWithStatusModel(statusModelFor(*list[i]), i));
-  tableView()->reloadData();
+void GlobalCommentVC::buildEntriesFrom(qsizetype first) {
+  dataSource.resize(std::min(first, dataSource.size()));
+  for (qsizetype i = dataSource.size(); i < list.size(); ++i)
+    dataSource.append(layoutWithStatusModel(statusModelFor(*list[i]), static_cast<int>(i)));
 }
 
 std::shared_ptr<const CellLayout> GlobalCommentVC::layoutWithStatusModel(std::shared_ptr<const StatusModel> status,

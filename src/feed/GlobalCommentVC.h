@@ -17,6 +17,7 @@
 #include "net/ServerRequest.h"
 #include "rating/CellLayout.h"
 #include "rating/TableViewCellDelegate.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableView.h"
 #include "ui/navigation/ViewController.h"
 
@@ -41,6 +42,7 @@ class GlobalCommentVC : public ui::ViewController,
   static constexpr int kPageSize = 10;
 
   QString strTitle;
+  // The page asked for; once answered, the last page whose cards are shown.
   int currentPage = 1;
   QList<std::shared_ptr<CommentsModel>> list;
   QList<std::shared_ptr<const CellLayout>> dataSource;
@@ -64,6 +66,8 @@ class GlobalCommentVC : public ui::ViewController,
   // Pull-down and pull-up, as the refresh controls start them.
   void headerRefresh();
   void footerRefresh();
+  // The answer to the request for page currentPage.
+  void queryCommentFinished(const ResultArrayModel& result);
 
   // Table.
   int numberOfRowsInSection(ui::TableView* tableView, int section) override;
@@ -79,15 +83,13 @@ class GlobalCommentVC : public ui::ViewController,
  private:
   void initView();
   void loadData();
-  void queryCommentFinished(const ResultArrayModel& result);
   void queryCommentFailed();
-  void endRefreshing();
-  void rebuildEntries();
+  // Cards for the records from `first` on (the ones before keep theirs).
+  void buildEntriesFrom(qsizetype first);
 
   ui::TableView* tableView_ = nullptr;
   ui::RefreshHeader* header_ = nullptr;
   ui::RefreshFooter* footer_ = nullptr;
   PendingRequest request_;
-  // The page shown before the request in flight raised the counter.
-  int pageBeforeRequest_ = 1;
+  ui::PagedList pages_{kPageSize};
 };

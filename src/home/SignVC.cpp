@@ -1,5 +1,7 @@
 #include "home/SignVC.h"
 
+#include <algorithm>
+
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "common/SceneIds.h"
@@ -33,6 +35,7 @@ void SignVC::initView() {
     MyUtil::setExtraCellLineHidden(tableView);
     tableView->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
     tableView->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+    pages_.setTableView(tableView);
   }
   if (btnSign) {
     btnSign->setTitleColor(waitingTitleColor(), ui::Button::Disabled);
@@ -48,12 +51,12 @@ void SignVC::initData() {
 }
 
 void SignVC::pullDown() {
-  currentPage = 1;
+  currentPage = pages_.pageToLoad(false);
   loadData();
 }
 
 void SignVC::pullUp() {
-  currentPage += 1;
+  currentPage = pages_.pageToLoad(true);
   loadData();
 }
 
@@ -77,9 +80,8 @@ SignVC::SignState SignVC::parseSignState(const QString& returnInfo) {
 }
 
 void SignVC::querySignInfoFinished(const ResultArrayModel& result) {
-  endRefreshing();
-  if (currentPage == 1) _list.clear();
-  if (result.return_code != 0) {
+  const bool accepted = result.return_code != 0;
+  if (accepted) {
     const SignState state = parseSignState(result.return_info);
     if (btnSign) {
       if (state.signedToday) {
@@ -91,31 +93,18 @@ void SignVC::querySignInfoFinished(const ResultArrayModel& result) {
       }
     }
     if (lblDay) lblDay->setText(state.days);
-    _list.append(result.dataAs<SignInModel>());
   } else {
     MyUtil::showHud(view(), result.return_info);
   }
-  if (tableView) tableView->reloadData();
-  const qsizetype received = result.return_data ? result.return_data->size() : 0;
-  if (ui::RefreshFooter* footer = tableView ? tableView->refreshFooter() : nullptr) {
-    if (received < kPageSize)
-      footer->endRefreshingWithNoMoreData();
-    else
-      footer->resetNoMoreData();
-  }
+  pages_.pageArrived(currentPage, _list, result.dataAs<SignInModel>(), accepted);
+  currentPage = std::max(1, pages_.loadedPage());
 }
 
 void SignVC::querySignInfoFailed() {
-  endRefreshing();
+  pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
-  if (currentPage > 1) currentPage -= 1;
+  currentPage = std::max(1, pages_.loadedPage());
   MyUtil::showHud(view(), QStringLiteral("网络异常"));
-}
-
-void SignVC::endRefreshing() {
-  if (!tableView) return;
-  if (ui::RefreshHeader* header = tableView->refreshHeader()) header->endRefreshing();
-  if (ui::RefreshFooter* footer = tableView->refreshFooter()) footer->endRefreshing();
 }
 
 int SignVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(_list.size()); }

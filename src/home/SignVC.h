@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "net/ServerRequest.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableViewDataSource.h"
 #include "ui/lists/TableViewDelegate.h"
 #include "ui/navigation/ViewController.h"
@@ -83,11 +84,11 @@ class SignVC : public ui::ViewController,
   void querySignInfoFinished(const ResultArrayModel& result);
   void querySignInfoFailed();
   void signInFinished(const ResultModel& result);
-  void endRefreshing();
   void openWebPage(const QString& title, const QString& endpoint);
 
   QList<std::shared_ptr<SignInModel>> _list;
   int currentPage = 1;
+  ui::PagedList pages_{kPageSize};  // the pages whose rows _list holds
   QString user_code;
   PendingRequest listPending_;
   PendingRequest signPending_;

@@ -82,6 +82,7 @@ void MyVC::showLoggedOut() {
     if (view) view->hide();
   if (btnToLogin) btnToLogin->show();
   image::ImageLoader::shared().cancel(topView_);
+  ++headerPicture_;  // a blur still on its way is not shown any more
   if (imgHead) imgHead->setImage(placeholderAvatar());
   if (topView_) topView_->setImage(blurredBackground());
   strBean.clear();
@@ -97,13 +98,17 @@ void MyVC::showLoggedIn() {
   if (lblName) lblName->setText(Session::userInfoValue(QStringLiteral("person_name")));
 
   QPointer<MyVC> self(this);
+  const int picture = ++headerPicture_;
   image::ImageLoader::shared().load(
       topView_, QUrl(Session::userInfoValue(QStringLiteral("cover"))), blurredBackground(), [](const ui::Image&) {},
-      [self](const ui::Image& image, bool ok) {
+      [self, picture](const ui::Image& image, bool ok) {
         if (!self) return;
         if (ok && !image.isNull()) {
           if (self->imgHead) self->imgHead->setImage(AvatarImage::disc(image));
-          if (self->topView_) self->topView_->setImage(MyUtil::getBlurredImage(image));
+          // Blurred once per picture, off the main thread.
+          MyUtil::getBlurredImageLater(image, self, [self, picture](const ui::Image& blurred) {
+            if (self && self->topView_ && self->headerPicture_ == picture) self->topView_->setImage(blurred);
+          });
         } else {
           if (self->imgHead) self->imgHead->setImage(placeholderAvatar());
           if (self->topView_) self->topView_->setImage(blurredBackground());

@@ -95,6 +95,7 @@ class MyVC : public ui::TableViewController {
   void showBarBeforePush();
 
   ui::ImageView* topView_ = nullptr;
+  int headerPicture_ = 0;  // counts the pictures asked for the header; the latest is shown
   TransparentView* header_ = nullptr;
   PendingRequest balances_;
 };

@@ -35,6 +35,7 @@ void OrderCancelVC::initView() {
   tableView()->setRowHeight(ui::TableView::kAutomaticDimension);
   tableView()->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
   tableView()->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+  pages_.setTableView(tableView());
 }
 
 void OrderCancelVC::initData() {
@@ -53,12 +54,12 @@ void OrderCancelVC::viewDidAppear(bool animated) {
 }
 
 void OrderCancelVC::pullDown() {
-  currentPage_ = 1;
+  currentPage_ = pages_.pageToLoad(false);
   loadData();
 }
 
 void OrderCancelVC::pullUp() {
-  currentPage_ = loadedPage_ + 1;
+  currentPage_ = pages_.pageToLoad(true);
   loadData();
 }
 
@@ -83,30 +84,16 @@ void OrderCancelVC::endRefreshing() {
 }
 
 void OrderCancelVC::queryOrderFinished(const ResultArrayModel& result, int page) {
-  endRefreshing();
-  if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->resetNoMoreData();
-  if (page == 1) {
-    list_.clear();
-    loadedPage_ = 0;
-  }
-  const auto records = result.dataAs<OrderModel>();
-  if (result.return_code != 0) {
-    list_.append(records);
-    loadedPage_ = page;
-  } else {
-    MyUtil::showHud(view(), result.return_info);
-  }
-  currentPage_ = std::max(1, loadedPage_);
-  tableView()->reloadData();
-  const qsizetype received = result.return_code != 0 ? records.size() : 0;
-  if (received < kFullPage)
-    if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->endRefreshingWithNoMoreData();
+  const bool accepted = result.return_code != 0;
+  if (!accepted) MyUtil::showHud(view(), result.return_info);
+  pages_.pageArrived(page, list_, result.dataAs<OrderModel>(), accepted);
+  currentPage_ = std::max(1, pages_.loadedPage());
 }
 
 void OrderCancelVC::queryOrderFailed() {
-  endRefreshing();
+  pages_.pageFailed();
   MyUtil::showHud(view(), QStringLiteral("网络异常"));
-  currentPage_ = std::max(1, loadedPage_);
+  currentPage_ = std::max(1, pages_.loadedPage());
 }
 
 int OrderCancelVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(list_.size()); }

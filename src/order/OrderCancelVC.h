@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "net/ServerRequest.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableViewController.h"
 #include "ui/overlays/AlertView.h"
 
@@ -73,7 +74,7 @@ class OrderCancelVC : public ui::TableViewController, public ui::AlertViewDelega
   void call(const OrderModel& order);
 
   int currentPage_ = 1;
-  int loadedPage_ = 0;
+  ui::PagedList pages_{kFullPage};  // the pages whose rows list_ holds
   QList<std::shared_ptr<OrderModel>> list_;
   QString user_code_;
   QString person_name_;

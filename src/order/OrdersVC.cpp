@@ -71,6 +71,7 @@ void OrdersVC::initView() {
     tableView->setRowHeight(ui::TableView::kAutomaticDimension);
     tableView->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
     tableView->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+    pages_.setTableView(tableView);
   }
 
   // The strip lies right under the bars (64 points from the top of the screen).
@@ -143,7 +144,7 @@ void OrdersVC::viewWillAppear(bool animated) {
     pendingList_.cancel();
     endRefreshing();
     list_.clear();
-    loadedPage_ = 0;
+    pages_.restart(0);
     if (tableView) tableView->reloadData();
     layoutViews();
     viewCover_->setHidden(false);
@@ -157,13 +158,13 @@ void OrdersVC::viewWillAppear(bool animated) {
 }
 
 void OrdersVC::pullDown() {
-  currentPage_ = 1;
+  currentPage_ = pages_.pageToLoad(false);
   loadData();
 }
 
 void OrdersVC::pullUp() {
   // The page after the last one whose rows are shown (never past a page that failed).
-  currentPage_ = loadedPage_ + 1;
+  currentPage_ = pages_.pageToLoad(true);
   loadData();
 }
 
@@ -186,35 +187,21 @@ void OrdersVC::endRefreshing() {
 }
 
 void OrdersVC::queryOrderFinished(const ResultArrayModel& result, int page, int tab) {
-  endRefreshing();
-  if (tableView && tableView->refreshFooter()) tableView->refreshFooter()->resetNoMoreData();
-  if (page == 1) {
-    list_.clear();
-    loadedPage_ = 0;
-  }
+  const bool accepted = result.return_code != 0;
+  if (!accepted) MyUtil::showHud(view(), result.return_info);
+  // Set before the table reads the rows: the cards follow the tab they were loaded for.
   listTab_ = tab;
-  const auto records = result.dataAs<OrderModel>();
-  if (result.return_code != 0) {
-    list_.append(records);
-    loadedPage_ = page;
-  } else {
-    MyUtil::showHud(view(), result.return_info);
-  }
-  // A refused page is not shown: the next pull-up asks for it again.
-  currentPage_ = std::max(1, loadedPage_);
-  if (tableView) tableView->reloadData();
-  const qsizetype received = result.return_code != 0 ? records.size() : 0;
-  if (received < kFullPage && tableView && tableView->refreshFooter())
-    tableView->refreshFooter()->endRefreshingWithNoMoreData();
+  pages_.pageArrived(page, list_, result.dataAs<OrderModel>(), accepted);
+  currentPage_ = std::max(1, pages_.loadedPage());
 }
 
 void OrdersVC::queryOrderFailed() {
-  endRefreshing();
+  pages_.pageFailed();
   MyUtil::showHud(view(), QStringLiteral("网络异常"));
   // The rows stay; the rows of another tab (a tab change whose first page
   // failed) are not continued by the next pull-up: it asks for page 1.
-  if (listTab_ != nowIndex_) loadedPage_ = 0;
-  currentPage_ = std::max(1, loadedPage_);
+  if (listTab_ != nowIndex_) pages_.restart(list_.size());
+  currentPage_ = std::max(1, pages_.loadedPage());
 }
 
 void OrdersVC::selectedIndex(int index) {

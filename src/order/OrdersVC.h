@@ -22,6 +22,7 @@
 
 #include "common/SegmentTapView.h"
 #include "net/ServerRequest.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableView.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/overlays/AlertView.h"
@@ -75,6 +76,8 @@ class OrdersVC : public ui::ViewController,
   void pullUp();
   // Asks for page currentPage() of the selected tab's filter.
   void loadData();
+  // The answer to page `page` of tab `tab`'s filter.
+  void queryOrderFinished(const ResultArrayModel& result, int page, int tab);
 
   // The tab strip's tap.
   void selectedIndex(int index) override;
@@ -114,7 +117,6 @@ class OrdersVC : public ui::ViewController,
   void initView();
   void initData();
   void layoutViews();
-  void queryOrderFinished(const ResultArrayModel& result, int page, int tab);
   void queryOrderFailed();
   void closeOrderFinished(const ResultModel& result);
   void endRefreshing();
@@ -130,8 +132,8 @@ class OrdersVC : public ui::ViewController,
   int nowIndex_ = 0;
   int state_ = -1;
   int currentPage_ = 1;
-  int loadedPage_ = 0;  // pages whose rows list_ holds
-  int listTab_ = 0;     // the tab whose rows list_ holds
+  ui::PagedList pages_{kFullPage};  // the pages whose rows list_ holds
+  int listTab_ = 0;                 // the tab whose rows list_ holds
   QList<std::shared_ptr<OrderModel>> list_;
   QString user_code_;
   QString phoneNum_;

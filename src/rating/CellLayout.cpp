@@ -65,7 +65,11 @@ std::shared_ptr<const CellLayout> CellLayout::initWithStatusModel(std::shared_pt
   const qreal nameLeft = name->left();
 
   // The text; on the public feed 40 points more below the name hold the star rows.
+  // Emoji and topics are applied before the frame, so the text is laid out
+  // once, as it is shown.
   auto content = textItem(s.content, 16, textColor());
+  content->applyEmoji();
+  content->applyTopics(linkColor(), highlightColor());
   const QRectF contentFrame = isPublic ? QRectF(nameLeft, name->bottom() + 50, W - 80, kNoLimit)
                                        : QRectF(nameLeft, 20, W - 40, kNoLimit);
   content->setFrame(contentFrame);
@@ -83,9 +87,6 @@ std::shared_ptr<const CellLayout> CellLayout::initWithStatusModel(std::shared_pt
     layout->folded = true;
     textBottom = fold->bottom();
   }
-
-  content->applyEmoji();
-  content->applyTopics(linkColor(), highlightColor());
 
   // Pictures.
   std::vector<std::shared_ptr<ImageItem>> pictures;

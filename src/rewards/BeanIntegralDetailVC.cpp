@@ -1,5 +1,7 @@
 #include "rewards/BeanIntegralDetailVC.h"
 
+#include <algorithm>
+
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "common/SceneIds.h"
@@ -33,6 +35,7 @@ void BeanIntegralDetailVC::initView() {
   MyUtil::setExtraCellLineHidden(tableView());
   tableView()->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
   tableView()->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+  pages_.setTableView(tableView());
 }
 
 void BeanIntegralDetailVC::initData() {
@@ -42,12 +45,12 @@ void BeanIntegralDetailVC::initData() {
 }
 
 void BeanIntegralDetailVC::pullDown() {
-  currentPage = 1;
+  currentPage = pages_.pageToLoad(false);
   loadData();
 }
 
 void BeanIntegralDetailVC::pullUp() {
-  currentPage += 1;
+  currentPage = pages_.pageToLoad(true);
   loadData();
 }
 
@@ -67,31 +70,17 @@ void BeanIntegralDetailVC::loadData() {
 }
 
 void BeanIntegralDetailVC::queryBeanIntegralDetailFinished(const ResultArrayModel& result) {
-  endRefreshing();
-  if (currentPage == 1) _list.clear();
-  if (result.return_code != 0) {
-    if (result.return_data) _list.append(*result.return_data);
-  } else {
-    MyUtil::showHud(view(), result.return_info);
-  }
-  tableView()->reloadData();
-  const qsizetype received = result.return_data ? result.return_data->size() : 0;
-  if (received < kPageSize)
-    tableView()->refreshFooter()->endRefreshingWithNoMoreData();
-  else
-    tableView()->refreshFooter()->resetNoMoreData();
+  const bool accepted = result.return_code != 0;
+  if (!accepted) MyUtil::showHud(view(), result.return_info);
+  pages_.pageArrived(currentPage, _list, result.return_data.value_or(QList<std::shared_ptr<DataModel>>()), accepted);
+  currentPage = std::max(1, pages_.loadedPage());
 }
 
 void BeanIntegralDetailVC::queryBeanIntegralDetailFailed() {
-  endRefreshing();
+  pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
-  if (currentPage > 1) currentPage -= 1;
+  currentPage = std::max(1, pages_.loadedPage());
   MyUtil::showHud(view(), QStringLiteral("网络异常"));
-}
-
-void BeanIntegralDetailVC::endRefreshing() {
-  if (ui::RefreshHeader* header = tableView()->refreshHeader()) header->endRefreshing();
-  if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->endRefreshing();
 }
 
 int BeanIntegralDetailVC::numberOfSectionsInTableView(ui::TableView*) { return 1; }

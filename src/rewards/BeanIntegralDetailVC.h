@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "net/ServerRequest.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableViewController.h"
 
 namespace ui {
@@ -59,10 +60,10 @@ class BeanIntegralDetailVC : public ui::TableViewController {
   void loadData();
   void queryBeanIntegralDetailFinished(const ResultArrayModel& result);
   void queryBeanIntegralDetailFailed();
-  void endRefreshing();
 
   QList<std::shared_ptr<DataModel>> _list;
   int currentPage = 1;
+  ui::PagedList pages_{kPageSize};  // the pages whose rows _list holds
   QString user_code;
   PendingRequest pending_;
 };

@@ -1,5 +1,7 @@
 #include "rewards/ExchangeBeanVC.h"
 
+#include <algorithm>
+
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "common/SceneIds.h"
@@ -32,6 +34,7 @@ void ExchangeBeanVC::initView() {
   MyUtil::setExtraCellLineHidden(tableView());
   tableView()->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
   tableView()->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+  pages_.setTableView(tableView());
 }
 
 void ExchangeBeanVC::initData() {
@@ -41,12 +44,12 @@ void ExchangeBeanVC::initData() {
 }
 
 void ExchangeBeanVC::pullDown() {
-  currentPage = 1;
+  currentPage = pages_.pageToLoad(false);
   loadData();
 }
 
 void ExchangeBeanVC::pullUp() {
-  currentPage += 1;
+  currentPage = pages_.pageToLoad(true);
   loadData();
 }
 
@@ -62,30 +65,17 @@ void ExchangeBeanVC::loadData() {
 }
 
 void ExchangeBeanVC::queryExchangeBeanFinished(const ResultArrayModel& result) {
-  endRefreshing();
-  if (currentPage == 1) _list.clear();
-  if (result.return_code != 0)
-    _list.append(result.dataAs<ExchangeBeanModel>());
-  else
-    MyUtil::showHud(view(), result.return_info);
-  tableView()->reloadData();
-  const qsizetype received = result.return_data ? result.return_data->size() : 0;
-  if (received < kPageSize)
-    tableView()->refreshFooter()->endRefreshingWithNoMoreData();
-  else
-    tableView()->refreshFooter()->resetNoMoreData();
+  const bool accepted = result.return_code != 0;
+  if (!accepted) MyUtil::showHud(view(), result.return_info);
+  pages_.pageArrived(currentPage, _list, result.dataAs<ExchangeBeanModel>(), accepted);
+  currentPage = std::max(1, pages_.loadedPage());
 }
 
 void ExchangeBeanVC::queryExchangeBeanFailed() {
-  endRefreshing();
+  pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
-  if (currentPage > 1) currentPage -= 1;
+  currentPage = std::max(1, pages_.loadedPage());
   MyUtil::showHud(view(), QStringLiteral("网络异常"));
-}
-
-void ExchangeBeanVC::endRefreshing() {
-  if (ui::RefreshHeader* header = tableView()->refreshHeader()) header->endRefreshing();
-  if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->endRefreshing();
 }
 
 void ExchangeBeanVC::btnExchange_Click() {

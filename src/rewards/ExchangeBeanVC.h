@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "net/ServerRequest.h"
+#include "ui/lists/PagedList.h"
 #include "ui/lists/TableViewController.h"
 
 namespace ui {
@@ -55,10 +56,10 @@ class ExchangeBeanVC : public ui::TableViewController {
   void loadData();
   void queryExchangeBeanFinished(const ResultArrayModel& result);
   void queryExchangeBeanFailed();
-  void endRefreshing();
 
   QList<std::shared_ptr<ExchangeBeanModel>> _list;
   int currentPage = 1;
+  ui::PagedList pages_{kPageSize};  // the pages whose rows _list holds
   QString user_code;
   PendingRequest pending_;
 };

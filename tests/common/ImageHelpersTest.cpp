@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QPainter>
+#include <QThreadPool>
+
+#include <algorithm>
 
 #include "common/MyUtil.h"
 #include "common/UIImageBlur.h"
@@ -46,6 +51,47 @@ TEST(UIImageBlurTest, BlurMixesAcrossTheEdgeAndKeepsFarAreasWithExtendedEdges) {
   EXPECT_EQ(left.alpha(), 255);
 }
 
+// Three passes of a square box, worked out pixel by pixel with edge pixels
+// extended: what the blur must give, channel for channel.
+QImage referenceBlur(const QImage& source, int side) {
+  QImage img = source.convertToFormat(QImage::Format_RGBA8888);
+  const int w = img.width(), h = img.height(), r = side / 2;
+  auto pass = [&](const QImage& in, bool horizontal) {
+    QImage out(in.size(), QImage::Format_RGBA8888);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        for (int c = 0; c < 4; ++c) {
+          int sum = 0;
+          for (int i = -r; i <= r; ++i) {
+            const int sx = horizontal ? std::clamp(x + i, 0, w - 1) : x;
+            const int sy = horizontal ? y : std::clamp(y + i, 0, h - 1);
+            sum += in.constScanLine(sy)[sx * 4 + c];
+          }
+          out.scanLine(y)[x * 4 + c] = static_cast<uchar>((sum + side / 2) / side);
+        }
+    return out;
+  };
+  for (int k = 0; k < 3; ++k) img = pass(pass(img, true), false);
+  return img;
+}
+
+TEST(UIImageBlurTest, MatchesABoxBlurWorkedOutPixelByPixel) {
+  QImage noisy(23, 17, QImage::Format_RGBA8888);
+  quint32 seed = 12345;
+  for (int y = 0; y < noisy.height(); ++y)
+    for (int x = 0; x < noisy.width() * 4; ++x) noisy.scanLine(y)[x] = static_cast<uchar>((seed = seed * 1103515245u + 12345u) >> 16);
+  for (const double level : {0.1, 0.26}) {
+    const QImage expected = referenceBlur(noisy, UIImageBlur::boxSide(level));
+    const QImage out = UIImageBlur::blurredImage(ui::Image(noisy), level).pixels().convertToFormat(QImage::Format_RGBA8888);
+    ASSERT_EQ(out.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < out.height(); ++y)
+      for (int x = 0; x < out.width(); ++x)
+        for (int c = 0; c < 3; ++c) differing += out.constScanLine(y)[x * 4 + c] != expected.constScanLine(y)[x * 4 + c];
+    EXPECT_EQ(differing, 0) << "level " << level;
+  }
+}
+
 TEST(UIImageBlurTest, AcceptsAnyPixelFormat) {
   for (QImage::Format f : {QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_RGB16, QImage::Format_RGB888}) {
     const QImage src = twoColour().convertToFormat(f);
@@ -80,6 +126,35 @@ TEST(MyUtilImageTest, FixOrientationTurnsEveryOrientationUpright) {
     EXPECT_EQ(fixed.size(), source.size()) << int(c.orientation);
     EXPECT_EQ(fixed.pixels().pixelColor(c.white), QColor(Qt::white)) << int(c.orientation);
   }
+}
+
+TEST(MyUtilImageTest, BlurredLaterIsWorkedOutOncePerPicture) {
+  const ui::Image source(twoColour());
+  QObject receiver;
+  ui::Image first;
+  bool arrived = false;
+  MyUtil::getBlurredImageLater(source, &receiver, [&](const ui::Image& blurred) {
+    first = blurred;
+    arrived = true;
+  });
+  QDeadlineTimer deadline(10000);
+  while (!arrived && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  ASSERT_TRUE(arrived);
+  EXPECT_EQ(first.pixels(), MyUtil::getBlurredImage(source).pixels());
+  // The same picture again: from what was kept, on the spot.
+  ui::Image second;
+  MyUtil::getBlurredImageLater(source, &receiver, [&](const ui::Image& blurred) { second = blurred; });
+  ASSERT_FALSE(second.isNull()) << "handed over at once";
+  EXPECT_EQ(second.cacheKey(), first.cacheKey());
+  // A receiver that is gone gets nothing.
+  bool late = false;
+  {
+    QObject gone;
+    MyUtil::getBlurredImageLater(ui::Image(twoColour(QImage::Format_RGB32)), &gone, [&](const ui::Image&) { late = true; });
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(late);
 }
 
 TEST(MyUtilImageTest, BlurredBackgroundKeepsTheSize) {

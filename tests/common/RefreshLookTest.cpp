@@ -74,6 +74,28 @@ TEST(MyUtilTableTest, ExtraCellLineHiddenEndsTheSeparatorsBelowTheLastRow) {
   ASSERT_NE(footer, nullptr);
   EXPECT_EQ(footer->backgroundColor().alpha(), 0) << "a clear footer";
   EXPECT_EQ(separatorRowsBelow(ui::test::grabImage(table), lastRowBottom), 0);
+  // The content ends with the last row: nothing to scroll to below it.
+  EXPECT_EQ(table->contentSize().height(), table->rectForRow({0, 2}).bottom());
+}
+
+TEST(MyUtilTableTest, ALongListScrollsToItsLastRowAndLoadMoreFooterNoFurther) {
+  struct ManyRows : ui::TableViewDataSource {
+    int numberOfRowsInSection(ui::TableView*, int) override { return 40; }
+    ui::TableViewCell* cellForRowAtIndexPath(ui::TableView* t, const ui::IndexPath& ip) override {
+      return t->dequeueReusableCell(QStringLiteral("row"), ip);
+    }
+  } rows;
+  ui::TableView table(QRectF(0, 0, 375, 500), ui::TableView::Style::Plain, nullptr);
+  table.setDataSource(&rows);
+  QObject receiver;
+  table.setRefreshFooter(MyUtil::makeRefreshFooter(&receiver, [] {}));
+  MyUtil::setExtraCellLineHidden(&table);
+  table.reloadData();
+  table.show();
+  const qreal lastRowBottom = table.rectForRow({0, 39}).bottom();
+  // Scrolled to the end, the view's bottom edge is the load-more footer's.
+  EXPECT_EQ(table.maxContentOffset().y() + table.height(), lastRowBottom + ui::RefreshFooter::kHeight);
+  table.setDataSource(nullptr);
 }
 
 TEST(MyUtilRefreshLookTest, HeaderShowsIdleFramesThenTheCarFramesAndHidesItsLabels) {

@@ -4,6 +4,10 @@
 
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "ScreenFixture.h"
 #include "common/AvatarImage.h"
 #include "image/ImageLoader.h"
@@ -92,8 +96,33 @@ TEST_F(MyVCTest, LoggedOutShowsLoginButtonNoBalancesAndNoRequest) {
   const QImage image(shot);
   // The header's picture is the warm blurred background, not an empty box.
   const QColor header = image.pixelColor(700, 200);
-  EXPECT_GT(header.red(), 180);
-  EXPECT_LT(header.blue(), 140);
+  EXPECT_GT(header.red(), 90);
+  EXPECT_GT(header.red(), header.blue() + 40);
+}
+
+// WCAG relative luminance of an sRGB colour, and the contrast of white text on it.
+double luminance(const QColor& c) {
+  auto channel = [](int v) {
+    const double s = v / 255.0;
+    return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+}
+double contrastWithWhite(const QColor& c) { return 1.05 / (luminance(c) + 0.05); }
+
+TEST_F(MyVCTest, WhiteHeaderTextReadsOnThePicture) {
+  // The picture under the header's texts (name, balances, status bar), as drawn.
+  my->tableView()->setContentOffset(QPointF(0, 0));
+  settle();
+  const QImage picture = my->topView()->grab().toImage();
+  ASSERT_FALSE(picture.isNull());
+  std::vector<double> contrasts;
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) contrasts.push_back(contrastWithWhite(picture.pixelColor(x, y)));
+  std::sort(contrasts.begin(), contrasts.end());
+  // Normal text needs 4.5:1 over most of the picture; large text 3:1 even on its lightest part.
+  EXPECT_GE(contrasts[contrasts.size() / 10], 4.5) << "nine tenths of the picture";
+  EXPECT_GE(contrasts.front(), 3.0) << "the lightest spot";
 }
 
 TEST_F(MyVCTest, LoggedOutRowsOpenLoginAndStaySelectedAboutOpensWithoutLogin) {
@@ -144,7 +173,8 @@ TEST_F(MyVCTest, LoggedInShowsNameAndBalancesOnButtonsAndLedgerRows) {
 
   // The avatar arrives: shown round, and blurred behind the header.
   ASSERT_TRUE(waitFor([this] { return !sameImage(my->imgHead->image(), AvatarImage::disc(ui::Image::named("headpic"))); }));
-  EXPECT_FALSE(sameImage(my->topView()->image(), MyUtil::getBlurredImageByName("morebg")));
+  EXPECT_TRUE(waitFor([this] { return !sameImage(my->topView()->image(), MyUtil::getBlurredImageByName("morebg")); }))
+      << "the avatar, blurred, behind the header";
   my->tableView()->setContentOffset(QPointF(0, 0));
   const QImage shot(saveWindow("my_logged_in"));
   EXPECT_FALSE(shot.isNull());
@@ -287,7 +317,7 @@ TEST_F(MyVCTest, StretchHeaderGrowsWithPullKeepsTopEdgeAndIsClampedWhenScrolledF
   const QImage pulled(saveWindow("my_pulled_down"));
   // Above the list's content the picture shows too, not the table's grey.
   const QColor top = pulled.pixelColor(700, 70);
-  EXPECT_GT(top.red(), 150);
+  EXPECT_GT(top.red(), top.blue() + 40) << "the warm picture";
   EXPECT_NE(top, QColor(ui::Colors::groupBackground()));
   table->endDragging();
   table->setContentOffset(QPointF(0, 0));

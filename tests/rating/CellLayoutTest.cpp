@@ -178,6 +178,24 @@ TEST(CellLayoutTest, TextJustUnderTheFoldIsNotCut) {
   EXPECT_EQ(parts(*layout).content->lineCount(), fit);
 }
 
+TEST(CellLayoutTest, TextWithEmojiIsMeasuredAsShownForTheFold) {
+  // Each line: six emoji that fit one line once shown, though their codes
+  // written out would wrap onto two.
+  const auto probe = build(status("好"), Mode::Public);
+  const qreal line = parts(*probe).content->height();
+  const int fit = int(960 / line) - 1;  // under the public threshold when shown
+  const QString emojiLine = QString("[微笑]").repeated(6);
+  ASSERT_EQ(parts(*build(status(emojiLine), Mode::Public)).content->lineCount(), 1);
+  QStringList lines;
+  for (int i = 0; i < fit; ++i) lines << emojiLine;
+  const auto layout = build(status(lines.join('\n')), Mode::Public);
+  EXPECT_FALSE(layout->folded) << "the shown text fits under the fold";
+  const Parts p = parts(*layout);
+  EXPECT_EQ(p.content->lineCount(), fit);
+  EXPECT_EQ(p.content->attachments().size(), 6 * fit);
+  EXPECT_DOUBLE_EQ(layout->cellHeight, lowestBottom(*layout) + 15);
+}
+
 TEST(CellLayoutTest, EmptyValuesLayOutAsEmptyItems) {
   auto s = status("", 0, "", "");
   s->imgs = QStringList();

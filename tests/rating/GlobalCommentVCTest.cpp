@@ -10,6 +10,8 @@
 #include "model/ResultArrayModel.h"
 #include "net/CommentDAL.h"
 #include "rating/TableViewCell.h"
+#include "home/HomeVC.h"
+#include "ui/views/Carousel.h"
 #include "ui/lists/RefreshFooter.h"
 #include "widgets/ImageBrowser.h"
 
@@ -124,6 +126,43 @@ TEST_F(GlobalCommentVCTest, PullUpLoadsTheLastPageAndStops) {
   waitFor([&] { return !progressShowing(feed->view()); });
   EXPECT_EQ(feed->dataSource.size(), 10);
   EXPECT_EQ(feed->refreshFooter()->state(), ui::RefreshControl::State::Idle);
+}
+
+TEST_F(GlobalCommentVCTest, TheLastPageEndsTheContentAtItsLastCard) {
+  GlobalCommentVC* feed = open();
+  feed->refreshFooter()->beginRefreshing();
+  ASSERT_TRUE(waitFor([&] { return feed->dataSource.size() == 16; }));
+  waitFor([&] { return !progressShowing(feed->view()); });
+  ui::TableView* table = feed->tableView();
+  const qreal lastCardBottom = table->rectForRow({0, 15}).bottom();
+  EXPECT_EQ(table->contentSize().height(), lastCardBottom);
+  table->setContentOffset(table->maxContentOffset());
+  settle();
+  saveWindow("rating_feed_end");
+  // At the very end: the last card, then "没有更多数据了", then nothing.
+  EXPECT_EQ(table->contentOffset().y() + table->height(), lastCardBottom + ui::RefreshFooter::kHeight);
+  EXPECT_FALSE(feed->refreshFooter()->isHidden());
+}
+
+TEST_F(GlobalCommentVCTest, AnEmptyFeedAfterAFailureShowsNoLoadMoreFooter) {
+  // The home page (the feed's opener) has its answers first: the fault is for the feed's first page.
+  ui::NavigationController* nav = tabNav(rating_test::kHomeTab);
+  auto* home = qobject_cast<HomeVC*>(nav->rootViewController());
+  ASSERT_NE(home, nullptr);
+  ASSERT_TRUE(waitFor([&] {
+    return !home->isLoading() && home->cycleScrollView->numberOfItems() > 0 && !home->topNewsStrings.isEmpty();
+  }));
+  auto res = admin_->Post("/admin/fault?kind=http500", "", "text/plain");
+  ASSERT_TRUE(res && res->status == 200);
+  GlobalCommentVC* feed = open();
+  EXPECT_EQ(toasts(feed->view()), QStringList{"网络异常"});
+  EXPECT_TRUE(feed->dataSource.isEmpty());
+  saveWindow("rating_feed_failed_empty");
+  EXPECT_TRUE(feed->refreshFooter()->isHidden()) << "no \"上拉加载更多\" over an empty screen";
+  // A pull-down loads the first page, and the footer comes back under the cards.
+  feed->headerRefresh();
+  ASSERT_TRUE(waitFor([&] { return feed->dataSource.size() == 10; }));
+  EXPECT_FALSE(feed->refreshFooter()->isHidden());
 }
 
 TEST_F(GlobalCommentVCTest, AFailedPullUpAsksForTheSamePageNextTime) {

@@ -43,7 +43,7 @@ void RefreshFooter::offsetChanged(const QPointF&) { checkVisible(); }
 
 void RefreshFooter::checkVisible() {
   ScrollView* sv = scrollView();
-  if (!sv || state() != State::Idle || sv->contentSize().height() <= 0) return;
+  if (!sv || isHidden() || state() != State::Idle || sv->contentSize().height() <= 0) return;
   const qreal contentBottom = sv->contentSize().height() + sv->contentInset().bottom();
   const bool fullyVisible = sv->contentOffset().y() + sv->height() >= contentBottom - 0.5;
   const bool contentFills = sv->contentInset().top() + contentBottom > sv->height();

@@ -1,7 +1,7 @@
 #pragma once
 // The automatic load-more footer: sits below the content of its scroll view
 // and starts refreshing (runs its action) by itself as soon as it comes fully
-// into view while idle. endRefreshing() makes it idle again;
+// into view while idle and not hidden. endRefreshing() makes it idle again;
 // endRefreshingWithNoMoreData() shows that the list is complete (and stops
 // loading) until resetNoMoreData(). Attach with ScrollView::setRefreshFooter().
 

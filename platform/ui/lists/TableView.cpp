@@ -167,7 +167,7 @@ void TableView::reloadData() {
   loaded_ = true;
   hideRowActions();
   cells_.recycleAll();
-  computeLayout();
+  computeLayout(false);
   rebuildSectionViews();
   layoutTableViews();
   layoutVisibleCells();
@@ -177,18 +177,76 @@ void TableView::reloadData() {
 
 void TableView::reloadRows(const QList<IndexPath>& indexPaths) {
   if (!loaded_) return reloadData();
-  for (const IndexPath& ip : indexPaths) cells_.recycle(ip);
-  computeLayout();
+  for (const IndexPath& ip : indexPaths) {
+    cells_.recycle(ip);
+    // Measured again below.
+    if (ip.section >= 0 && ip.section < numberOfSections() && ip.row >= 0 &&
+        ip.row < static_cast<int>(sections_[ip.section].measured.size()))
+      sections_[ip.section].measured[ip.row] = -1;
+  }
+  computeLayout(true);
   rebuildSectionViews();
   layoutTableViews();
   layoutVisibleCells();
   pinSectionHeaders();
 }
 
-void TableView::computeLayout() {
+void TableView::appendRows(int section, int count) {
+  TableViewDataSource* ds = dataSource();
+  if (!loaded_ || !ds || section < 0 || section >= numberOfSections() || width() != measuredWidth_)
+    return reloadData();
+  Section& sec = sections_[section];
+  const int first = static_cast<int>(sec.rowTops.size());
+  if (count < 0 || ds->numberOfRowsInSection(this, section) != first + count) return reloadData();
+  if (count == 0) return;
+  hideRowActions();
+  const qreal oldBottom = sec.bottom();
+  qreal ry = first == 0 ? sec.rowsTop() : sec.rowTops.back() + sec.rowHeights.back();
+  for (int r = first; r < first + count; ++r) {
+    qreal measure = -1;
+    const qreal h = rowHeightAt({section, r}, nullptr, false, &measure);
+    sec.rowTops.push_back(ry);
+    sec.rowHeights.push_back(h);
+    sec.measured.push_back(measure);
+    ry += h;
+  }
+  // Everything below moves down by what the new rows take.
+  const qreal delta = sec.bottom() - oldBottom;
+  for (int s = section + 1; s < numberOfSections(); ++s) {
+    Section& later = sections_[s];
+    later.top += delta;
+    for (qreal& top : later.rowTops) top += delta;
+  }
+  // The row that was last is last no more (its separator may change).
+  if (first > 0) {
+    if (TableViewCell* cell = cells_.visibleAt({section, first - 1})) configureSeparator(cell, {section, first - 1});
+  }
+  const qreal footer = tableFooter_ ? tableFooter_->height() : 0;
+  setContentSize(QSizeF(width(), rowsBottom() + footer));
+  placeSectionViews(section);
+  layoutTableViews();
+  layoutVisibleCells();
+  pinSectionHeaders();
+  contentView()->update();
+}
+
+qreal TableView::rowHeightAt(const IndexPath& ip, const Section* old, bool keepMeasures, qreal* measure) {
+  TableViewDelegate* dg = delegate();
+  const qreal requested = dg ? dg->heightForRowAtIndexPath(this, ip) : rowHeight_;
+  *measure = -1;
+  if (!isAutomatic(requested)) return requested;
+  if (keepMeasures && old && ip.row < static_cast<int>(old->measured.size()) && old->measured[ip.row] >= 0)
+    return *measure = old->measured[ip.row];
+  return *measure = measureRow(ip, requested);
+}
+
+void TableView::computeLayout(bool keepMeasures) {
   TableViewDataSource* ds = dataSource();
   TableViewDelegate* dg = delegate();
+  const std::vector<Section> old = std::move(sections_);
   sections_.clear();
+  keepMeasures = keepMeasures && width() == measuredWidth_;
+  measuredWidth_ = width();
   sectionsTop_ = tableHeader_ ? tableHeader_->height() : 0;
   const int count = ds ? std::max(0, ds->numberOfSectionsInTableView(this)) : 0;
   qreal y = sectionsTop_;
@@ -203,13 +261,19 @@ void TableView::computeLayout() {
     sec.headerHeight = hh;
     qreal ry = y + hh;
     const int rows = std::max(0, ds->numberOfRowsInSection(this, s));
+    // Kept measures belong to the same rows only while the count is the same.
+    const Section* before = s < static_cast<int>(old.size()) && static_cast<int>(old[s].measured.size()) == rows
+                                ? &old[s]
+                                : nullptr;
     sec.rowTops.reserve(rows);
     sec.rowHeights.reserve(rows);
+    sec.measured.reserve(rows);
     for (int r = 0; r < rows; ++r) {
-      qreal h = dg ? dg->heightForRowAtIndexPath(this, {s, r}) : rowHeight_;
-      h = measureRow({s, r}, h);
+      qreal measure = -1;
+      const qreal h = rowHeightAt({s, r}, before, keepMeasures, &measure);
       sec.rowTops.push_back(ry);
       sec.rowHeights.push_back(h);
+      sec.measured.push_back(measure);
       ry += h;
     }
     qreal fh = dg ? dg->heightForFooterInSection(this, s) : sectionFooterHeight_;
@@ -234,6 +298,13 @@ qreal TableView::measureRow(const IndexPath& ip, qreal requested) {
   const qreal h = std::ceil(cell->sizeThatFits(QSizeF(width(), 0)).height());
   if (!cells_.isVisible(cell)) cells_.enqueue(cell);
   return std::max<qreal>(0, h);
+}
+
+void TableView::placeSectionViews(int fromSection) {
+  for (int s = std::max(0, fromSection); s < numberOfSections(); ++s) {
+    if (QWidget* v = headerViews_.value(s)) v->setGeometry(rectForHeaderInSection(s).toAlignedRect());
+    if (QWidget* v = footerViews_.value(s)) v->setGeometry(rectForFooterInSection(s).toAlignedRect());
+  }
 }
 
 qreal TableView::rowsBottom() const { return sections_.empty() ? sectionsTop_ : sections_.back().bottom(); }
@@ -442,7 +513,7 @@ void TableView::layoutSubviews() {
     if (dataSource()) reloadData();
     return;
   }
-  computeLayout();
+  computeLayout(true);
   rebuildSectionViews();
   layoutTableViews();
   for (auto it = cells_.visible().cbegin(); it != cells_.visible().cend(); ++it) it.value()->resize(width(), it.value()->height());

@@ -5,7 +5,10 @@
 // its reuse identifier (cells without one, such as the static cells of a
 // scene, are only hidden and kept). Row heights are fixed, per row, or
 // self-sizing (kAutomaticDimension: the cell's sizeThatFits at the table's
-// width, measured at reload). In plain tables the header of the section at
+// width, measured once per row and kept until the row is reloaded or the
+// table's width changes). Rows appended to the end of a section are measured
+// and placed alone, so a list that grows page by page costs the same per page
+// at any length. In plain tables the header of the section at
 // the top stays pinned there while its rows scroll. Main thread only.
 
 #include <QHash>
@@ -75,8 +78,14 @@ class TableView : public ScrollView {
 
   // Re-reads everything from the data source and delegate.
   void reloadData();
-  // Re-reads those rows (and every height).
+  // Re-reads those rows (measured again when self-sizing) and every height the
+  // delegate gives.
   void reloadRows(const QList<IndexPath>& indexPaths);
+  // The data source has `count` more rows at the end of `section`: only those
+  // are read and measured; the rows above keep their cells and heights. When
+  // the data source does not have exactly that many more rows, or the table
+  // has not loaded yet, everything is reloaded.
+  void appendRows(int section, int count);
 
   int numberOfSections() const { return static_cast<int>(sections_.size()); }
   int numberOfRowsInSection(int section) const;
@@ -141,11 +150,16 @@ class TableView : public ScrollView {
     qreal footerHeight = 0;
     std::vector<qreal> rowTops;  // content y of each row
     std::vector<qreal> rowHeights;
+    std::vector<qreal> measured;  // self-sizing rows: the kept measure; others: -1
     qreal rowsTop() const { return top + headerHeight; }
     qreal bottom() const;
   };
-  void computeLayout();
+  // Re-reads the sections; with `keepMeasures`, self-sizing rows of a section
+  // whose row count did not change keep their measure at an unchanged width.
+  void computeLayout(bool keepMeasures);
+  qreal rowHeightAt(const IndexPath& indexPath, const Section* old, bool keepMeasures, qreal* measure);
   qreal measureRow(const IndexPath& indexPath, qreal requested);
+  void placeSectionViews(int fromSection);
   void rebuildSectionViews();
   void layoutVisibleCells();
   void layoutTableViews();
@@ -169,6 +183,7 @@ class TableView : public ScrollView {
   QPointer<QWidget> tableFooter_;
   std::vector<Section> sections_;
   qreal sectionsTop_ = 0;
+  qreal measuredWidth_ = -1;
   CellReusePool<TableViewCell> cells_;
   // Section views come from the delegate, which may delete them.
   QHash<int, QPointer<QWidget>> headerViews_;
