@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/views/Font.h"
 
@@ -79,12 +80,16 @@ void AnnotationView::setRightCalloutAccessoryView(QWidget* view) {
   }
 }
 
+void AnnotationView::draw(QPainter& painter) const {
+  if (image_.isNull()) return;
+  painter.drawImage(QRectF(QPointF(0, 0), image_.size()), image_.pixels());
+}
+
 void AnnotationView::paintEvent(QPaintEvent* event) {
   ui::View::paintEvent(event);
-  if (image_.isNull()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(QPointF(0, 0), image_.size()), image_.pixels());
+  draw(p);
 }
 
 PinAnnotationView::PinAnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent)
@@ -96,32 +101,49 @@ PinAnnotationView::PinAnnotationView(AnnotationPtr annotation, const QString& re
 
 void PinAnnotationView::setPinColor(PinColor color) {
   color_ = color;
-  const QColor c = color == PinColor::Red     ? QColor(234, 67, 53)
-                   : color == PinColor::Green ? QColor(52, 168, 83)
-                                              : QColor(142, 68, 173);
-  setImage(ui::Image(drawPin(c), 3));
+  // Drawn once per colour and shared by every pin of that colour.
+  static const QImage red = drawPin(QColor(234, 67, 53));
+  static const QImage green = drawPin(QColor(52, 168, 83));
+  static const QImage purple = drawPin(QColor(142, 68, 173));
+  setImage(ui::Image(color == PinColor::Red ? red : color == PinColor::Green ? green : purple, 3));
 }
 
 UserLocationView::UserLocationView(AnnotationPtr annotation, QWidget* parent)
     : AnnotationView(std::move(annotation), QStringLiteral("userLocation"), parent) {
-  setImage(ui::Image(drawUserDot(), 3));
+  static const QImage dot = drawUserDot();
+  setImage(ui::Image(dot, 3));
   setCanShowCallout(true);
 }
 
 CalloutView::CalloutView(QWidget* parent) : ui::View(parent) {}
 
-void CalloutView::setContent(const QString& title, const QString& subtitle, QWidget* accessory) {
+QFont CalloutView::titleFont() { return ui::Font::boldSystem(15); }
+QFont CalloutView::subtitleFont() { return ui::Font::system(12); }
+
+namespace {
+
+qreal accessoryWidthOf(const QWidget* accessory) {
+  return accessory ? std::max<qreal>(accessory->width(), 22) + 6 : 0;
+}
+
+}  // namespace
+
+void CalloutView::setContent(const QString& title, const QString& subtitle, QWidget* accessory, qreal maxWidth) {
   title_ = title;
   subtitle_ = subtitle;
   if (accessory_ && accessory_ != accessory) accessory_->hide();
   accessory_ = accessory;
-  const QFontMetricsF titleMetrics(ui::Font::boldSystem(15));
-  const QFontMetricsF subtitleMetrics(ui::Font::system(12));
-  const qreal accessoryWidth = accessory ? std::max<qreal>(accessory->width(), 22) + 6 : 0;
-  qreal textWidth = std::max(titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle));
-  textWidth = std::clamp<qreal>(textWidth, 60, 290);
+  // Measured for this widget's device, as paintEvent draws.
+  const QFontMetricsF titleMetrics(titleFont(), this);
+  const QFontMetricsF subtitleMetrics(subtitleFont(), this);
+  const qreal accessoryWidth = accessoryWidthOf(accessory);
+  // Whole points, rounded up, so that the text always fits what it measured.
+  qreal textWidth = std::ceil(std::max(titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle)));
+  textWidth = std::max<qreal>(textWidth, 60);
+  if (maxWidth > 0) textWidth = std::max<qreal>(1, std::min(textWidth, std::floor(maxWidth) - 2 * kPadding - accessoryWidth));
+  textWidth_ = textWidth;
   const qreal bodyHeight = subtitle.isEmpty() ? 40 : 54;
-  resize(int(textWidth + 24 + accessoryWidth), int(bodyHeight + kArrowHeight));
+  resize(int(textWidth + 2 * kPadding + accessoryWidth), int(bodyHeight + kArrowHeight));
   if (accessory) {
     accessory->setParent(this);
     accessory->move(int(width() - accessoryWidth - 6), int((bodyHeight - accessory->height()) / 2));
@@ -145,18 +167,18 @@ void CalloutView::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor(0, 0, 0, 40), 1));
   p.setBrush(Qt::white);
   p.drawPath(bubble);
-  const qreal textWidth = width() - 24 - (accessory_ ? std::max<qreal>(accessory_->width(), 22) + 6 : 0);
+  const qreal textWidth = textWidth_;
   p.setPen(QColor(34, 34, 34));
-  p.setFont(ui::Font::boldSystem(15));
-  const QFontMetricsF titleMetrics(p.font());
+  p.setFont(titleFont());
+  const QFontMetricsF titleMetrics(titleFont(), this);
   const qreal titleTop = subtitle_.isEmpty() ? (bodyHeight - titleMetrics.height()) / 2 : 8;
-  p.drawText(QRectF(12, titleTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+  p.drawText(QRectF(kPadding, titleTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
              titleMetrics.elidedText(title_, Qt::ElideRight, textWidth));
   if (!subtitle_.isEmpty()) {
     p.setPen(QColor(120, 120, 120));
-    p.setFont(ui::Font::system(12));
-    const QFontMetricsF m(p.font());
-    p.drawText(QRectF(12, 30, textWidth, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(subtitleFont());
+    const QFontMetricsF m(subtitleFont(), this);
+    p.drawText(QRectF(kPadding, 30, textWidth, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
                m.elidedText(subtitle_, Qt::ElideRight, textWidth));
   }
 }
