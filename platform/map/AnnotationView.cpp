@@ -1,5 +1,6 @@
 #include "map/AnnotationView.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,16 +81,50 @@ void AnnotationView::setRightCalloutAccessoryView(QWidget* view) {
   }
 }
 
-void AnnotationView::draw(QPainter& painter) const {
+namespace {
+
+struct ScaledPicture {
+  qint64 source;
+  QSize size;
+  friend bool operator==(const ScaledPicture& a, const ScaledPicture& b) {
+    return a.source == b.source && a.size == b.size;
+  }
+  friend size_t qHash(const ScaledPicture& k, size_t seed = 0) {
+    return ::qHash(k.source, seed) ^ size_t(k.size.width()) * 131u ^ size_t(k.size.height()) * 7919u;
+  }
+};
+
+// The picture at exactly `size` device pixels, made once (smoothly) and kept.
+const QImage* scaledPicture(const QImage& source, const QSize& size, qreal dpr) {
+  static QCache<ScaledPicture, QImage> cache(4 * 1024 * 1024);  // pixels
+  const ScaledPicture key{source.cacheKey(), size};
+  if (const QImage* found = cache.object(key)) return found;
+  auto* scaled = new QImage(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  scaled->setDevicePixelRatio(dpr);
+  const int cost = std::max(1, size.width() * size.height());
+  return cache.insert(key, scaled, cost) ? cache.object(key) : nullptr;
+}
+
+}  // namespace
+
+void AnnotationView::draw(QPainter& painter, const QRectF& frame) const {
   if (image_.isNull()) return;
-  painter.drawImage(QRectF(QPointF(0, 0), image_.size()), image_.pixels());
+  const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+  const QSize device = (frame.size() * dpr).toSize();
+  const QImage* scaled = device.isEmpty() ? nullptr : scaledPicture(image_.pixels(), device, dpr);
+  if (scaled) {
+    painter.drawImage(frame.topLeft(), *scaled);
+  } else {
+    painter.drawImage(frame, image_.pixels());
+  }
 }
 
 void AnnotationView::paintEvent(QPaintEvent* event) {
   ui::View::paintEvent(event);
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  draw(p);
+  draw(p, QRectF(QPointF(0, 0), size()));
 }
 
 PinAnnotationView::PinAnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent)

@@ -53,9 +53,11 @@ class AnnotationView : public ui::View {
   bool isSelected() const { return selected_; }
   void setSelected(bool selected) { selected_ = selected; }
 
-  // Paints the view in its own coordinates (0, 0 is its top left); the map
-  // calls it with the painter translated to the view's frame.
-  virtual void draw(QPainter& painter) const;
+  // Paints the view into `frame` (in the painter's coordinates): the map
+  // calls it for every pin with where the pin stands on it. The picture is
+  // drawn from a copy scaled once to the device's pixels, shared by every view
+  // showing the same picture.
+  virtual void draw(QPainter& painter, const QRectF& frame) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

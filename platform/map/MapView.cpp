@@ -117,8 +117,8 @@ constexpr double kGlideTau = 0.325;  // seconds for the glide's speed to fall to
 constexpr double kFrame = 1.0 / 60;
 constexpr double kDropDuration = 0.3;
 constexpr qreal kCalloutMargin = 8;
-// Scaled tiles kept, in device pixels (about forty tiles of 512 × 512).
-constexpr int kScaledPixels = 40 * 512 * 512;
+// Scaled tiles kept, in device pixels: a few times what a screen shows.
+constexpr int kScaledPixels = 8 * 1024 * 1024;
 const QColor kPlaceholder(238, 236, 231);
 
 double clampZoom(double zoom) { return std::clamp(zoom, Projection::kMinZoom, Projection::kMaxZoom); }
@@ -405,7 +405,7 @@ qreal MapView::dropOffset(const Item& item, double now) const {
   const double duration = ui::Animation::speed() > 0 ? kDropDuration / ui::Animation::speed() : 0;
   const double t = duration > 0 ? std::clamp((now - item.dropStart) / duration, 0.0, 1.0) : 1.0;
   const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
-  return -(item.view->frame().bottom() + 20) * (1 - eased);
+  return -(frameOf(item.view).bottom() + 20) * (1 - eased);
 }
 
 void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
@@ -415,13 +415,10 @@ void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
   auto drawOne = [&](const Item& item) {
     AnnotationView* view = item.view;
     if (!view) return;
-    QRectF frame = view->frame();
-    frame.translate(0, dropOffset(item, now));
+    QRectF frame = frameOf(view);
+    frame.translate(0, std::round(dropOffset(item, now)));
     if (!frame.intersects(dirty)) return;
-    p.save();
-    p.translate(frame.topLeft());
-    view->draw(p);
-    p.restore();
+    view->draw(p, frame);
   };
   for (const Item& item : items_) {
     if (selected_ && item.annotation == selected_) {
@@ -502,8 +499,14 @@ AnnotationView* MapView::viewForAnnotation(const AnnotationPtr& annotation) cons
 }
 
 AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
-  for (const Item& item : items_)
-    if (item.annotation.get() == annotation) return item.view;
+  for (const Item& item : items_) {
+    if (item.annotation.get() != annotation) continue;
+    if (item.view && item.placed != placement_) {
+      placeView(item.view);
+      item.placed = placement_;
+    }
+    return item.view;
+  }
   return nullptr;
 }
 
@@ -542,10 +545,16 @@ AnnotationView* MapView::makeView(const AnnotationPtr& annotation) {
   return view;
 }
 
+QRectF MapView::frameOf(const AnnotationView* view) const {
+  if (!view || !view->annotation()) return {};
+  const QPointF at = convertCoordinate(view->annotation()->coordinate()) + view->centerOffset();
+  return QRectF(double(std::lround(at.x() - view->width() / 2.0)), double(std::lround(at.y() - view->height() / 2.0)),
+                view->width(), view->height());
+}
+
 void MapView::placeView(AnnotationView* view) const {
   if (!view || !view->annotation()) return;
-  const QPointF at = convertCoordinate(view->annotation()->coordinate()) + view->centerOffset();
-  view->move(int(std::lround(at.x() - view->width() / 2.0)), int(std::lround(at.y() - view->height() / 2.0)));
+  view->move(frameOf(view).topLeft().toPoint());
 }
 
 void MapView::addAnnotation(const AnnotationPtr& annotation) {
@@ -592,7 +601,9 @@ void MapView::removeAnnotations(const std::vector<AnnotationPtr>& annotations) {
 }
 
 void MapView::layoutAnnotations() {
-  for (const Item& item : items_) placeView(item.view);
+  // The views' frames are brought up to date when they are handed out; the
+  // paint and the hit test work from where the pins stand now.
+  ++placement_;
   layoutCallout();
 }
 
@@ -615,7 +626,7 @@ void MapView::selectAnnotation(const AnnotationPtr& annotation, bool animated) {
   if (!item || !item->view) return;
   if (selected_ && selected_ != annotation) deselectAnnotation(selected_, animated);
   selected_ = annotation;
-  AnnotationView* view = item->view;
+  AnnotationView* view = viewForAnnotation(annotation);
   view->setSelected(true);
   CalloutView* bubble = callout();
   if (view->canShowCallout() && !annotation->title().isEmpty()) {
@@ -755,7 +766,7 @@ void MapView::setUserTrackingMode(UserTrackingMode mode, bool animated) {
 
 MapView::Item* MapView::itemAt(const QPointF& point) {
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    if (it->view && it->view->frame().adjusted(-4, -4, 4, 4).contains(point)) return &*it;
+    if (it->view && frameOf(it->view).adjusted(-4, -4, 4, 4).contains(point)) return &*it;
   }
   return nullptr;
 }

@@ -90,6 +90,8 @@ class MapView : public ui::View {
   // The annotations on the map, in the order added; the user-location marker
   // (when shown) comes first.
   std::vector<AnnotationPtr> annotations() const;
+  // A pin's view, its frame brought up to date with the camera (views are
+  // hidden children that the map paints; their frames are set when handed out).
   AnnotationView* viewForAnnotation(const AnnotationPtr& annotation) const;
   AnnotationView* viewForAnnotation(const Annotation* annotation) const;
   AnnotationView* dequeueReusableAnnotationView(const QString& identifier);
@@ -154,6 +156,7 @@ class MapView : public ui::View {
     AnnotationPtr annotation;
     QPointer<AnnotationView> view;
     double dropStart = -1;  // clock time its drop began; < 0 when standing
+    mutable quint64 placed = 0;  // the placement its view's frame was set for
   };
   struct ScaledKey {
     TileKey tile;
@@ -167,6 +170,7 @@ class MapView : public ui::View {
   void layoutCallout();
   AnnotationView* makeView(const AnnotationPtr& annotation);
   void placeView(AnnotationView* view) const;
+  QRectF frameOf(const AnnotationView* view) const;
   void recycle(AnnotationView* view);
   Item* itemAt(const QPointF& point);
   Item* itemFor(const Annotation* annotation);
@@ -196,7 +200,8 @@ class MapView : public ui::View {
   base::Timer* dropTimer_;
   // Tiles scaled to the size they are drawn at (device pixels, square).
   QCache<ScaledKey, QImage> scaled_;
-  double paintedScale_ = 0;  // the tile scale of the last frame
+  double paintedScale_ = 0;
+  quint64 placement_ = 1;  // counts changes of the camera that move every pin  // the tile scale of the last frame
 
   CompassView* compass_;
   ScaleBarView* scale_;
