@@ -187,16 +187,23 @@ void CalloutView::setContent(const QString& title, const QString& subtitle, QWid
   update();
 }
 
+void CalloutView::setArrowX(qreal x) {
+  if (x == arrowX_) return;
+  arrowX_ = x;
+  update();
+}
+
 void CalloutView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
   const qreal bodyHeight = height() - kArrowHeight;
   QPainterPath bubble;
   bubble.addRoundedRect(QRectF(0.5, 0.5, width() - 1, bodyHeight - 0.5), 8, 8);
+  const qreal tip = arrowTip().x();
   QPainterPath arrow;
-  arrow.moveTo(width() / 2.0 - 9, bodyHeight - 1);
-  arrow.lineTo(width() / 2.0, height() - 0.5);
-  arrow.lineTo(width() / 2.0 + 9, bodyHeight - 1);
+  arrow.moveTo(tip - 9, bodyHeight - 1);
+  arrow.lineTo(tip, height() - 0.5);
+  arrow.lineTo(tip + 9, bodyHeight - 1);
   arrow.closeSubpath();
   bubble = bubble.united(arrow);
   p.setPen(QPen(QColor(0, 0, 0, 40), 1));

@@ -107,8 +107,11 @@ class CalloutView : public ui::View {
   static QFont titleFont();
   static QFont subtitleFont();
   static constexpr qreal kPadding = 12;
-  // The point of the bubble's arrow, in the view's coordinates.
-  QPointF arrowTip() const { return {width() / 2.0, double(height())}; }
+  // The point of the bubble's arrow, in the view's coordinates: in the middle
+  // unless the bubble was moved aside to stay on the screen.
+  QPointF arrowTip() const { return {arrowX_ >= 0 ? arrowX_ : width() / 2.0, double(height())}; }
+  // Where along the bottom the arrow points (< 0: the middle).
+  void setArrowX(qreal x);
 
   static constexpr qreal kArrowHeight = 9;
 
@@ -120,6 +123,7 @@ class CalloutView : public ui::View {
   QString subtitle_;
   QPointer<QWidget> accessory_;
   qreal textWidth_ = 0;
+  qreal arrowX_ = -1;
 };
 
 }  // namespace map

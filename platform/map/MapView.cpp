@@ -612,9 +612,16 @@ void MapView::layoutCallout() {
   AnnotationView* view = viewForAnnotation(selected_);
   if (!view) return;
   // Over where the pin stands (also while it is still dropping there).
+  // Centred over the pin, moved aside as far as needed to stay on the screen;
+  // its arrow still points at the pin.
   const QRectF frame = view->frame();
-  callout_->move(int(std::lround(frame.center().x() - callout_->width() / 2.0)),
-                 int(std::lround(frame.top() - callout_->height() + 2)));
+  const double w = callout_->width();
+  double left = frame.center().x() - w / 2.0;
+  if (w + 2 * kCalloutMargin <= width()) left = std::clamp(left, kCalloutMargin, width() - kCalloutMargin - w);
+  left = std::round(left);
+  const double arrowRoom = std::min(18.0, w / 2.0);
+  callout_->setArrowX(std::clamp(frame.center().x() - left, arrowRoom, w - arrowRoom));
+  callout_->move(int(left), int(std::lround(frame.top() - callout_->height() + 2)));
 }
 
 qreal MapView::calloutMaxWidth() const { return std::max<qreal>(1, width() - 2 * kCalloutMargin); }

@@ -112,6 +112,16 @@ TEST_F(MapPinsTest, TheCalloutOfADroppingPinStandsWhereThePinLands) {
   EXPECT_EQ(landed.pixelColor(QPointF(callout.left() + 4, callout.top() + 20).toPoint()), QColor(Qt::white));
   ui::test::saveScreenshot(view, "map_dropped_pin_callout");
 
+  // Near the edge the bubble moves aside to stay on the screen, its arrow on the pin.
+  view->setCenterCoordinate(view->convertPoint(QPointF(187.5 + 160, 301.5 + 100)));
+  const QRectF aside = view->calloutView()->frame();
+  const double pinX = view->convertCoordinate(pressed).x();
+  ASSERT_LT(pinX, aside.width() / 2);  // centred, it would leave the screen
+  EXPECT_TRUE(QRectF(view->rect()).contains(aside));
+  EXPECT_NEAR(aside.left() + view->calloutView()->arrowTip().x(), pinX, 1.0);
+  EXPECT_NEAR(aside.bottom(), view->convertCoordinate(pressed).y() - 40 + 2, 2.0);
+  ui::test::saveScreenshot(view, "map_callout_near_the_edge");
+
   // Tapping the selected pin keeps its callout.
   ui::test::tap(view, headOf(view, pressed));
   EXPECT_TRUE(view->isCalloutShown());
