@@ -2,6 +2,9 @@
 //  - panFrames / zoomFrames: frames while panning and while zooming over tiles
 //    already in memory (each frame moves the camera and renders the view
 //    offscreen); median and 99th percentile per frame;
+//  - panWithPins/N: panFrames with N pins spread over the panned area (N = 0
+//    is the reference for the others, in the same run);
+//  - addPins/N: adding N pins to a shown map view and drawing the next frame;
 //  - firstScreen: a new map view with empty caches until every visible tile
 //    has arrived from the server and is drawn.
 #include <benchmark/benchmark.h>
@@ -117,6 +120,74 @@ void panFrames(benchmark::State& state) {
   report(state, ms, cpu);
 }
 
+// N pins scattered over the area the pan frames show, the same for every run.
+std::vector<map::AnnotationPtr> scatteredPins(int count) {
+  std::vector<map::AnnotationPtr> pins;
+  std::uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) / double(1 << 24);
+  };
+  for (int i = 0; i < count; ++i) {
+    auto pin = std::make_shared<map::PointAnnotation>(
+        map::Coordinate{30.2800 + (next() - 0.5) * 0.012, 120.1350 + (next() - 0.5) * 0.016},
+        QStringLiteral("pin %1").arg(i));
+    pins.push_back(pin);
+  }
+  return pins;
+}
+
+void panWithPins(benchmark::State& state) {
+  stand();
+  map::MapView view(QRectF(0, 0, 375, 603));
+  view.show();
+  warm(view);
+  view.setCenterAndZoom({30.2800, 120.1350}, 15.5, false);
+  view.addAnnotations(scatteredPins(int(state.range(0))));
+  QImage frame(QSize(375, 603) * 2, QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(2);
+  std::vector<double> ms, cpu;
+  double dir = 1, offset = 0;
+  QElapsedTimer timer;
+  for (auto _ : state) {
+    timer.start();
+    const double cpuStart = threadCpuMs();
+    offset += dir * 8;
+    if (std::abs(offset) > 300) dir = -dir;
+    view.setCenterCoordinate(view.convertPoint(QPointF(187.5 + dir * 8, 301.5)));
+    view.render(&frame);
+    const double elapsed = timer.nsecsElapsed() / 1e6;
+    cpu.push_back(threadCpuMs() - cpuStart);
+    ms.push_back(elapsed);
+    state.SetIterationTime(elapsed / 1e3);
+  }
+  report(state, ms, cpu);
+  state.counters["pins"] = double(view.annotations().size());
+}
+
+void addPins(benchmark::State& state) {
+  stand();
+  map::MapView view(QRectF(0, 0, 375, 603));
+  view.show();
+  warm(view);
+  view.setCenterAndZoom({30.2800, 120.1350}, 15.5, false);
+  QImage frame(QSize(375, 603) * 2, QImage::Format_ARGB32_Premultiplied);
+  frame.setDevicePixelRatio(2);
+  view.render(&frame);
+  for (auto _ : state) {
+    const std::vector<map::AnnotationPtr> pins = scatteredPins(int(state.range(0)));
+    QElapsedTimer timer;
+    timer.start();
+    view.addAnnotations(pins);
+    view.render(&frame);
+    state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    state.PauseTiming();
+    view.removeAnnotations(pins);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.ResumeTiming();
+  }
+}
+
 void zoomFrames(benchmark::State& state) {
   stand();
   map::MapView view(QRectF(0, 0, 375, 603));
@@ -163,6 +234,8 @@ void firstScreen(benchmark::State& state) {
 }
 
 BENCHMARK(panFrames)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(panWithPins)->Arg(0)->Arg(100)->Arg(1000)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(addPins)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(zoomFrames)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The first run renders at the server; later runs find its tile cache warm.
 BENCHMARK(firstScreen)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,10 +1,12 @@
 #include "map/AnnotationView.h"
 
+#include <QCache>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/views/Font.h"
 
@@ -79,12 +81,50 @@ void AnnotationView::setRightCalloutAccessoryView(QWidget* view) {
   }
 }
 
+namespace {
+
+struct ScaledPicture {
+  qint64 source;
+  QSize size;
+  friend bool operator==(const ScaledPicture& a, const ScaledPicture& b) {
+    return a.source == b.source && a.size == b.size;
+  }
+  friend size_t qHash(const ScaledPicture& k, size_t seed = 0) {
+    return ::qHash(k.source, seed) ^ size_t(k.size.width()) * 131u ^ size_t(k.size.height()) * 7919u;
+  }
+};
+
+// The picture at exactly `size` device pixels, made once (smoothly) and kept.
+const QImage* scaledPicture(const QImage& source, const QSize& size, qreal dpr) {
+  static QCache<ScaledPicture, QImage> cache(4 * 1024 * 1024);  // pixels
+  const ScaledPicture key{source.cacheKey(), size};
+  if (const QImage* found = cache.object(key)) return found;
+  auto* scaled = new QImage(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+  scaled->setDevicePixelRatio(dpr);
+  const int cost = std::max(1, size.width() * size.height());
+  return cache.insert(key, scaled, cost) ? cache.object(key) : nullptr;
+}
+
+}  // namespace
+
+void AnnotationView::draw(QPainter& painter, const QRectF& frame) const {
+  if (image_.isNull()) return;
+  const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+  const QSize device = (frame.size() * dpr).toSize();
+  const QImage* scaled = device.isEmpty() ? nullptr : scaledPicture(image_.pixels(), device, dpr);
+  if (scaled) {
+    painter.drawImage(frame.topLeft(), *scaled);
+  } else {
+    painter.drawImage(frame, image_.pixels());
+  }
+}
+
 void AnnotationView::paintEvent(QPaintEvent* event) {
   ui::View::paintEvent(event);
-  if (image_.isNull()) return;
   QPainter p(this);
   p.setRenderHint(QPainter::SmoothPixmapTransform);
-  p.drawImage(QRectF(QPointF(0, 0), image_.size()), image_.pixels());
+  draw(p, QRectF(QPointF(0, 0), size()));
 }
 
 PinAnnotationView::PinAnnotationView(AnnotationPtr annotation, const QString& reuseIdentifier, QWidget* parent)
@@ -96,37 +136,60 @@ PinAnnotationView::PinAnnotationView(AnnotationPtr annotation, const QString& re
 
 void PinAnnotationView::setPinColor(PinColor color) {
   color_ = color;
-  const QColor c = color == PinColor::Red     ? QColor(234, 67, 53)
-                   : color == PinColor::Green ? QColor(52, 168, 83)
-                                              : QColor(142, 68, 173);
-  setImage(ui::Image(drawPin(c), 3));
+  // Drawn once per colour and shared by every pin of that colour.
+  static const QImage red = drawPin(QColor(234, 67, 53));
+  static const QImage green = drawPin(QColor(52, 168, 83));
+  static const QImage purple = drawPin(QColor(142, 68, 173));
+  setImage(ui::Image(color == PinColor::Red ? red : color == PinColor::Green ? green : purple, 3));
 }
 
 UserLocationView::UserLocationView(AnnotationPtr annotation, QWidget* parent)
     : AnnotationView(std::move(annotation), QStringLiteral("userLocation"), parent) {
-  setImage(ui::Image(drawUserDot(), 3));
+  static const QImage dot = drawUserDot();
+  setImage(ui::Image(dot, 3));
   setCanShowCallout(true);
 }
 
 CalloutView::CalloutView(QWidget* parent) : ui::View(parent) {}
 
-void CalloutView::setContent(const QString& title, const QString& subtitle, QWidget* accessory) {
+QFont CalloutView::titleFont() { return ui::Font::boldSystem(15); }
+QFont CalloutView::subtitleFont() { return ui::Font::system(12); }
+
+namespace {
+
+qreal accessoryWidthOf(const QWidget* accessory) {
+  return accessory ? std::max<qreal>(accessory->width(), 22) + 6 : 0;
+}
+
+}  // namespace
+
+void CalloutView::setContent(const QString& title, const QString& subtitle, QWidget* accessory, qreal maxWidth) {
   title_ = title;
   subtitle_ = subtitle;
   if (accessory_ && accessory_ != accessory) accessory_->hide();
   accessory_ = accessory;
-  const QFontMetricsF titleMetrics(ui::Font::boldSystem(15));
-  const QFontMetricsF subtitleMetrics(ui::Font::system(12));
-  const qreal accessoryWidth = accessory ? std::max<qreal>(accessory->width(), 22) + 6 : 0;
-  qreal textWidth = std::max(titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle));
-  textWidth = std::clamp<qreal>(textWidth, 60, 290);
+  // Measured for this widget's device, as paintEvent draws.
+  const QFontMetricsF titleMetrics(titleFont(), this);
+  const QFontMetricsF subtitleMetrics(subtitleFont(), this);
+  const qreal accessoryWidth = accessoryWidthOf(accessory);
+  // Whole points, rounded up, so that the text always fits what it measured.
+  qreal textWidth = std::ceil(std::max(titleMetrics.horizontalAdvance(title), subtitleMetrics.horizontalAdvance(subtitle)));
+  textWidth = std::max<qreal>(textWidth, 60);
+  if (maxWidth > 0) textWidth = std::max<qreal>(1, std::min(textWidth, std::floor(maxWidth) - 2 * kPadding - accessoryWidth));
+  textWidth_ = textWidth;
   const qreal bodyHeight = subtitle.isEmpty() ? 40 : 54;
-  resize(int(textWidth + 24 + accessoryWidth), int(bodyHeight + kArrowHeight));
+  resize(int(textWidth + 2 * kPadding + accessoryWidth), int(bodyHeight + kArrowHeight));
   if (accessory) {
     accessory->setParent(this);
     accessory->move(int(width() - accessoryWidth - 6), int((bodyHeight - accessory->height()) / 2));
     accessory->show();
   }
+  update();
+}
+
+void CalloutView::setArrowX(qreal x) {
+  if (x == arrowX_) return;
+  arrowX_ = x;
   update();
 }
 
@@ -136,27 +199,28 @@ void CalloutView::paintEvent(QPaintEvent*) {
   const qreal bodyHeight = height() - kArrowHeight;
   QPainterPath bubble;
   bubble.addRoundedRect(QRectF(0.5, 0.5, width() - 1, bodyHeight - 0.5), 8, 8);
+  const qreal tip = arrowTip().x();
   QPainterPath arrow;
-  arrow.moveTo(width() / 2.0 - 9, bodyHeight - 1);
-  arrow.lineTo(width() / 2.0, height() - 0.5);
-  arrow.lineTo(width() / 2.0 + 9, bodyHeight - 1);
+  arrow.moveTo(tip - 9, bodyHeight - 1);
+  arrow.lineTo(tip, height() - 0.5);
+  arrow.lineTo(tip + 9, bodyHeight - 1);
   arrow.closeSubpath();
   bubble = bubble.united(arrow);
   p.setPen(QPen(QColor(0, 0, 0, 40), 1));
   p.setBrush(Qt::white);
   p.drawPath(bubble);
-  const qreal textWidth = width() - 24 - (accessory_ ? std::max<qreal>(accessory_->width(), 22) + 6 : 0);
+  const qreal textWidth = textWidth_;
   p.setPen(QColor(34, 34, 34));
-  p.setFont(ui::Font::boldSystem(15));
-  const QFontMetricsF titleMetrics(p.font());
+  p.setFont(titleFont());
+  const QFontMetricsF titleMetrics(titleFont(), this);
   const qreal titleTop = subtitle_.isEmpty() ? (bodyHeight - titleMetrics.height()) / 2 : 8;
-  p.drawText(QRectF(12, titleTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+  p.drawText(QRectF(kPadding, titleTop, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
              titleMetrics.elidedText(title_, Qt::ElideRight, textWidth));
   if (!subtitle_.isEmpty()) {
     p.setPen(QColor(120, 120, 120));
-    p.setFont(ui::Font::system(12));
-    const QFontMetricsF m(p.font());
-    p.drawText(QRectF(12, 30, textWidth, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
+    p.setFont(subtitleFont());
+    const QFontMetricsF m(subtitleFont(), this);
+    p.drawText(QRectF(kPadding, 30, textWidth, m.height()), Qt::AlignLeft | Qt::AlignVCenter,
                m.elidedText(subtitle_, Qt::ElideRight, textWidth));
   }
 }

@@ -4,15 +4,22 @@
 // subtitle, right accessory) that opens when the annotation is selected.
 // Views are reused by identifier through MapView::dequeueReusableAnnotationView.
 //
+// The map keeps its annotation views as hidden children: it places them (their
+// frame is where the pin stands) and paints every pin itself in one pass
+// through draw(), and finds the pin under a touch by its frame.
+//
 // PinAnnotationView draws a coloured map pin; UserLocationView the map's own
 // blue position dot. Main thread only.
 
+#include <QFont>
 #include <QPointer>
 #include <QString>
 
 #include "map/Annotation.h"
 #include "ui/views/Image.h"
 #include "ui/views/View.h"
+
+class QPainter;
 
 namespace map {
 
@@ -45,6 +52,12 @@ class AnnotationView : public ui::View {
 
   bool isSelected() const { return selected_; }
   void setSelected(bool selected) { selected_ = selected; }
+
+  // Paints the view into `frame` (in the painter's coordinates): the map
+  // calls it for every pin with where the pin stands on it. The picture is
+  // drawn from a copy scaled once to the device's pixels, shared by every view
+  // showing the same picture.
+  virtual void draw(QPainter& painter, const QRectF& frame) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -84,11 +97,21 @@ class CalloutView : public ui::View {
   Q_OBJECT
  public:
   explicit CalloutView(QWidget* parent = nullptr);
-  void setContent(const QString& title, const QString& subtitle, QWidget* accessory);
+  // Sizes the bubble to the title and subtitle, up to maxWidth points wide
+  // (0: no limit); only what does not fit is elided.
+  void setContent(const QString& title, const QString& subtitle, QWidget* accessory, qreal maxWidth = 0);
   QString title() const { return title_; }
   QString subtitle() const { return subtitle_; }
-  // The point of the bubble's arrow, in the view's coordinates.
-  QPointF arrowTip() const { return {width() / 2.0, double(height())}; }
+  // The width the title and subtitle are written in.
+  qreal textWidth() const { return textWidth_; }
+  static QFont titleFont();
+  static QFont subtitleFont();
+  static constexpr qreal kPadding = 12;
+  // The point of the bubble's arrow, in the view's coordinates: in the middle
+  // unless the bubble was moved aside to stay on the screen.
+  QPointF arrowTip() const { return {arrowX_ >= 0 ? arrowX_ : width() / 2.0, double(height())}; }
+  // Where along the bottom the arrow points (< 0: the middle).
+  void setArrowX(qreal x);
 
   static constexpr qreal kArrowHeight = 9;
 
@@ -99,6 +122,8 @@ class CalloutView : public ui::View {
   QString title_;
   QString subtitle_;
   QPointer<QWidget> accessory_;
+  qreal textWidth_ = 0;
+  qreal arrowX_ = -1;
 };
 
 }  // namespace map

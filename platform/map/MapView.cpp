@@ -2,6 +2,7 @@
 
 #include <QGeoPositionInfoSource>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -114,6 +115,10 @@ namespace {
 
 constexpr double kGlideTau = 0.325;  // seconds for the glide's speed to fall to 1/e
 constexpr double kFrame = 1.0 / 60;
+constexpr double kDropDuration = 0.3;
+constexpr qreal kCalloutMargin = 8;
+// Scaled tiles kept, in device pixels: a few times what a screen shows.
+constexpr int kScaledPixels = 8 * 1024 * 1024;
 const QColor kPlaceholder(238, 236, 231);
 
 double clampZoom(double zoom) { return std::clamp(zoom, Projection::kMinZoom, Projection::kMaxZoom); }
@@ -123,15 +128,15 @@ double clampZoom(double zoom) { return std::clamp(zoom, Projection::kMinZoom, Pr
 MapView::MapView(const QRectF& frame, QWidget* parent)
     : ui::View(frame, parent),
       tiles_(new TileLoader(this)),
-      callout_(new CalloutView(this)),
+      dropTimer_(new base::Timer(this)),
+      scaled_(kScaledPixels),
       compass_(new CompassView(this)),
       scale_(new ScaleBarView(this)),
       longPressTimer_(new base::Timer(this)),
       motionTimer_(new base::Timer(this)) {
   setBackgroundColor(kPlaceholder);
   setAttribute(Qt::WA_OpaquePaintEvent);
-  callout_->setAttribute(Qt::WA_TransparentForMouseEvents);
-  callout_->hide();
+  callout();
   compass_->hide();
   scale_->hide();
   tiles_->setUrlTemplate(Services::shared().tileUrlTemplate());
@@ -143,6 +148,16 @@ MapView::MapView(const QRectF& frame, QWidget* parent)
 
 MapView::~MapView() {
   if (positionSource_) positionSource_->stopUpdates();
+}
+
+CalloutView* MapView::callout() {
+  // Made again if someone deleted the one handed out by calloutView().
+  if (!callout_) {
+    callout_ = new CalloutView(this);
+    callout_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    callout_->hide();
+  }
+  return callout_;
 }
 
 // --- camera -------------------------------------------------------------
@@ -289,9 +304,28 @@ void MapView::viewChanged(bool) {
   update();
 }
 
-bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target) {
+bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, int deviceSize, qreal dpr,
+                       bool steady) {
   if (const QImage* image = tiles_->cached(key)) {
-    p.drawImage(target, *image);
+    if (deviceSize == image->width()) {
+      p.drawImage(target, *image);
+      return true;
+    }
+    // At another size than its own: from the scaled copy, made smoothly once
+    // per size while the scale holds; scaled plainly while it changes.
+    const ScaledKey scaledKey{key, deviceSize};
+    const QImage* scaled = scaled_.object(scaledKey);
+    if (!scaled && steady) {
+      auto* copy = new QImage(image->scaled(deviceSize, deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      copy->setDevicePixelRatio(dpr);
+      scaled = copy;
+      if (!scaled_.insert(scaledKey, copy, deviceSize * deviceSize)) scaled = nullptr;
+    }
+    if (scaled) {
+      p.drawImage(target.topLeft(), *scaled);
+    } else {
+      p.drawImage(QRectF(target.topLeft(), QSizeF(deviceSize, deviceSize) / dpr), *image);
+    }
     return true;
   }
   // A lower-zoom tile in memory, its quarter (or smaller part) scaled up.
@@ -322,25 +356,36 @@ bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target) {
   return false;
 }
 
-void MapView::paintEvent(QPaintEvent*) {
+void MapView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  p.fillRect(rect(), kPlaceholder);
+  const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
   const int z = tileZoom();
   const double scale = std::exp2(zoom_ - z);
-  if (std::abs(scale - 1) > 1e-9) p.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QPointF topLeft = Projection::toWorld(center_, z) - QPointF(width() / 2.0, height() / 2.0) / scale;
   const double ts = Projection::kTileSize;
+  // Every tile is drawn as a square of whole device pixels, placed on whole
+  // device pixels; neighbours overlap by at most one pixel, never leave a gap.
+  const int deviceSize = int(std::ceil(ts * scale * dpr - 1e-6));
+  // Smooth copies only for a scale that held since the last frame; while the
+  // zoom moves, each frame draws plainly and the frame after it settles
+  // makes them.
+  const bool steady = scale == paintedScale_;
+  if (!steady) {
+    scaled_.clear();
+    paintedScale_ = scale;
+    if (deviceSize != int(ts)) QMetaObject::invokeMethod(this, [this] { update(); }, Qt::QueuedConnection);
+  }
+  const QPointF topLeft = Projection::toWorld(center_, z) - QPointF(width() / 2.0, height() / 2.0) / scale;
   const int n = 1 << z;
+  const QRect dirty = event ? event->rect() : rect();
   for (const TileKey& key : visibleTiles()) {
     // The tile's column as drawn (unwrapped), found from the view's left edge.
     int x = int(std::floor(topLeft.x() / ts));
     while (((x % n) + n) % n != key.x) ++x;
-    const double left = std::round((x * ts - topLeft.x()) * scale);
-    const double right = std::round(((x + 1) * ts - topLeft.x()) * scale);
-    const double top = std::round((key.y * ts - topLeft.y()) * scale);
-    const double bottom = std::round(((key.y + 1) * ts - topLeft.y()) * scale);
-    const QRectF target(left, top, right - left, bottom - top);
-    if (!drawTile(p, key, target)) {
+    const double left = std::floor((x * ts - topLeft.x()) * scale * dpr) / dpr;
+    const double top = std::floor((key.y * ts - topLeft.y()) * scale * dpr) / dpr;
+    const QRectF target(left, top, deviceSize / dpr, deviceSize / dpr);
+    if (!target.intersects(dirty)) continue;
+    if (!drawTile(p, key, target, deviceSize, dpr, steady)) {
       // A neutral square with a faint grid until the tile arrives.
       p.fillRect(target, kPlaceholder);
       p.setPen(QPen(QColor(226, 223, 216), 1));
@@ -352,6 +397,60 @@ void MapView::paintEvent(QPaintEvent*) {
       }
     }
   }
+  drawAnnotations(p, dirty);
+}
+
+qreal MapView::dropOffset(const Item& item, double now) const {
+  if (item.dropStart < 0 || !item.view) return 0;
+  const double duration = ui::Animation::speed() > 0 ? kDropDuration / ui::Animation::speed() : 0;
+  const double t = duration > 0 ? std::clamp((now - item.dropStart) / duration, 0.0, 1.0) : 1.0;
+  const double eased = t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
+  return -(frameOf(item.view).bottom() + 20) * (1 - eased);
+}
+
+void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const double now = base::Clock::current().now();
+  const Item* selectedItem = nullptr;
+  auto drawOne = [&](const Item& item) {
+    AnnotationView* view = item.view;
+    if (!view) return;
+    QRectF frame = frameOf(view);
+    frame.translate(0, std::round(dropOffset(item, now)));
+    if (!frame.intersects(dirty)) return;
+    view->draw(p, frame);
+  };
+  for (const Item& item : items_) {
+    if (selected_ && item.annotation == selected_) {
+      selectedItem = &item;
+      continue;
+    }
+    drawOne(item);
+  }
+  // The selected pin stands above the others.
+  if (selectedItem) drawOne(*selectedItem);
+}
+
+void MapView::startDrop(Item& item) {
+  if (!item.view || !item.view->animatesDrop() || ui::Animation::speed() <= 0) return;
+  item.dropStart = base::Clock::current().now();
+  if (!dropTimer_->isActive()) dropTimer_->start(kFrame, true, [this] { dropStep(); });
+}
+
+void MapView::dropStep() {
+  const double now = base::Clock::current().now();
+  const double duration = ui::Animation::speed() > 0 ? kDropDuration / ui::Animation::speed() : 0;
+  bool dropping = false;
+  for (Item& item : items_) {
+    if (item.dropStart < 0) continue;
+    if (now - item.dropStart >= duration) {
+      item.dropStart = -1;
+    } else {
+      dropping = true;
+    }
+  }
+  if (!dropping) dropTimer_->stop();
+  update();
 }
 
 void MapView::showEvent(QShowEvent* event) {
@@ -400,8 +499,14 @@ AnnotationView* MapView::viewForAnnotation(const AnnotationPtr& annotation) cons
 }
 
 AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
-  for (const Item& item : items_)
-    if (item.annotation.get() == annotation) return item.view;
+  for (const Item& item : items_) {
+    if (item.annotation.get() != annotation) continue;
+    if (item.view && item.placed != placement_) {
+      placeView(item.view);
+      item.placed = placement_;
+    }
+    return item.view;
+  }
   return nullptr;
 }
 
@@ -430,38 +535,37 @@ AnnotationView* MapView::makeView(const AnnotationPtr& annotation) {
       view = pin;
     }
   }
+  // A hidden child: the map paints it and finds it by its frame.
   if (view->parentWidget() != this) view->setParent(this);
+  view->hide();
   view->setAnnotation(annotation);
   view->setSelected(false);
   view->setAttribute(Qt::WA_TransparentForMouseEvents);
   placeView(view);
-  view->show();
-  view->raise();
-  callout_->raise();
-  compass_->raise();
-  scale_->raise();
-  if (view->animatesDrop()) {
-    const QRectF final = view->frame();
-    view->setFrame(final.translated(0, -(final.bottom() + 20)));
-    QPointer<AnnotationView> guard(view);
-    ui::animate(0.3, [guard, final] {
-      if (guard) guard->setFrame(final);
-    });
-  }
   return view;
+}
+
+QRectF MapView::frameOf(const AnnotationView* view) const {
+  if (!view || !view->annotation()) return {};
+  const QPointF at = convertCoordinate(view->annotation()->coordinate()) + view->centerOffset();
+  return QRectF(double(std::lround(at.x() - view->width() / 2.0)), double(std::lround(at.y() - view->height() / 2.0)),
+                view->width(), view->height());
 }
 
 void MapView::placeView(AnnotationView* view) const {
   if (!view || !view->annotation()) return;
-  const QPointF at = convertCoordinate(view->annotation()->coordinate()) + view->centerOffset();
-  view->move(int(std::lround(at.x() - view->width() / 2.0)), int(std::lround(at.y() - view->height() / 2.0)));
+  view->move(frameOf(view).topLeft().toPoint());
 }
 
 void MapView::addAnnotation(const AnnotationPtr& annotation) {
   if (!annotation || itemFor(annotation.get())) return;
   items_.push_back({annotation, nullptr});
   AnnotationView* view = makeView(annotation);
-  if (Item* item = itemFor(annotation.get())) item->view = view;
+  if (Item* item = itemFor(annotation.get())) {
+    item->view = view;
+    startDrop(*item);
+  }
+  update();
 }
 
 void MapView::addAnnotations(const std::vector<AnnotationPtr>& annotations) {
@@ -493,48 +597,66 @@ void MapView::removeAnnotations(const std::vector<AnnotationPtr>& annotations) {
     items_.erase(it);
     recycle(view);
   }
+  update();
 }
 
 void MapView::layoutAnnotations() {
-  for (const Item& item : items_) placeView(item.view);
+  // The views' frames are brought up to date when they are handed out; the
+  // paint and the hit test work from where the pins stand now.
+  ++placement_;
   layoutCallout();
 }
 
 void MapView::layoutCallout() {
-  if (callout_->isHidden() || !selected_) return;
+  if (!callout_ || callout_->isHidden() || !selected_) return;
   AnnotationView* view = viewForAnnotation(selected_);
   if (!view) return;
+  // Over where the pin stands (also while it is still dropping there).
+  // Centred over the pin, moved aside as far as needed to stay on the screen;
+  // its arrow still points at the pin.
   const QRectF frame = view->frame();
-  callout_->move(int(std::lround(frame.center().x() - callout_->width() / 2.0)),
-                 int(std::lround(frame.top() - callout_->height() + 2)));
+  const double w = callout_->width();
+  double left = frame.center().x() - w / 2.0;
+  if (w + 2 * kCalloutMargin <= width()) left = std::clamp(left, kCalloutMargin, width() - kCalloutMargin - w);
+  left = std::round(left);
+  const double arrowRoom = std::min(18.0, w / 2.0);
+  callout_->setArrowX(std::clamp(frame.center().x() - left, arrowRoom, w - arrowRoom));
+  callout_->move(int(left), int(std::lround(frame.top() - callout_->height() + 2)));
 }
 
-bool MapView::isCalloutShown() const { return selected_ && !callout_->isHidden(); }
+qreal MapView::calloutMaxWidth() const { return std::max<qreal>(1, width() - 2 * kCalloutMargin); }
+
+bool MapView::isCalloutShown() const { return selected_ && callout_ && !callout_->isHidden(); }
 
 void MapView::selectAnnotation(const AnnotationPtr& annotation, bool animated) {
   Item* item = annotation ? itemFor(annotation.get()) : nullptr;
   if (!item || !item->view) return;
   if (selected_ && selected_ != annotation) deselectAnnotation(selected_, animated);
   selected_ = annotation;
-  AnnotationView* view = item->view;
+  AnnotationView* view = viewForAnnotation(annotation);
   view->setSelected(true);
-  view->raise();
+  CalloutView* bubble = callout();
   if (view->canShowCallout() && !annotation->title().isEmpty()) {
-    callout_->setContent(annotation->title(), annotation->subtitle(), view->rightCalloutAccessoryView());
-    callout_->show();
-    callout_->raise();
+    bubble->setContent(annotation->title(), annotation->subtitle(), view->rightCalloutAccessoryView(),
+                       calloutMaxWidth());
+    bubble->show();
+    bubble->raise();
     compass_->raise();
     scale_->raise();
     layoutCallout();
     if (animated) {
-      callout_->setAlpha(0);
-      ui::animate(0.2, [this] { callout_->setAlpha(1); });
+      bubble->setAlpha(0);
+      QPointer<CalloutView> guard(bubble);
+      ui::animate(0.2, [guard] {
+        if (guard) guard->setAlpha(1);
+      });
     } else {
-      callout_->setAlpha(1);
+      bubble->setAlpha(1);
     }
   } else {
-    callout_->hide();
+    bubble->hide();
   }
+  update();
   if (delegate_) delegate_->didSelectAnnotationView(this, view);
 }
 
@@ -542,7 +664,8 @@ void MapView::deselectAnnotation(const AnnotationPtr& annotation, bool) {
   if (!annotation || selected_ != annotation) return;
   AnnotationView* view = viewForAnnotation(annotation);
   selected_.reset();
-  callout_->hide();
+  if (callout_) callout_->hide();
+  update();
   if (QWidget* accessory = view ? view->rightCalloutAccessoryView() : nullptr) {
     accessory->hide();
     accessory->setParent(view);
@@ -628,14 +751,14 @@ void MapView::updateUserLocation(const Coordinate& coordinate) {
   userLocation_->update(coordinate);
   if (!showsUserLocation_) return;
   if (!itemFor(userLocation_.get())) {
+    // First, so that pins are painted above the position dot.
     items_.insert(items_.begin(), Item{userLocation_, nullptr});
     AnnotationView* view = makeView(userLocation_);
     items_.front().view = view;
-    // Pins stay above the position dot.
-    view->lower();
   }
   placeView(viewForAnnotation(userLocation_));
   layoutCallout();
+  update();
   if (trackingMode_ == UserTrackingMode::Follow) setCenterCoordinate(coordinate, true);
   if (delegate_) delegate_->didUpdateUserLocation(this, *userLocation_);
 }
@@ -650,7 +773,7 @@ void MapView::setUserTrackingMode(UserTrackingMode mode, bool animated) {
 
 MapView::Item* MapView::itemAt(const QPointF& point) {
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    if (it->view && !it->view->isHidden() && it->view->frame().adjusted(-4, -4, 4, 4).contains(point)) return &*it;
+    if (it->view && frameOf(it->view).adjusted(-4, -4, 4, 4).contains(point)) return &*it;
   }
   return nullptr;
 }

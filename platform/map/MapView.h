@@ -13,9 +13,18 @@
 // Only the tiles in view are requested; loads of tiles that left the view are
 // cancelled; a tile still loading is drawn from a lower-zoom tile in memory,
 // scaled, and a tile that failed as a neutral square until the next change of
-// the view tries it again. Main thread only.
+// the view tries it again. Tiles drawn at another size than their own (between
+// zoom levels, on a high-density screen) are scaled smoothly once per size and
+// kept; while the zoom is changing from frame to frame they are scaled without
+// smoothing instead.
+//
+// The pins are painted by the map view itself in one pass over the tiles
+// (their views are hidden children that hold the picture and the frame), so
+// a thousand pins cost a thousand image draws, not a thousand widgets. Main
+// thread only.
 
 #include <QElapsedTimer>
+#include <QCache>
 #include <QHash>
 #include <QMargins>
 #include <QPointer>
@@ -81,6 +90,8 @@ class MapView : public ui::View {
   // The annotations on the map, in the order added; the user-location marker
   // (when shown) comes first.
   std::vector<AnnotationPtr> annotations() const;
+  // A pin's view, its frame brought up to date with the camera (views are
+  // hidden children that the map paints; their frames are set when handed out).
   AnnotationView* viewForAnnotation(const AnnotationPtr& annotation) const;
   AnnotationView* viewForAnnotation(const Annotation* annotation) const;
   AnnotationView* dequeueReusableAnnotationView(const QString& identifier);
@@ -89,6 +100,8 @@ class MapView : public ui::View {
   void deselectAnnotation(const AnnotationPtr& annotation, bool animated);
   AnnotationPtr selectedAnnotation() const { return selected_; }
   CalloutView* calloutView() const { return callout_; }
+  // The widest a callout grows: the view's width less a margin on each side.
+  qreal calloutMaxWidth() const;
   // True when the callout is open (over the selected annotation's view).
   bool isCalloutShown() const;
 
@@ -142,6 +155,14 @@ class MapView : public ui::View {
   struct Item {
     AnnotationPtr annotation;
     QPointer<AnnotationView> view;
+    double dropStart = -1;  // clock time its drop began; < 0 when standing
+    mutable quint64 placed = 0;  // the placement its view's frame was set for
+  };
+  struct ScaledKey {
+    TileKey tile;
+    int size;
+    friend bool operator==(const ScaledKey& a, const ScaledKey& b) { return a.tile == b.tile && a.size == b.size; }
+    friend size_t qHash(const ScaledKey& k, size_t seed = 0) { return qHash(k.tile, seed) ^ size_t(k.size) * 131u; }
   };
 
   void viewChanged(bool animated = false);
@@ -149,6 +170,7 @@ class MapView : public ui::View {
   void layoutCallout();
   AnnotationView* makeView(const AnnotationPtr& annotation);
   void placeView(AnnotationView* view) const;
+  QRectF frameOf(const AnnotationView* view) const;
   void recycle(AnnotationView* view);
   Item* itemAt(const QPointF& point);
   Item* itemFor(const Annotation* annotation);
@@ -159,7 +181,12 @@ class MapView : public ui::View {
   void glideStep();
   void animationStep();
   void positionUpdated(const QGeoPositionInfo& info);
-  bool drawTile(QPainter& p, const TileKey& key, const QRectF& target);
+  bool drawTile(QPainter& p, const TileKey& key, const QRectF& target, int deviceSize, qreal dpr, bool steady);
+  void drawAnnotations(QPainter& p, const QRect& dirty);
+  qreal dropOffset(const Item& item, double now) const;
+  void startDrop(Item& item);
+  void dropStep();
+  CalloutView* callout();
 
   ui::WeakDelegatePtr<MapViewDelegate> delegate_;
   Coordinate center_{30.2795, 120.1360};
@@ -169,7 +196,12 @@ class MapView : public ui::View {
   std::vector<Item> items_;  // the user location, when shown, is items_[0]
   QMultiHash<QString, QPointer<AnnotationView>> reusable_;
   AnnotationPtr selected_;
-  CalloutView* callout_;
+  QPointer<CalloutView> callout_;
+  base::Timer* dropTimer_;
+  // Tiles scaled to the size they are drawn at (device pixels, square).
+  QCache<ScaledKey, QImage> scaled_;
+  double paintedScale_ = 0;
+  quint64 placement_ = 1;  // counts changes of the camera that move every pin  // the tile scale of the last frame
 
   CompassView* compass_;
   ScaleBarView* scale_;

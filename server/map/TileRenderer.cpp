@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,8 @@ const QColor kBuildingEdge(208, 202, 192);
 const QColor kGreen(200, 229, 190);
 const QColor kCampus(238, 229, 216);
 const QColor kWater(166, 207, 240);
+const QColor kField(236, 237, 214);
+const QColor kWoods(214, 233, 203);
 
 bool hasFonts() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 
@@ -240,10 +243,71 @@ void drawBlocks(QPainter& p, int z, const QRectF& tile) {
   }
 }
 
+// The district's roads that reach its edge run on into the country beyond it:
+// the major ones for 8 km, the others for 1.5 km, straight on from their end.
+const std::vector<Road>& outerRoads() {
+  static const std::vector<Road> all = [] {
+    std::vector<Road> out;
+    const LatLng sw = southWest(), ne = northEast();
+    constexpr double kEdge = 0.003;
+    auto onEdge = [&](const LatLng& p) {
+      return std::abs(p.lat - sw.lat) < kEdge || std::abs(p.lat - ne.lat) < kEdge ||
+             std::abs(p.lng - sw.lng) < kEdge || std::abs(p.lng - ne.lng) < kEdge;
+    };
+    for (const Road& road : roads()) {
+      if (road.points.size() < 2) continue;
+      const double reach = (road.major ? 8000.0 : 1500.0) / 111000.0;  // degrees of latitude
+      const auto runOut = [&](const LatLng& end, const LatLng& before) {
+        if (!onEdge(end)) return;
+        const double dLat = end.lat - before.lat;
+        const double dLng = (end.lng - before.lng) * std::cos(end.lat * kPi / 180);
+        const double length = std::hypot(dLat, dLng);
+        if (length <= 0) return;
+        const LatLng far{end.lat + dLat / length * reach,
+                         end.lng + dLng / length * reach / std::cos(end.lat * kPi / 180)};
+        out.push_back(Road{road.name, road.major, {end, far}});
+      };
+      runOut(road.points.front(), road.points[1]);
+      runOut(road.points.back(), road.points[road.points.size() - 2]);
+    }
+    return out;
+  }();
+  return all;
+}
+
+// Country around the district: fields and woods on a grid of 96-pixel cells,
+// chosen from the cell's place so that neighbouring tiles agree.
+void drawCountry(QPainter& p, int z, const QRectF& tile) {
+  constexpr double kCell = 96;
+  p.setPen(Qt::NoPen);
+  const long long x0 = (long long)std::floor(tile.left() / kCell), x1 = (long long)std::floor(tile.right() / kCell);
+  const long long y0 = (long long)std::floor(tile.top() / kCell), y1 = (long long)std::floor(tile.bottom() / kCell);
+  for (long long cy = y0; cy <= y1; ++cy) {
+    for (long long cx = x0; cx <= x1; ++cx) {
+      std::uint64_t h = std::uint64_t(cx) * 0x9E3779B97F4A7C15ull ^ std::uint64_t(cy) * 0xC2B2AE3D27D4EB4Full ^
+                        std::uint64_t(z) * 0x165667B19E3779F9ull;
+      h ^= h >> 29;
+      h *= 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 32;
+      const int kind = int(h % 8);
+      if (kind < 3) continue;  // open land
+      const double a = double((h >> 8) & 255) / 255, b = double((h >> 16) & 255) / 255;
+      const QRectF cell(cx * kCell, cy * kCell, kCell, kCell);
+      const QRectF patch = cell.adjusted(6 + 14 * a, 6 + 14 * b, -6 - 14 * b, -6 - 14 * a);
+      p.setBrush(kind < 6 ? kField : kWoods);
+      p.drawRoundedRect(patch, 10, 10);
+    }
+  }
+}
+
 void drawRoads(QPainter& p, int z) {
   const double mpp = metresPerPixel(centre().lat, z);
+  std::vector<const Road*> all;
+  for (const Road& road : outerRoads()) all.push_back(&road);
+  for (const Road& road : roads()) all.push_back(&road);
   for (int pass = 0; pass < 2; ++pass) {
-    for (const Road& road : roads()) {
+    for (const Road* each : all) {
+      const Road& road = *each;
       if (!road.major && z < 12) continue;
       const double metres = road.major ? 32 : 20;
       const double width = std::max(road.major ? 2.0 : 1.2, metres / mpp);
@@ -325,15 +389,21 @@ QImage TileRenderer::render(int z, int x, int y) const {
   image.fill(kLand);
   if (!valid(z, x, y)) return image;
   const QRectF tile(double(x) * kTileSize, double(y) * kTileSize, kTileSize, kTileSize);
-  // Everything drawn lies within the district and the lake, plus room for labels.
+  // The district's own drawing lies within it and the lake, plus room for labels.
   QRectF bounds = QRectF(world(northEast(), z), world(southWest(), z)).normalized();
   bounds = bounds.united(QRectF(world({30.2600, 120.1340}, z), world({30.2330, 120.1690}, z)).normalized());
-  if (!bounds.adjusted(-200, -40, 200, 40).intersects(tile)) return image;
 
   std::lock_guard<std::mutex> lock(drawMutex_);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(-tile.topLeft());
+  drawCountry(p, z, tile);
+  if (!bounds.adjusted(-200, -40, 200, 40).intersects(tile)) {
+    // Beyond the district: the country, and the roads that run out into it.
+    if (z >= 10) drawRoads(p, z);
+    p.end();
+    return image;
+  }
 
   // The built-up area, its edge softened.
   const QRectF urban = QRectF(world(northEast(), z), world(southWest(), z)).normalized();

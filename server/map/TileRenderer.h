@@ -2,7 +2,8 @@
 // Draws the 256-pixel Web Mercator tiles of the demo district as PNG: land,
 // city blocks and buildings, parks, water, roads with their names and the
 // places with theirs, at the zooms where each is readable. Outside the
-// district a tile is plain land. Finished tiles are kept in a bounded cache.
+// district a tile shows country (fields and woods) with the district's roads
+// running on into it. Finished tiles are kept in a bounded cache.
 //
 // Thread-safe: render() may be called from any server thread. Labels need a
 // QGuiApplication (fonts); without one, tiles are drawn without text.

@@ -195,7 +195,7 @@ int colourCount(const QImage& image) {
   return int(colours.size());
 }
 
-TEST_F(MapServiceTest, TilesAreDrawnPngsOfTheDistrictAndPlainLandElsewhere) {
+TEST_F(MapServiceTest, TilesAreDrawnPngsOfTheDistrictAndCountryElsewhere) {
   for (int z : {12, 14, 16, 18}) {
     auto res = get(tilePath(z, 30.2800, 120.1350));
     ASSERT_TRUE(res);
@@ -205,17 +205,48 @@ TEST_F(MapServiceTest, TilesAreDrawnPngsOfTheDistrictAndPlainLandElsewhere) {
     ASSERT_EQ(image.size(), QSize(256, 256)) << z;
     EXPECT_GT(colourCount(image), 20) << "zoom " << z << " shows no city";
   }
-  auto far = get(tilePath(15, 39.9, 116.4));
-  ASSERT_TRUE(far);
-  const QImage plain = QImage::fromData(QByteArray::fromStdString(far->body), "PNG");
-  ASSERT_FALSE(plain.isNull());
-  EXPECT_EQ(colourCount(plain), 1);
+  // Far from the district: country (fields and woods on land), never one flat colour.
+  for (int z : {10, 13, 15, 17}) {
+    auto far = get(tilePath(z, 39.9, 116.4));
+    ASSERT_TRUE(far);
+    const QImage country = QImage::fromData(QByteArray::fromStdString(far->body), "PNG");
+    ASSERT_FALSE(country.isNull());
+    EXPECT_GT(colourCount(country), 1) << "zoom " << z;
+    EXPECT_EQ(country.pixelColor(0, 0).alpha(), 255);
+  }
 
   for (const char* bad : {"/tiles/20/1/1.png", "/tiles/3/8/0.png", "/tiles/3/0/8.png", "/tiles/a/0/0.png"}) {
     auto res = get(bad);
     ASSERT_TRUE(res);
     EXPECT_EQ(res->status, 404) << bad;
   }
+}
+
+// How many pixels of a tile have exactly this colour.
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+TEST(TileRendererTest, TheDistrictsRoadsRunOnBeyondItsEdge) {
+  mapdata::TileRenderer renderer;
+  const QColor majorRoad(255, 224, 138), minorRoad(255, 255, 255);
+  const auto tileAt = [&](int z, double lat, double lng) {
+    const double n = std::ldexp(1.0, z);
+    const double rad = lat * M_PI / 180;
+    const int x = int((lng + 180) / 360 * n);
+    const int y = int((1 - std::log(std::tan(rad) + 1 / std::cos(rad)) / M_PI) / 2 * n);
+    return renderer.render(z, x, y);
+  };
+  // North of the district, where 教工路 (major) runs on; west, where 文一路 (major) does;
+  // just east of it, where 文三路 (minor) does.
+  EXPECT_GT(pixelsOf(tileAt(15, 30.3300, 120.1380), majorRoad), 100);
+  EXPECT_GT(pixelsOf(tileAt(14, 30.2915, 120.0700), majorRoad), 50);
+  EXPECT_GT(pixelsOf(tileAt(16, 30.2800, 120.1700), minorRoad), 100);
+  // Far away no road runs.
+  EXPECT_EQ(pixelsOf(tileAt(15, 30.6000, 120.1380), majorRoad), 0);
 }
 
 TEST(TileRendererTest, KeepsFinishedTilesInItsBoundedCache) {
