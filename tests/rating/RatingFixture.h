@@ -199,7 +199,7 @@ class RatingFixture : public ::testing::Test {
       if (r.user.isEmpty())
         db.exec("INSERT INTO users (code, phone, pwd, person_name, cover, create_time) VALUES (?, ?, ?, ?, ?, ?)",
               {user, QStringLiteral("1390000%1").arg(1000 + i), QString(server::DemoData::kPasswordMd5), r.name,
-               QString("U1002_cover.jpg"), server::Clock::text(now)});
+               QString("avatar_2.jpg"), server::Clock::text(now)});
       db.exec("INSERT INTO ratings (order_code, user_code, driver_code, send_service, oils_service, global_service, "
               "notes, pic_name1, pic_name2, pic_name3, create_time) VALUES (?, ?, 'D001', ?, ?, ?, ?, ?, ?, ?, ?)",
               {order, user, std::int64_t(r.send ? r.send : r.stars), std::int64_t(r.oils ? r.oils : r.stars),
