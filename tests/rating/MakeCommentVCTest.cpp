@@ -125,6 +125,7 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
                   {Outcome::OneFailed, "one failed", "网络异常"},
                   {Outcome::OneUnreadable, "one unreadable", "图片读取失败，请重新选择"}};
   const QRegularExpression fileName("^6[0-9]+_6[0-9]{14,16}\\.jpg$");
+  const QRegularExpression storedName("^[a-z0-9]{24}\\.jpg$");
   for (int count = 1; count <= 3; ++count) {
     for (const auto& o : outcomes) {
       SCOPED_TRACE(testing::Message() << count << " photos, " << o.name);
@@ -151,8 +152,12 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
       settle();
       const int expectStored = o.outcome == Outcome::AllArrive ? count : count - 1;
       EXPECT_EQ(storedPictures(order).size(), expectStored);
-      for (const QString& name : storedPictures(order))
+      // The app names each upload after the order; the server stores it under a name of its own.
+      EXPECT_EQ(front_->sentNames().size(), o.outcome == Outcome::OneUnreadable ? count - 1 : count);
+      for (const QString& name : front_->sentNames())
         EXPECT_TRUE(fileName.match(name).hasMatch() && name.startsWith(order + "_")) << name.toStdString();
+      for (const QString& name : storedPictures(order))
+        EXPECT_TRUE(storedName.match(name).hasMatch()) << name.toStdString();
 
       if (o.outcome == Outcome::AllArrive) {
         EXPECT_TRUE(popped(vc));

@@ -83,6 +83,7 @@ class FrontServer {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         const int n = uploads_++;
+        for (const auto& [name, file] : req.files) sentNames_ << QString::fromStdString(file.filename);
         if (decide_) what = decide_(n);
       }
       if (what == Upload::Fail) {
@@ -114,6 +115,12 @@ class FrontServer {
     std::lock_guard<std::mutex> lock(mutex_);
     decide_ = std::move(decide);
     uploads_ = 0;
+    sentNames_.clear();
+  }
+  // The file names of the uploads the app sent since setUploads.
+  QStringList sentNames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sentNames_;
   }
   int uploadsSeen() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -134,6 +141,7 @@ class FrontServer {
   std::mutex mutex_;
   std::function<Upload(int)> decide_;
   int uploads_ = 0;
+  QStringList sentNames_;
   int port_ = 0;
   std::thread thread_;
 };
