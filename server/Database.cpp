@@ -18,6 +18,7 @@ struct Database::Connection {
   // The writer's last checkpoint could not write (a full disk): the frames
   // waiting in the WAL need room in the database file before more go in.
   bool checkpointBlocked = false;
+  sqlite3_int64 changesAtBegin = 0;  // sqlite3_total_changes64 when the open write began
   bool failed = false;  // a statement of the open transaction failed
   QString lastError;
 
@@ -298,17 +299,11 @@ Database::Write::Write(Database& db)
   Connection& c = *db.writer_;
   c.failed = false;
   c.inTransaction = true;
-  // While the WAL cannot be folded into the database for want of room, a
-  // write is refused rather than let it take the room the fold needs: once
-  // the disk has room again the fold succeeds and writes go on.
-  // The transaction still opens, so that its statements stay inside it and
-  // go with its rollback.
-  const bool refused = c.checkpointBlocked && !checkpoint(c);
+  // A full disk stopped the last fold of the WAL: try again first (commit()
+  // refuses to add to the WAL while it still fails).
+  if (c.checkpointBlocked) checkpoint(c);
   if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) c.fail("BEGIN IMMEDIATE");
-  if (refused) {
-    c.lastError = QStringLiteral("database or disk is full");
-    c.failed = true;
-  }
+  c.changesAtBegin = sqlite3_total_changes64(c.db);
 }
 
 bool Database::Write::commit() {
@@ -317,6 +312,14 @@ bool Database::Write::commit() {
   Connection& c = *db_.writer_;
   if (!outer_) return !c.failed;
   c.inTransaction = false;
+  // While the WAL cannot be folded into the database for want of room, a
+  // write that changed something is refused rather than let it take the room
+  // the fold needs: once the disk has room again the fold succeeds and writes
+  // go on. A transaction that changed nothing still ends as it should.
+  if (!c.failed && c.checkpointBlocked && sqlite3_total_changes64(c.db) != c.changesAtBegin) {
+    c.lastError = QStringLiteral("database or disk is full");
+    c.failed = true;
+  }
   if (!c.failed && sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   if (!c.failed) c.fail("COMMIT");
   sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);

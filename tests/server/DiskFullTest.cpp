@@ -7,6 +7,7 @@
 
 #include "Database.h"
 #include "QuotaVfs.h"
+#include "ServerFixture.h"
 
 namespace server::test {
 namespace {
@@ -93,6 +94,39 @@ TEST_F(DiskFullTest, WritesGoOnAfterARestartOnAFullDisk) {
   ASSERT_TRUE(db_.open(path_));
   EXPECT_EQ(rows(), kept + 1);
   EXPECT_TRUE(insertRow());
+}
+
+TEST_F(DiskFullTest, AWriteThatChangesNothingEndsWellOnAFullDisk) {
+  fillDisk();
+  Database::Write nothing(db_);
+  db_.exec("UPDATE t SET v = v WHERE id < 0");
+  EXPECT_TRUE(nothing.commit());
+}
+
+TEST(DiskFullServerTest, AServerStartsOnAFullDiskAndWritesOnceRoomReturns) {
+  QuotaVfs vfs(64 * kDisk);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Options options;
+  options.dbPath = dir.filePath("data/orvane.db").toStdString();
+  ASSERT_TRUE(Server(options).start());  // made and filled with the demo data
+  vfs.setQuota(vfs.used());              // and then the disk is full
+
+  Server server(options);
+  ASSERT_TRUE(server.start()) << server.error();
+  httplib::Client client("127.0.0.1", server.port());
+  const auto addAddress = [&client] {
+    auto res = client.Get("/orvn/phonec_addUserAddr.do" + query({{"user_code", kDemoUser}, {"addr", "杭州市西湖区文三路1号"},
+                                                                  {"lat", "30.281"}, {"lng", "120.135"}, {"remark", ""}}));
+    return res ? QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object() : QJsonObject();
+  };
+  const QJsonObject refused = addAddress();
+  EXPECT_EQ(refused.value("return_code").toInt(), 0);
+  EXPECT_EQ(refused.value("return_info").toString(), "系统繁忙，请稍后再试");
+
+  vfs.setQuota(vfs.used() + kDisk);
+  const QJsonObject kept = addAddress();
+  EXPECT_EQ(kept.value("return_code").toInt(), 1) << kept.value("return_info").toString().toStdString();
 }
 
 TEST_F(DiskFullTest, TheWalStaysSmallBesideTheDatabase) {
