@@ -17,6 +17,12 @@ std::optional<int> Call::page() const {
   return page;
 }
 
+void Call::finish(bool committed) const {
+  for (const auto& work : committed ? committed_ : rolledBack_) work();
+  committed_.clear();
+  rolledBack_.clear();
+}
+
 QString Call::baseUrl() const {
   static const QRegularExpression kHost(QStringLiteral("^[A-Za-z0-9.:\\[\\]-]{1,255}$"));
   std::string host = request_.get_header_value("Host");

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace server {
 struct Context;
@@ -23,6 +25,14 @@ class Call {
   QString baseUrl() const;
   QString imageUrl(const QString& fileName) const { return baseUrl() + "img_small/" + fileName; }
 
+  // Work on files that must follow the operation's transaction: `done` runs
+  // once it has committed, `undone` once it has been rolled back (a refused
+  // commit or an operation that only reads never runs `done`).
+  void afterCommit(std::function<void()> done) const { committed_.push_back(std::move(done)); }
+  void afterRollback(std::function<void()> undone) const { rolledBack_.push_back(std::move(undone)); }
+  // Runs the work registered for the transaction's outcome (Router only).
+  void finish(bool committed) const;
+
   const httplib::Request& request() const { return request_; }
   Context& context() const { return context_; }
 
@@ -31,6 +41,8 @@ class Call {
  private:
   const httplib::Request& request_;
   Context& context_;
+  mutable std::vector<std::function<void()>> committed_;
+  mutable std::vector<std::function<void()>> rolledBack_;
 };
 
 }  // namespace server

@@ -15,6 +15,10 @@ struct Database::Connection {
   sqlite3* db = nullptr;
   std::unordered_map<std::string, sqlite3_stmt*> statements;
   bool inTransaction = false;
+  // The writer's last checkpoint could not write (a full disk): the frames
+  // waiting in the WAL need room in the database file before more go in.
+  bool checkpointBlocked = false;
+  sqlite3_int64 changesAtBegin = 0;  // sqlite3_total_changes64 when the open write began
   bool failed = false;  // a statement of the open transaction failed
   QString lastError;
 
@@ -26,17 +30,47 @@ struct Database::Connection {
   void fail(const char* sql) {
     lastError = QString::fromUtf8(sqlite3_errmsg(db));
     if (inTransaction) failed = true;
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL) checkpointBlocked = true;
     qWarning().noquote() << "sql error:" << lastError << "in" << sql;
   }
 };
 
 namespace {
 
+// The WAL is folded into the database file once it holds this many frames
+// (about 400 KB of 4 KB pages), and a WAL file made larger than the limit
+// shrinks back to it when it starts over. So the WAL stays small beside the
+// database: on a full disk a checkpoint needs little room, and writes that
+// rewrite the same rows never take more of the disk.
+constexpr int kCheckpointFrames = 100;
+constexpr const char* kJournalSizeLimit = "PRAGMA journal_size_limit = 524288;";
+
+bool diskFull(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
+// Copies what it can of the WAL into the database file without waiting for
+// anyone. false when that failed for want of room (or of a working disk).
+bool checkpoint(Database::Connection& c);
+
+int onWalCommit(void* connection, sqlite3*, const char*, int frames) {
+  if (frames >= kCheckpointFrames) checkpoint(*static_cast<Database::Connection*>(connection));
+  return SQLITE_OK;
+}
+
 struct Binding {
   const Database* db = nullptr;
   Database::Connection* connection = nullptr;
 };
 thread_local Binding tBinding;
+
+bool checkpoint(Database::Connection& c) {
+  const int rc = sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  c.checkpointBlocked = diskFull(rc);
+  if (c.checkpointBlocked) qWarning().noquote() << "checkpoint failed:" << sqlite3_errstr(rc);
+  return !c.checkpointBlocked;
+}
 
 }  // namespace
 
@@ -58,14 +92,24 @@ std::unique_ptr<Database::Connection> Database::openConnection(bool writer) {
     return nullptr;
   }
   sqlite3_busy_timeout(c->db, 5000);
-  const char* setup = writer ? "PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
-                             : "PRAGMA foreign_keys = ON;";
+  const std::string setup =
+      writer ? std::string("PRAGMA foreign_keys = ON; PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; ") +
+                   kJournalSizeLimit
+             : std::string("PRAGMA foreign_keys = ON;");
   char* error = nullptr;
-  if (sqlite3_exec(c->db, setup, nullptr, nullptr, &error) != SQLITE_OK) {
+  if (sqlite3_exec(c->db, setup.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
     c->lastError = QString::fromUtf8(error ? error : "unknown error");
     sqlite3_free(error);
     qWarning().noquote() << "cannot set up database:" << c->lastError;
     return nullptr;
+  }
+  if (writer) {
+    // In place of SQLite's own automatic checkpoint: the same, remembering
+    // whether it could write.
+    sqlite3_wal_hook(c->db, onWalCommit, c.get());
+    // What an earlier run left in the WAL goes into the database file now if
+    // there is room, or before the first write otherwise.
+    checkpoint(*c);
   }
   return c;
 }
@@ -255,7 +299,11 @@ Database::Write::Write(Database& db)
   Connection& c = *db.writer_;
   c.failed = false;
   c.inTransaction = true;
+  // A full disk stopped the last fold of the WAL: try again first (commit()
+  // refuses to add to the WAL while it still fails).
+  if (c.checkpointBlocked) checkpoint(c);
   if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) c.fail("BEGIN IMMEDIATE");
+  c.changesAtBegin = sqlite3_total_changes64(c.db);
 }
 
 bool Database::Write::commit() {
@@ -264,6 +312,14 @@ bool Database::Write::commit() {
   Connection& c = *db_.writer_;
   if (!outer_) return !c.failed;
   c.inTransaction = false;
+  // While the WAL cannot be folded into the database for want of room, a
+  // write that changed something is refused rather than let it take the room
+  // the fold needs: once the disk has room again the fold succeeds and writes
+  // go on. A transaction that changed nothing still ends as it should.
+  if (!c.failed && c.checkpointBlocked && sqlite3_total_changes64(c.db) != c.changesAtBegin) {
+    c.lastError = QStringLiteral("database or disk is full");
+    c.failed = true;
+  }
   if (!c.failed && sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
   if (!c.failed) c.fail("COMMIT");
   sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -23,16 +23,17 @@ bool DemoData::fill(Database& db, const Clock& clock) {
     const char* phone;
     const char* name;
     std::int64_t balance;
+    const char* cover;
   };
-  const Person people[] = {{kUserCode, kPhone, "演示用户", 5000},
-                           {"U1002", "13800000001", "李先生", 0},
-                           {"U1003", "13800000002", "王女士", 0}};
+  const Person people[] = {{kUserCode, kPhone, "演示用户", 5000, "avatar_1.jpg"},
+                           {"U1002", "13800000001", "李先生", 0, "avatar_2.jpg"},
+                           {"U1003", "13800000002", "王女士", 0, "avatar_3.jpg"}};
   std::int64_t rank = 0;
   for (const Person& p : people) {
     db.exec("INSERT INTO users (code, phone, pwd, person_name, cover, balance, rank, create_time) "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
             {QString(p.code), QString(p.phone), QString(kPasswordMd5), QString::fromUtf8(p.name),
-             QString(p.code) + "_cover.jpg", p.balance, ++rank, nowText});
+             QString(p.cover), p.balance, ++rank, nowText});
   }
   Users::addBeans(db, kUserCode, 100, "注册赠送", 0, Clock::tenths(now.addDays(-7)));
 

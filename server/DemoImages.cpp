@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSaveFile>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -758,11 +759,7 @@ const std::map<QString, Painter>& painters() {
   static const std::map<QString, Painter> kPainters = [] {
     std::map<QString, Painter> m;
     for (int i = 1; i <= 5; ++i) m[QStringLiteral("adv%1.jpg").arg(i)] = [i] { return advert(i); };
-    const int covers[] = {1001, 1002, 1003, 1004, 1005, 1007, 1009, 1011};
-    for (int k = 0; k < 8; ++k) {
-      const int code = covers[k];
-      m[QStringLiteral("U%1_cover.jpg").arg(code)] = [k] { return avatar(k); };
-    }
+    for (int k = 0; k < 8; ++k) m[QStringLiteral("avatar_%1.jpg").arg(k + 1)] = [k] { return avatar(k); };
     for (int i = 1; i <= 9; ++i) m[QStringLiteral("rate_%1.jpg").arg(i)] = [i] { return photo(i); };
     m["coupon_logo.jpg"] = [] { return couponLogo("fuel"); };
     for (const char* kind : {"fuel", "summer", "member", "weekend", "wash", "gift"})
@@ -777,8 +774,8 @@ const std::map<QString, Painter>& painters() {
 }  // namespace
 
 QStringList DemoImages::basicNames() {
-  return {"adv1.jpg",        "adv2.jpg",        "adv3.jpg",        "U1001_cover.jpg", "U1002_cover.jpg",
-          "U1003_cover.jpg", "coupon_logo.jpg", "rate_1.jpg",      "rate_2.jpg",      "rate_3.jpg"};
+  return {"adv1.jpg",        "adv2.jpg",        "adv3.jpg",        "avatar_1.jpg",    "avatar_2.jpg",
+          "avatar_3.jpg",    "coupon_logo.jpg", "rate_1.jpg",      "rate_2.jpg",      "rate_3.jpg"};
 }
 
 QStringList DemoImages::allNames() {
@@ -806,7 +803,11 @@ bool DemoImages::writeMissing(const QString& dir, const QStringList& names) {
     const QImage image = draw(name);
     if (image.isNull()) return false;
     const bool png = name.endsWith(".png");
-    if (!image.save(path, png ? "PNG" : "JPG", png ? -1 : 88)) return false;
+    // Made with this user's permissions only, whatever the umask.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!image.save(&out, png ? "PNG" : "JPG", png ? -1 : 88) || !out.commit()) return false;
   }
   return true;
 }

@@ -22,6 +22,24 @@ std::string RequestLog::maskedQuery(const httplib::Params& params) {
   return escaped(out);
 }
 
+std::string RequestLog::maskedPhone(const std::string& phone) {
+  const QString text = QString::fromStdString(phone);
+  const qsizetype hidden = std::max<qsizetype>(0, text.size() - 4);
+  return (QString(hidden, QLatin1Char('*')) + text.right(4)).toStdString();
+}
+
+std::string RequestLog::printedQuery(const httplib::Params& params) {
+  std::string out;
+  for (const auto& [key, value] : params) {
+    if (!out.empty()) out += '&';
+    std::string shown = value;
+    if (isSecret(key) || key == "key" || key == "device_ip") shown = "***";
+    else if (key == "phone" || key == "login_name") shown = maskedPhone(value);
+    out += key + '=' + shown;
+  }
+  return escaped(out);
+}
+
 std::string RequestLog::escaped(const std::string& text) {
   static const char* kHex = "0123456789abcdef";
   std::string out;
@@ -62,7 +80,9 @@ void RequestLog::record(const httplib::Request& req, const httplib::Response& re
   Entry entry{escaped(req.method), escaped(req.path), maskedQuery(req.params), res.status};
   std::lock_guard lock(mutex_);
   if (print_) {
-    const std::string text = line(entry);
+    Entry printed = entry;
+    printed.query = printedQuery(req.params);
+    const std::string text = line(printed);
     std::fprintf(stdout, "%s\n", text.c_str());
     std::fflush(stdout);
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The requests the server received, with secret values masked, kept for the
-// admin surface and printed one line each when logging is on.
+// admin surface and printed one line each when logging is on. The printed
+// line names no customer either: phone numbers show their last four digits
+// only, the map key and device addresses not at all.
 #include <httplib.h>
 
 #include <deque>
@@ -29,6 +31,10 @@ class RequestLog {
 
   static bool isSecret(const std::string& key);
   static std::string maskedQuery(const httplib::Params& params);
+  // The query as the printed line shows it.
+  static std::string printedQuery(const httplib::Params& params);
+  // All but the last four characters as "*": "*******5678".
+  static std::string maskedPhone(const std::string& phone);
   static std::string line(const Entry& entry);
   // Control characters as \n, \r, \t or \xNN, so that one value stays on one
   // line and cannot move the terminal's cursor.

@@ -72,15 +72,21 @@ void Router::answer(Context& ctx, const httplib::Request& req, httplib::Response
 
   QJsonObject reply;
   if (Faults::operationRuns(fault.kind)) {
+    const Call call(req, ctx);
     if (access == Access::Own) {
-      reply = operation(Call(req, ctx));
+      reply = operation(call);
     } else if (access == Access::Read) {
       Database::Read read(ctx.db);
-      reply = operation(Call(req, ctx));
+      reply = operation(call);
     } else {
-      Database::Write write(ctx.db);
-      reply = operation(Call(req, ctx));
-      if (!write.commit()) reply = Reply::refuse(QStringLiteral("系统繁忙，请稍后再试"));
+      bool committed = false;
+      {
+        Database::Write write(ctx.db);
+        reply = operation(call);
+        committed = write.commit();
+      }
+      if (!committed) reply = Reply::refuse(QStringLiteral("系统繁忙，请稍后再试"));
+      call.finish(committed);
     }
   }
 

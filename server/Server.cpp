@@ -49,7 +49,7 @@ bool Server::openDatabase() {
     return false;
   }
   const QFileInfo info(dbPath);
-  if (!QDir().mkpath(info.absolutePath())) {
+  if (!QFileInfo::exists(info.absolutePath()) && !privateFolder(info.absolutePath())) {
     error_ = "cannot create the folder " + info.absolutePath().toStdString();
     return false;
   }
@@ -75,6 +75,10 @@ bool Server::openDatabase() {
   if ((options_.demo == Options::Demo::Full && !DemoImages::writeMissing(context_->imageDir, DemoImages::allNames())) ||
       !DemoData::writeImages(context_->imageDir)) {
     error_ = "cannot write the demo images to " + context_->imageDir.toStdString();
+    return false;
+  }
+  if (!Upload::renameCodedFiles(context_->db, context_->imageDir)) {
+    error_ = "cannot rename the pictures in " + context_->imageDir.toStdString();
     return false;
   }
   return true;

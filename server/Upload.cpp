@@ -1,12 +1,22 @@
 #include "Upload.h"
 
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 
+#include <map>
+#include <semaphore>
+
 #include "Call.h"
+#include "Clock.h"
 #include "Context.h"
 #include "Reply.h"
 #include "Router.h"
@@ -14,6 +24,19 @@
 
 namespace server {
 namespace {
+
+constexpr const char* kPhotoSlots[] = {"pic_name1", "pic_name2", "pic_name3"};
+
+// Decoding a picture takes width × height × 4 bytes whatever the size of its
+// file: the gate keeps the decodes of parallel uploads from adding up.
+std::counting_semaphore<Upload::kConcurrentDecodes> gDecodes(Upload::kConcurrentDecodes);
+
+struct DecodeTurn {
+  DecodeTurn() { gDecodes.acquire(); }
+  ~DecodeTurn() { gDecodes.release(); }
+  DecodeTurn(const DecodeTurn&) = delete;
+  DecodeTurn& operator=(const DecodeTurn&) = delete;
+};
 
 // Checks the part "file" and returns its accepted name, or a refusal in `error`.
 std::optional<QString> checkedFile(const Call& call, QJsonObject* error) {
@@ -32,20 +55,40 @@ std::optional<QString> checkedFile(const Call& call, QJsonObject* error) {
     *error = Reply::refuse("图片不能超过5M");
     return std::nullopt;
   }
-  if (!Upload::isJpeg(file.content)) {
-    *error = Reply::refuse("图片格式不正确");
+  if (const auto fault = Upload::imageFault(file.content)) {
+    *error = Reply::refuse(*fault);
     return std::nullopt;
   }
   return name;
 }
 
-bool store(const Call& call, const QString& name) {
+// Writes the uploaded file under a fresh random name; the name, or nothing.
+// The file goes again if the operation's transaction does not commit.
+std::optional<QString> store(const Call& call) {
+  const QString dir = call.context().imageDir;
+  const QString name = Upload::newStoredName(dir);
   const std::string& content = call.request().get_file_value("file").content;
-  QSaveFile out(QDir(call.context().imageDir).filePath(name));
-  if (!out.open(QIODevice::WriteOnly)) return false;
+  QSaveFile out(QDir(dir).filePath(name));
+  if (!out.open(QIODevice::WriteOnly)) return std::nullopt;
   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   out.write(content.data(), static_cast<qint64>(content.size()));
-  return out.commit();
+  if (!out.commit()) return std::nullopt;
+  call.afterRollback([path = QDir(dir).filePath(name)] { QFile::remove(path); });
+  return name;
+}
+
+// Whether any record still shows the picture `name`.
+bool inUse(Database& db, const QString& name) {
+  return db.scalar("SELECT (SELECT COUNT(*) FROM users WHERE cover = ?1) + (SELECT COUNT(*) FROM adverts WHERE cover = ?1) "
+                   "+ (SELECT COUNT(*) FROM ratings WHERE pic_name1 = ?1 OR pic_name2 = ?1 OR pic_name3 = ?1)",
+                   {name}) > 0;
+}
+
+// A copy of `from` named `to` in the same folder (a second link to the same
+// file where the file system allows).
+bool duplicate(const QString& from, const QString& to) {
+  if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0) return true;
+  return QFile::copy(from, to);
 }
 
 }  // namespace
@@ -61,18 +104,90 @@ std::optional<QString> Upload::acceptedName(const std::string& fileName) {
 
 QString Upload::ownerCode(const QString& acceptedName) { return acceptedName.left(acceptedName.indexOf('_')); }
 
-bool Upload::isJpeg(const std::string& body) {
-  if (body.size() < 4) return false;
+std::optional<QString> Upload::imageFault(const std::string& body) {
+  const QString badFormat = QStringLiteral("图片格式不正确");
+  if (body.size() < 4) return badFormat;
   const auto byte = [&body](size_t i) { return static_cast<unsigned char>(body[i]); };
-  if (byte(0) != 0xFF || byte(1) != 0xD8 || byte(2) != 0xFF) return false;
-  if (byte(body.size() - 2) != 0xFF || byte(body.size() - 1) != 0xD9) return false;
-  QImage image;
-  return image.loadFromData(reinterpret_cast<const uchar*>(body.data()), static_cast<int>(body.size()), "JPG");
+  if (byte(0) != 0xFF || byte(1) != 0xD8 || byte(2) != 0xFF) return badFormat;
+  if (byte(body.size() - 2) != 0xFF || byte(body.size() - 1) != 0xD9) return badFormat;
+  QByteArray bytes = QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "jpg");
+  // size() reads the frame header only: a picture too large to decode is
+  // refused before a single pixel is allocated.
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) return badFormat;
+  if (size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels)
+    return QStringLiteral("图片尺寸过大");
+  DecodeTurn turn;
+  if (reader.read().isNull()) return badFormat;
+  return std::nullopt;
 }
 
 bool Upload::servableName(const std::string& name) {
   static const QRegularExpression kServable(QStringLiteral("^[A-Za-z0-9_-]{1,128}\\.(jpg|png)$"));
   return kServable.match(QString::fromStdString(name)).hasMatch();
+}
+
+QString Upload::newStoredName(const QString& imageDir) {
+  static const char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  QString name;
+  do {
+    name.clear();
+    for (int i = 0; i < 24; ++i) name += QLatin1Char(kAlphabet[QRandomGenerator::system()->bounded(36)]);
+    name += QStringLiteral(".jpg");
+  } while (QFile::exists(QDir(imageDir).filePath(name)));
+  return name;
+}
+
+bool Upload::renameCodedFiles(Database& db, const QString& imageDir) {
+  const QDir folder(imageDir);
+  std::map<QString, QString> renamed;  // old name -> new name
+  std::vector<QString> made;           // new files, removed again if the database keeps the old names
+  bool filesOk = true;
+  const auto newName = [&](const QString& old) {
+    auto it = renamed.find(old);
+    if (it != renamed.end()) return it->second;
+    const QString fresh = newStoredName(imageDir);
+    if (QFile::exists(folder.filePath(old))) {
+      if (duplicate(folder.filePath(old), folder.filePath(fresh)))
+        made.push_back(folder.filePath(fresh));
+      else
+        filesOk = false;
+    }
+    renamed.emplace(old, fresh);
+    return fresh;
+  };
+  const auto codedBy = [](const QString& name, const QString& code) {
+    return !code.isEmpty() && name.startsWith(code + QLatin1Char('_'));
+  };
+  bool committed = false;
+  {
+    Database::Write write(db);
+    for (const QJsonValue& v : db.rows("SELECT id, code, cover FROM users")) {
+      const QJsonObject user = v.toObject();
+      const QString cover = user.value("cover").toString();
+      if (codedBy(cover, user.value("code").toString()))
+        db.exec("UPDATE users SET cover = ? WHERE id = ?", {newName(cover), user.value("id").toInteger()});
+    }
+    for (const QJsonValue& v : db.rows("SELECT id, order_code, pic_name1, pic_name2, pic_name3 FROM ratings")) {
+      const QJsonObject rating = v.toObject();
+      for (const char* slot : kPhotoSlots) {
+        const QString pic = rating.value(slot).toString();
+        if (!codedBy(pic, rating.value("order_code").toString())) continue;
+        const QByteArray sql = QByteArray("UPDATE ratings SET ") + slot + " = ? WHERE id = ?";
+        db.exec(sql.constData(), {newName(pic), rating.value("id").toInteger()});
+      }
+    }
+    committed = filesOk && write.commit();
+  }
+  if (!committed) {
+    for (const QString& path : made) QFile::remove(path);
+    return false;
+  }
+  for (const auto& [old, fresh] : renamed) QFile::remove(folder.filePath(old));
+  return true;
 }
 
 void Upload::install(Router& router) {
@@ -99,33 +214,41 @@ QJsonObject Upload::updateUserCover(const Call& call) {
   Database& db = call.context().db;
   const QJsonObject user = Users::find(db, ownerCode(*name));
   if (user.isEmpty()) return Reply::refuse("用户不存在");
-  if (!store(call, *name)) return Reply::refuse("图片保存失败");
-  db.exec("UPDATE users SET cover = ? WHERE id = ?", {*name, user.value("id").toInteger()});
-  return Reply::ok(QJsonValue::Undefined, *name);
+  const auto stored = store(call);
+  if (!stored) return Reply::refuse("图片保存失败");
+  const QString previous = user.value("cover").toString();
+  db.exec("UPDATE users SET cover = ? WHERE id = ?", {*stored, user.value("id").toInteger()});
+  // The picture it replaces goes once the change is kept, unless something else still shows it.
+  if (!previous.isEmpty() && servableName(previous.toStdString()) && !inUse(db, previous))
+    call.afterCommit([path = QDir(call.context().imageDir).filePath(previous)] { QFile::remove(path); });
+  return Reply::ok(QJsonValue::Undefined, *stored);
 }
 
 QJsonObject Upload::updateOrderImg(const Call& call) {
   QJsonObject error;
   const auto name = checkedFile(call, &error);
   if (!name) return error;
-  Database& db = call.context().db;
-  const QString orderCode = ownerCode(*name);
-  const QJsonArray ratings = db.rows("SELECT * FROM ratings WHERE order_code = ? ORDER BY id DESC", {orderCode});
-  if (ratings.isEmpty()) return Reply::refuse("订单尚未评价");
-  for (const QJsonValue& v : ratings) {
-    const QJsonObject rating = v.toObject();
-    for (const char* slot : {"pic_name1", "pic_name2", "pic_name3"})
-      if (rating.value(slot).toString() == *name) return Reply::ok(QJsonValue::Undefined, *name);
-  }
-  for (const QJsonValue& v : ratings) {
-    const QJsonObject rating = v.toObject();
-    for (const char* slot : {"pic_name1", "pic_name2", "pic_name3"}) {
-      if (!rating.value(slot).toString().isEmpty()) continue;
-      if (!store(call, *name)) return Reply::refuse("图片保存失败");
-      const QByteArray sql = QByteArray("UPDATE ratings SET ") + slot + " = ? WHERE id = ?";
-      db.exec(sql.constData(), {*name, rating.value("id").toInteger()});
-      return Reply::ok(QJsonValue::Undefined, *name);
-    }
+  Context& ctx = call.context();
+  Database& db = ctx.db;
+  // The rating of the named order, made by the customer of that order.
+  const QJsonObject rating =
+      db.row("SELECT r.* FROM ratings r JOIN orders o ON o.code = r.order_code AND o.user_code = r.user_code "
+             "WHERE r.order_code = ? ORDER BY r.id DESC LIMIT 1",
+             {ownerCode(*name)});
+  if (rating.isEmpty()) return Reply::refuse("订单尚未评价");
+  // Photos belong to the moments after the rating: an order code that became
+  // known later adds nothing to anyone's rating.
+  const QDateTime rated = QDateTime::fromString(rating.value("create_time").toString().left(19),
+                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  if (!rated.isValid() || Clock::at(rated.date(), rated.time()).secsTo(ctx.clock.now()) > kPhotoWindowSecs)
+    return Reply::refuse("评价已超过上传图片的时间");
+  for (const char* slot : kPhotoSlots) {
+    if (!rating.value(slot).toString().isEmpty()) continue;
+    const auto stored = store(call);
+    if (!stored) return Reply::refuse("图片保存失败");
+    const QByteArray sql = QByteArray("UPDATE ratings SET ") + slot + " = ? WHERE id = ?";
+    db.exec(sql.constData(), {*stored, rating.value("id").toInteger()});
+    return Reply::ok(QJsonValue::Undefined, *stored);
   }
   return Reply::refuse("每条评价最多上传3张图片");
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Image uploads (avatar, rating photos) and the image folder served at
-// /orvn/img_small/<name>. Only a base name of the form <code>_6<14-16 digits>.jpg
-// is accepted, so nothing is ever written outside the image folder; the body
-// must be a JPEG of at most 5 MB.
+// /orvn/img_small/<name>. An upload is named <code>_6<14-16 digits>.jpg by the
+// app, where <code> is the customer's (avatar) or the order's (rating photo);
+// it is stored under a fresh random name, answered in return_info, so that no
+// public image name reveals a customer's or an order's code. The body must be
+// a JPEG of at most 5 MB whose header gives a size within kMaxSide and
+// kMaxPixels; only then is it decoded, a few uploads at a time.
 #include <QJsonObject>
 #include <QString>
 
@@ -11,6 +14,7 @@
 
 namespace server {
 class Call;
+class Database;
 class Router;
 
 class Upload {
@@ -24,11 +28,24 @@ class Upload {
   static std::optional<QString> acceptedName(const std::string& fileName);
   // The code before "_" of an accepted name.
   static QString ownerCode(const QString& acceptedName);
-  static bool isJpeg(const std::string& body);
+  // What is wrong with `body` as an uploaded picture (a refusal for the
+  // customer), or nothing when it is a JPEG of an accepted size that decodes.
+  static std::optional<QString> imageFault(const std::string& body);
   // Whether `name` may be served from the image folder.
   static bool servableName(const std::string& name);
+  // A fresh random name for a stored picture, not yet used in `imageDir`.
+  static QString newStoredName(const QString& imageDir);
+  // Gives every stored picture still named after its customer's or order's
+  // code a random name (file and database). Run on start; false on failure.
+  static bool renameCodedFiles(Database& db, const QString& imageDir);
 
   static constexpr size_t kMaxBytes = 5 * 1024 * 1024;
+  static constexpr int kMaxSide = 8192;
+  static constexpr qint64 kMaxPixels = 4096 * 4096;
+  // Pictures decoded at the same time; further uploads wait for their turn.
+  static constexpr int kConcurrentDecodes = 2;
+  // A rating takes photos for this long after it was made.
+  static constexpr qint64 kPhotoWindowSecs = 30 * 60;
 };
 
 }  // namespace server

@@ -94,13 +94,20 @@ QByteArray HttpClient::percentEscape(const QString& text) {
   return out;
 }
 
-QByteArray HttpClient::encodeQuery(const Params& params, const QSet<QString>& masked) {
+QByteArray HttpClient::encodeQuery(const Params& params, const QSet<QString>& masked, const QSet<QString>& tailShown) {
   QByteArray query;
   for (auto it = params.cbegin(); it != params.cend(); ++it) {
     if (!query.isEmpty()) query += '&';
     query += percentEscape(it.key());
     query += '=';
-    query += masked.contains(it.key()) ? QByteArray("***") : percentEscape(it.value());
+    if (masked.contains(it.key())) {
+      query += "***";
+    } else if (tailShown.contains(it.key())) {
+      const qsizetype hidden = std::max<qsizetype>(0, it.value().size() - 4);
+      query += QByteArray(hidden, '*') + percentEscape(it.value().mid(hidden));
+    } else {
+      query += percentEscape(it.value());
+    }
   }
   return query;
 }
@@ -160,13 +167,14 @@ QList<QPair<QByteArray, QByteArray>> HttpClient::headers() const {
   return {{"Accept-Language", acceptLanguage()}, {"User-Agent", userAgent()}};
 }
 
-quint64 HttpClient::get(const QString& url, const Params& params, Handler handler, const QSet<QString>& hiddenInLog) {
+quint64 HttpClient::get(const QString& url, const Params& params, Handler handler, const QSet<QString>& hiddenInLog,
+                        const QSet<QString>& tailInLog) {
   const quint64 id = nextId();
   QByteArray wire = QUrl(url).toEncoded();
   QByteArray logged = wire;
   if (!params.isEmpty()) {
     wire += '?' + encodeQuery(params);
-    logged += '?' + encodeQuery(params, hiddenInLog);
+    logged += '?' + encodeQuery(params, hiddenInLog, tailInLog);
   }
   base::log(QStringLiteral("#%1 请求地址:%2").arg(id).arg(QString::fromUtf8(logged)));
   base::runOnMain(nullptr, [this, id, wire, handler = std::move(handler)]() mutable {

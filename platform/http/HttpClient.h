@@ -61,11 +61,13 @@ class HttpClient {
 
   // Starts a GET of `url` with `params` as its query (no "?" when empty).
   // `handler` runs once, later, on the main thread. Values of the keys in
-  // `hiddenInLog` print as "***" in the request log; the wire is unchanged.
+  // `hiddenInLog` print as "***" in the request log, those of the keys in
+  // `tailInLog` (phone numbers) with all but their last four characters as
+  // "*"; the wire is unchanged.
   // The log line starts with "#<id> ", the id also in the Response.
   // Returns the id of the request (never 0).
   quint64 get(const QString& url, const Params& params, Handler handler,
-              const QSet<QString>& hiddenInLog = {});
+              const QSet<QString>& hiddenInLog = {}, const QSet<QString>& tailInLog = {});
 
   // Starts a multipart/form-data POST of `url` with exactly one part: field
   // "file", the given file name, content type "image/jpg", `data` as content.
@@ -86,7 +88,10 @@ class HttpClient {
 
   // Query string of `params`: key=value pairs joined by "&" in ascending key
   // order, both UTF-8 percent-escaped (see percentEscape).
-  static QByteArray encodeQuery(const Params& params, const QSet<QString>& masked = {});
+  // Values of the keys in `masked` as "***", of those in `tailShown` as "*"
+  // but for their last four characters ("*******5678").
+  static QByteArray encodeQuery(const Params& params, const QSet<QString>& masked = {},
+                                const QSet<QString>& tailShown = {});
   // Escapes every byte outside the unreserved URL query characters, including
   // ":#[]@" and "!$&'()*+,;=". Kept as-is: A-Z a-z 0-9 - . _ ~ / ?
   static QByteArray percentEscape(const QString& text);

@@ -9,12 +9,20 @@ const QSet<QString>& DALRequest::secretKeys() {
   return keys;
 }
 
+const QSet<QString>& DALRequest::phoneKeys() {
+  static const QSet<QString> keys{QStringLiteral("phone"), QStringLiteral("login_name")};
+  return keys;
+}
+
 namespace {
 
-// Writes the reply's log form with every secret member masked.
+// Writes the reply's log form with every secret member masked, and every
+// member that names the customer (phone number, customer code).
 void writeLogged(const http::JsonTree::Value& reply, QByteArray& out, QLatin1StringView replySecret) {
-  const QLatin1StringView keys[] = {QLatin1StringView("pwd"), QLatin1StringView("new_pwd"),
-                                    QLatin1StringView("valid_code"), QLatin1StringView("msg_id"), replySecret};
+  const QLatin1StringView keys[] = {QLatin1StringView("pwd"),        QLatin1StringView("new_pwd"),
+                                    QLatin1StringView("valid_code"), QLatin1StringView("msg_id"),
+                                    QLatin1StringView("phone"),      QLatin1StringView("login_name"),
+                                    QLatin1StringView("user_code"),  replySecret};
   reply.writeCompactJson(out, keys);
 }
 
@@ -36,7 +44,7 @@ quint64 DALRequest::get(const QString& url, const http::Params& params, const QS
       [name, build = std::move(build), replySecret](const http::Response& r) {
         finish(r, name, build, false, replySecret);
       },
-      secretKeys());
+      secretKeys(), phoneKeys());
 }
 
 quint64 DALRequest::upload(const QString& url, const QByteArray& data, const QString& fileName, const QString& name,

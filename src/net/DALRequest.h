@@ -45,9 +45,12 @@ class DALRequest {
 
   // Parameter keys whose values never appear in the request log.
   static const QSet<QString>& secretKeys();
+  // Parameter keys of phone numbers: the request log shows their last four
+  // digits only ("*******5678").
+  static const QSet<QString>& phoneKeys();
   // The reply as logged: compact JSON (members in body order) with the value
-  // of every "pwd", "new_pwd", "valid_code" and "msg_id" member, at any
-  // depth, and of `replySecret` shown as "***".
+  // of every "pwd", "new_pwd", "valid_code", "msg_id", "phone", "login_name"
+  // and "user_code" member, at any depth, and of `replySecret` shown as "***".
   static QString loggedReply(const http::JsonTree::Value& reply, QLatin1StringView replySecret = {});
 
   // What a judged reply comes to, before anything is logged or posted.

@@ -39,7 +39,9 @@ quint64 UserDAL::login(const QString& login_name, const QString& pwd, const QStr
       {u"login_name"_s, login_name}, {u"pwd"_s, pwd}, {u"device_ver"_s, deviceVer}, {u"device_info"_s, deviceInfo},
       {u"device_ip"_s, deviceIp},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_login.do"_s), params, kLogin.operation(), loginResult);
+  // The account's "code" is the customer's code: not for the log.
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_login.do"_s), params, kLogin.operation(), loginResult,
+                         QLatin1StringView("code"));
 }
 
 quint64 UserDAL::reg(const QString& pwd, const QString& person_name, const QString& phone, const QString& other_invite,
@@ -53,7 +55,8 @@ quint64 UserDAL::reg(const QString& pwd, const QString& person_name, const QStri
       {u"msg_id"_s, msg_id},
       {u"valid_code"_s, valid_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_register.do"_s), params, kReg.operation(), regResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_register.do"_s), params, kReg.operation(), regResult,
+                         QLatin1StringView("code"));
 }
 
 quint64 UserDAL::resetPwd(const QString& user_code, const QString& pwd, const QString& new_pwd) {

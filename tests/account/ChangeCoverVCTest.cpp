@@ -140,8 +140,8 @@ TEST_F(ChangeCoverVCTest, UploadStoresServedCoverUrlAndKeepsOtherEntries) {
   const QString prefix = ServerConfig::imageUrlPrefix();
   ASSERT_TRUE(url.startsWith(prefix)) << url.toStdString();
   const QString name = url.mid(prefix.size());
-  EXPECT_TRUE(QRegularExpression("^" + before.value("user_code") + "_6[0-9]{14,16}\\.jpg$").match(name).hasMatch())
-      << name.toStdString();
+  // The server's own name for the picture, which tells nothing of the customer.
+  EXPECT_TRUE(QRegularExpression("^[a-z0-9]{24}\\.jpg$").match(name).hasMatch()) << name.toStdString();
   EXPECT_EQ(sessionFile().value("user_info").toObject().value("cover").toString(), url) << "synchronized";
   for (const QString& key : Session::userInfoKeys())
     if (key != "cover") EXPECT_EQ(Session::userInfoValue(key), before.value(key)) << key.toStdString();

@@ -60,6 +60,10 @@ TEST(HttpQueryTest, JoinsPairsInAscendingKeyOrderAndMasksOnlyForTheLog) {
   const http::Params params{{"user_code", "U1"}, {"page", "2"}, {"a b", "x=y"}, {"pwd", "5f4d"}, {"Z", ""}};
   EXPECT_EQ(HttpClient::encodeQuery(params), QByteArray("Z=&a%20b=x%3Dy&page=2&pwd=5f4d&user_code=U1"));
   EXPECT_EQ(HttpClient::encodeQuery(params, {"pwd"}), QByteArray("Z=&a%20b=x%3Dy&page=2&pwd=***&user_code=U1"));
+  // Phone numbers keep their last four characters; shorter values show whole.
+  const http::Params phones{{"phone", "13812345678"}, {"login_name", "+86 138 1234 5678"}, {"short", "567"}};
+  EXPECT_EQ(HttpClient::encodeQuery(phones, {}, {"phone", "login_name", "short"}),
+            QByteArray("login_name=*************5678&phone=*******5678&short=567"));
   EXPECT_EQ(HttpClient::encodeQuery({}), QByteArray());
 }
 
@@ -262,14 +266,15 @@ TEST_F(HttpClientTest, RequestLogMasksHiddenValuesButTheWireDoesNot) {
   std::optional<Response> got;
   const quint64 id = HttpClient::shared().get(
       url("phonec_login.do"), {{"login_name", "13800000000"}, {"pwd", "e10adc3949ba59abbe56e057f20f883e"}},
-      [&](const Response& r) { got = r; }, {"pwd"});
+      [&](const Response& r) { got = r; }, {"pwd"}, {"login_name"});
   ASSERT_TRUE(wire::waitFor([&] { return got.has_value(); }));
   base::removeLogSink(sink);
   EXPECT_EQ(got->requestId, id);
   const QString expected =
-      QStringLiteral("#%1 ").arg(id) + "请求地址:" + url("phonec_login.do") + "?login_name=13800000000&pwd=***";
+      QStringLiteral("#%1 ").arg(id) + "请求地址:" + url("phonec_login.do") + "?login_name=*******0000&pwd=***";
   EXPECT_TRUE(lines.contains(expected)) << lines.join('\n').toStdString();
   EXPECT_FALSE(lines.join('\n').contains("e10adc39"));
+  EXPECT_FALSE(lines.join('\n').contains("13800000000"));
   EXPECT_EQ(server.last().rawQuery(), "login_name=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e");
 }
 

@@ -183,11 +183,11 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
       {"login", "Login",
        [] { return UserDAL::sharedManager()->login("13800000000", "e10adc3949ba59abbe56e057f20f883e", "103", "PC", "1.2.3.4"); },
        "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e",
-       "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=13800000000&pwd=***"},
+       "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=*******0000&pwd=***"},
       {"reg", "Reg",
        [] { return UserDAL::sharedManager()->reg("e10adc3949ba59abbe56e057f20f883e", "A", "13800000000", "", "103", "M77", "654321"); },
        "device_ver=103&msg_id=M77&other_invite=&person_name=A&phone=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e&valid_code=654321",
-       "device_ver=103&msg_id=***&other_invite=&person_name=A&phone=13800000000&pwd=***&valid_code=***"},
+       "device_ver=103&msg_id=***&other_invite=&person_name=A&phone=*******0000&pwd=***&valid_code=***"},
       {"resetPwd", "ResetPwd", [] { return UserDAL::sharedManager()->resetPwd("U1", "0ldhash", "n3whash"); },
        "new_pwd=n3whash&pwd=0ldhash&user_code=U1", "new_pwd=***&pwd=***&user_code=U1"},
   };
@@ -199,14 +199,15 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
     EXPECT_TRUE(log.has(QStringLiteral("#%1 ").arg(n.requestId) + "请求地址:" + ServerConfig::urlFor(endpoint) + "?" +
                         c.loggedQuery))
         << c.label << "\n" << log.text().toStdString();
-    for (const char* secret : {"e10adc39", "654321", "M77", "0ldhash", "n3whash"})
+    for (const char* secret : {"e10adc39", "654321", "M77", "0ldhash", "n3whash", "13800000000"})
       EXPECT_FALSE(log.text().contains(secret)) << c.label << " leaks " << secret;
   }
 }
 
-TEST_F(DalTest, ReplyLogHidesThePasswordOfLoginAndRegistration) {
+TEST_F(DalTest, ReplyLogHidesThePasswordPhoneAndCustomerCodeOfLoginAndRegistration) {
   const std::string reply =
-      R"({"return_code":1,"return_info":"ok","return_data":{"code":"U1","pwd":"s3cretHash","person_name":"A"}})";
+      R"({"return_code":1,"return_info":"ok","return_data":{"code":"U7QZK2","pwd":"s3cretHash","person_name":"A",)"
+      R"("phone":"13912345678","login_name":"13912345678"}})";
   for (const char* name : {"Login", "Reg"}) {
     LogCapture log;
     auto n = runWith(reply, name, [name] {
@@ -216,7 +217,9 @@ TEST_F(DalTest, ReplyLogHidesThePasswordOfLoginAndRegistration) {
     auto user = n.objectAs<ResultUserModel>();
     ASSERT_TRUE(user && user->return_data) << name;
     EXPECT_EQ(user->return_data->pwd, "s3cretHash") << name;  // the record keeps it
-    EXPECT_FALSE(log.text().contains("s3cretHash")) << name << "\n" << log.text().toStdString();
+    EXPECT_EQ(user->return_data->user_code, "U7QZK2") << name;
+    for (const char* hidden : {"s3cretHash", "U7QZK2", "13912345678", "5678"})
+      EXPECT_FALSE(log.text().contains(hidden)) << name << " leaks " << hidden << "\n" << log.text().toStdString();
     EXPECT_TRUE(log.text().contains(R"(JSON: {)")) << name;
     EXPECT_TRUE(log.text().contains(R"("pwd":"***")")) << name;
     EXPECT_TRUE(log.text().contains(R"("person_name":"A")")) << name;
@@ -234,8 +237,12 @@ TEST_F(DalTest, ReplyLogHidesMessageIdsCodesAndPasswordsWhereverTheyAre) {
   } cases[] = {
       // The SMS reply carries the message id as "code".
       {"sms", "GetPhoneCode", [] { return UserDAL::sharedManager()->getPhoneCode("13800000000"); },
-       R"({"return_code":1,"return_info":"ok","phone":"13800000000","code":"17349M77"})", {"17349M77"},
-       {R"("code":"***")", R"("phone":"13800000000")"}},
+       R"({"return_code":1,"return_info":"ok","phone":"13800000000","code":"17349M77"})", {"17349M77", "13800000000"},
+       {R"("code":"***")", R"("phone":"***")", "phone=*******0000"}},
+      // Lists of records name their customer as "user_code".
+      {"orders", "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); },
+       R"({"return_code":1,"return_data":[{"code":"O1","user_code":"U7QZK2","phone":"13912345678"}]})",
+       {"U7QZK2", "13912345678"}, {R"("user_code":"***")", R"("code":"O1")"}},
       {"nested", "CloseOrder", [] { return OrderDAL::sharedManager()->closeOrder("O1", "U1"); },
        R"({"return_code":1,"return_data":{"msg_id":"M42","x":[{"valid_code":"654321","new_pwd":"n3w"}],"code":"O1"}})",
        {"M42", "654321", "n3w"}, {R"("msg_id":"***")", R"("valid_code":"***")", R"("code":"O1")"}},

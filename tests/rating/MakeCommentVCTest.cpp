@@ -152,6 +152,7 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
                   {Outcome::OneFailed, "one failed", "网络异常"},
                   {Outcome::OneUnreadable, "one unreadable", "图片读取失败，请重新选择"}};
   const QRegularExpression fileName("^6[0-9]+_6[0-9]{14,16}\\.jpg$");
+  const QRegularExpression storedName("^[a-z0-9]{24}\\.jpg$");
   for (int count = 1; count <= 3; ++count) {
     for (const auto& o : outcomes) {
       SCOPED_TRACE(testing::Message() << count << " photos, " << o.name);
@@ -183,9 +184,15 @@ TEST_F(MakeCommentVCTest, EveryUploadOutcomeForOneToThreePhotos) {
       const bool stopped = o.outcome == Outcome::OneRefused || o.outcome == Outcome::OneFailed;
       const int expectStored = o.outcome == Outcome::AllArrive ? count : stopped ? 0 : count - 1;
       EXPECT_EQ(storedPictures(order).size(), expectStored);
-      for (const QString& name : storedPictures(order))
+      // The app names each upload after the order; the server stores it under a name of its own.
+      // A stopped round sends nothing after the first upload.
+      const int expectSent = stopped ? 1 : o.outcome == Outcome::OneUnreadable ? count - 1 : count;
+      EXPECT_EQ(front_->sentNames().size(), expectSent);
+      for (const QString& name : front_->sentNames())
         EXPECT_TRUE(fileName.match(name).hasMatch() && name.startsWith(order + "_")) << name.toStdString();
       EXPECT_LE(front_->mostUploadsAtOnce(), 1) << "one photo on its way at a time";
+      for (const QString& name : storedPictures(order))
+        EXPECT_TRUE(storedName.match(name).hasMatch()) << name.toStdString();
 
       if (o.outcome == Outcome::AllArrive) {
         EXPECT_EQ(storedHues(order), picked) << "the rating keeps the picked order";

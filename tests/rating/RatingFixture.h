@@ -83,6 +83,7 @@ class FrontServer {
       {
         std::lock_guard<std::mutex> lock(mutex_);
         const int n = uploads_++;
+        for (const auto& [name, file] : req.files) sentNames_ << QString::fromStdString(file.filename);
         if (decide_) what = decide_(n);
         mostAtOnce_ = std::max(mostAtOnce_, ++atOnce_);
       }
@@ -122,6 +123,12 @@ class FrontServer {
     std::lock_guard<std::mutex> lock(mutex_);
     decide_ = std::move(decide);
     uploads_ = 0;
+    sentNames_.clear();
+  }
+  // The file names of the uploads the app sent since setUploads.
+  QStringList sentNames() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sentNames_;
   }
   int uploadsSeen() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -149,6 +156,7 @@ class FrontServer {
   int uploads_ = 0;
   int atOnce_ = 0;
   int mostAtOnce_ = 0;
+  QStringList sentNames_;
   int port_ = 0;
   std::thread thread_;
 };
@@ -214,7 +222,7 @@ class RatingFixture : public ::testing::Test {
       if (r.user.isEmpty())
         db.exec("INSERT INTO users (code, phone, pwd, person_name, cover, create_time) VALUES (?, ?, ?, ?, ?, ?)",
               {user, QStringLiteral("1390000%1").arg(1000 + i), QString(server::DemoData::kPasswordMd5), r.name,
-               QString("U1002_cover.jpg"), server::Clock::text(now)});
+               QString("avatar_2.jpg"), server::Clock::text(now)});
       db.exec("INSERT INTO ratings (order_code, user_code, driver_code, send_service, oils_service, global_service, "
               "notes, pic_name1, pic_name2, pic_name3, create_time) VALUES (?, ?, 'D001', ?, ?, ?, ?, ?, ?, ?, ?)",
               {order, user, std::int64_t(r.send ? r.send : r.stars), std::int64_t(r.oils ? r.oils : r.stars),

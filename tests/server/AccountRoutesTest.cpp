@@ -18,7 +18,7 @@ TEST_F(AccountRoutesTest, LoginAnswersTheDemoAccountWithoutItsPassword) {
   EXPECT_EQ(user.value("phone").toString().toStdString(), kDemoPhone);
   EXPECT_EQ(user.value("bean").toInt(), 100);
   EXPECT_FALSE(user.contains("gold_bean"));
-  EXPECT_TRUE(user.value("cover").toString().endsWith("/orvn/img_small/U1001_cover.jpg"));
+  EXPECT_TRUE(user.value("cover").toString().endsWith("/orvn/img_small/avatar_1.jpg"));
   for (const char* key : {"balance", "person_name", "login_name", "integral", "rank"}) EXPECT_TRUE(user.contains(key)) << key;
 }
 

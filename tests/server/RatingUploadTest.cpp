@@ -3,13 +3,16 @@
 #include <QFile>
 #include <QImage>
 
+#include "Database.h"
 #include "ServerFixture.h"
+#include "Upload.h"
 
 namespace server::test {
 namespace {
 
 std::string jpeg(int width = 40, int height = 30) {
-  QImage image(width, height, QImage::Format_RGB32);
+  // Large pictures in grey, so that making them takes a byte a pixel.
+  QImage image(width, height, width * height > 1'000'000 ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
   image.fill(QColor(244, 101, 33));
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -39,6 +42,19 @@ class RatingUploadTest : public ServerFixture {
     EXPECT_EQ(res->status, 200);
     return QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
   }
+  // A name of the server's own making: no code of a customer or an order in it.
+  static bool storedName(const std::string& name) {
+    static const QRegularExpression kStored(QStringLiteral("^[a-z0-9]{24}\\.jpg$"));
+    return kStored.match(QString::fromStdString(name)).hasMatch();
+  }
+  void restart() {
+    Options options;
+    options.dbPath = dir_.filePath("data/orvane.db").toStdString();
+    server_ = std::make_unique<Server>(options);
+    ASSERT_TRUE(server_->start());
+    client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
+    client_->set_read_timeout(20, 0);
+  }
   QStringList filesUnder(const QString& root) {
     QStringList files;
     QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
@@ -67,7 +83,7 @@ TEST_F(RatingUploadTest, RatingADeliveredOrderFinishesIt) {
   ASSERT_EQ(feed.size(), 4);  // three demo ratings before
   EXPECT_EQ(feed[0].toObject().value("notes").toString(), "准时送达");
   EXPECT_EQ(feed[0].toObject().value("person_name").toString(), "演示用户");
-  EXPECT_EQ(feed[0].toObject().value("cover").toString(), "U1001_cover.jpg");
+  EXPECT_EQ(feed[0].toObject().value("cover").toString(), "avatar_1.jpg");
 }
 
 TEST_F(RatingUploadTest, RatingRefusals) {
@@ -106,18 +122,49 @@ TEST_F(RatingUploadTest, PublicFeedIsPaged) {
   EXPECT_EQ(list("phonec_queryAllOrderAppraise.do", {{"page", "3"}}).size(), 0);
 }
 
-TEST_F(RatingUploadTest, AvatarUploadIsStoredAndServed) {
+TEST_F(RatingUploadTest, AvatarIsStoredUnderARandomNameAndServed) {
   const std::string body = jpeg();
   const QJsonObject reply = upload("phonec_updateUserCover.do", "U1001_6150000000000123.jpg", body);
   ASSERT_EQ(code(reply), 1) << info(reply);
-  EXPECT_EQ(info(reply), "U1001_6150000000000123.jpg");
-  auto image = client_->Get("/orvn/img_small/U1001_6150000000000123.jpg");
+  const std::string stored = info(reply);
+  EXPECT_TRUE(storedName(stored)) << stored;
+  auto image = client_->Get("/orvn/img_small/" + stored);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->status, 200);
   EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg");
   EXPECT_EQ(image->body, body);
+  EXPECT_FALSE(QFile::exists(QDir(imageDir()).filePath("U1001_6150000000000123.jpg")));
   const QJsonObject login = op("phonec_login.do", {{"login_name", kDemoPhone}, {"pwd", kDemoPwd}});
-  EXPECT_TRUE(login.value("return_data").toObject().value("cover").toString().endsWith("/img_small/U1001_6150000000000123.jpg"));
+  EXPECT_TRUE(login.value("return_data").toObject().value("cover").toString().endsWith(QString::fromStdString("/img_small/" + stored)));
+}
+
+TEST_F(RatingUploadTest, AReplacedAvatarIsRemoved) {
+  ASSERT_TRUE(QFile::exists(QDir(imageDir()).filePath("avatar_1.jpg")));  // the demo customer's first avatar
+  const std::string first = info(upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", jpeg()));
+  const std::string second = info(upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", jpeg(50, 50)));
+  ASSERT_TRUE(storedName(first) && storedName(second)) << first << " " << second;
+  EXPECT_NE(first, second);
+  EXPECT_FALSE(QFile::exists(QDir(imageDir()).filePath("avatar_1.jpg")));
+  EXPECT_FALSE(QFile::exists(QDir(imageDir()).filePath(QString::fromStdString(first))));
+  EXPECT_TRUE(QFile::exists(QDir(imageDir()).filePath(QString::fromStdString(second))));
+  // Another customer's avatar stays.
+  EXPECT_TRUE(QFile::exists(QDir(imageDir()).filePath("avatar_2.jpg")));
+}
+
+TEST_F(RatingUploadTest, PicturesTooLargeToDecodeAreRefusedFromTheirHeader) {
+  const QStringList before = filesUnder(dir_.path());
+  // Files of a few kilobytes that would decode to many megabytes.
+  const struct {
+    int width, height;
+  } bombs[] = {{5000, 5000}, {8193, 8}, {8, 8193}, {4097, 4097}};
+  for (const auto& b : bombs) {
+    const QJsonObject reply = upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", jpeg(b.width, b.height));
+    EXPECT_EQ(code(reply), 0) << b.width << "x" << b.height;
+    EXPECT_EQ(info(reply), "图片尺寸过大") << b.width << "x" << b.height;
+  }
+  EXPECT_EQ(filesUnder(dir_.path()), before);
+  // The largest accepted picture still goes in.
+  EXPECT_EQ(code(upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", jpeg(4096, 4096))), 1);
 }
 
 TEST_F(RatingUploadTest, UploadRefusalsWriteNothing) {
@@ -157,27 +204,106 @@ TEST_F(RatingUploadTest, UploadRefusalsWriteNothing) {
 TEST_F(RatingUploadTest, PathPartsAreStrippedToTheImageFolder) {
   const QJsonObject reply = upload("phonec_updateUserCover.do", "../../U1001_6150000000000777.jpg", jpeg());
   ASSERT_EQ(code(reply), 1);
-  EXPECT_TRUE(QFile::exists(QDir(imageDir()).filePath("U1001_6150000000000777.jpg")));
+  EXPECT_TRUE(QFile::exists(QDir(imageDir()).filePath(QString::fromStdString(info(reply)))));
   EXPECT_FALSE(QFile::exists(QDir(dir_.path()).filePath("U1001_6150000000000777.jpg")));
+  EXPECT_FALSE(QFile::exists(QDir(dir_.path()).filePath(QString::fromStdString(info(reply)))));
 }
 
 TEST_F(RatingUploadTest, RatingPhotosFillThreeSlots) {
   deliveredOrder("6400");
   EXPECT_EQ(info(upload("phonec_updateOrderImg.do", "6400_6150000000000001.jpg", jpeg())), "订单尚未评价");
   ASSERT_EQ(code(rate("6400")), 1);
+  std::vector<std::string> stored;
   for (int i = 1; i <= 3; ++i) {
     const std::string name = "6400_615000000000000" + std::to_string(i) + ".jpg";
     const QJsonObject reply = upload("phonec_updateOrderImg.do", name, jpeg());
     ASSERT_EQ(code(reply), 1) << info(reply);
+    EXPECT_TRUE(storedName(info(reply))) << info(reply);
+    stored.push_back(info(reply));
   }
   EXPECT_EQ(info(upload("phonec_updateOrderImg.do", "6400_6150000000000004.jpg", jpeg())), "每条评价最多上传3张图片");
   const QJsonObject rating =
       op("phonec_getOrderAppraise.do", {{"user_code", kDemoUser}, {"order_code", "6400"}}).value("return_data").toObject();
-  EXPECT_EQ(rating.value("pic_name1").toString(), "6400_6150000000000001.jpg");
-  EXPECT_EQ(rating.value("pic_name3").toString(), "6400_6150000000000003.jpg");
-  auto image = client_->Get("/orvn/img_small/6400_6150000000000002.jpg");
+  EXPECT_EQ(rating.value("pic_name1").toString().toStdString(), stored[0]);
+  EXPECT_EQ(rating.value("pic_name3").toString().toStdString(), stored[2]);
+  auto image = client_->Get("/orvn/img_small/" + stored[1]);
   ASSERT_TRUE(image);
   EXPECT_EQ(image->status, 200);
+}
+
+TEST_F(RatingUploadTest, PhotosAreTakenOnlyShortlyAfterTheRating) {
+  deliveredOrder("6401");
+  ASSERT_EQ(code(rate("6401")), 1);
+  const QStringList before = filesUnder(dir_.path());
+  // Later on, knowing the order's code is not enough to add to its rating.
+  admin("POST", "/admin/clock", {{"offset", std::to_string(Upload::kPhotoWindowSecs + 60)}});
+  const QJsonObject late = upload("phonec_updateOrderImg.do", "6401_6150000000000001.jpg", jpeg());
+  EXPECT_EQ(code(late), 0);
+  EXPECT_EQ(info(late), "评价已超过上传图片的时间");
+  EXPECT_EQ(filesUnder(dir_.path()), before);
+  const QJsonObject rating =
+      op("phonec_getOrderAppraise.do", {{"user_code", kDemoUser}, {"order_code", "6401"}}).value("return_data").toObject();
+  EXPECT_EQ(rating.value("pic_name1").toString(), "");
+  admin("POST", "/admin/clock", {{"offset", std::to_string(Upload::kPhotoWindowSecs - 60)}});
+  EXPECT_EQ(code(upload("phonec_updateOrderImg.do", "6401_6150000000000001.jpg", jpeg())), 1);
+}
+
+TEST_F(RatingUploadTest, ThePublicFeedNamesNoCustomerOrOrder) {
+  deliveredOrder("6402");
+  ASSERT_EQ(code(rate("6402")), 1);
+  ASSERT_EQ(code(upload("phonec_updateOrderImg.do", "6402_6150000000000001.jpg", jpeg())), 1);
+  ASSERT_EQ(code(upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", jpeg())), 1);
+  const QJsonArray feed = list("phonec_queryAllOrderAppraise.do", {{"page", "1"}});
+  ASSERT_FALSE(feed.isEmpty());
+  // Every picture is the server's own random name or a demo picture.
+  static const QRegularExpression kDemo(QStringLiteral("^(avatar|rate)_[0-9]\\.jpg$"));
+  int stored = 0;
+  for (const QJsonValue& v : feed) {
+    const QJsonObject entry = v.toObject();
+    for (const char* key : {"cover", "pic_name1", "pic_name2", "pic_name3"}) {
+      const QString name = entry.value(key).toString();
+      if (storedName(name.toStdString())) ++stored;
+      else EXPECT_TRUE(name.isEmpty() || kDemo.match(name).hasMatch()) << key << ": " << name.toStdString();
+    }
+  }
+  EXPECT_EQ(stored, 2);  // the new avatar and the photo
+}
+
+TEST_F(RatingUploadTest, PicturesNamedAfterTheirCodesAreRenamedOnStart) {
+  deliveredOrder("6403");
+  ASSERT_EQ(code(rate("6403")), 1);
+  const QDir images(imageDir());
+  const std::string avatar = "U1001_6150000000000009.jpg", photo = "6403_6150000000000009.jpg";
+  const std::string avatarBody = jpeg(10, 10), photoBody = jpeg(20, 20);
+  // As an earlier version of the server stored them.
+  server_->stop();
+  for (const auto& [name, body] : {std::pair{avatar, avatarBody}, std::pair{photo, photoBody}}) {
+    QFile file(images.filePath(QString::fromStdString(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(body.data(), qint64(body.size()));
+  }
+  {
+    Database db;
+    ASSERT_TRUE(db.open(dir_.filePath("data/orvane.db")));
+    ASSERT_EQ(db.exec("UPDATE users SET cover = ? WHERE code = ?", {QString::fromStdString(avatar), QString::fromStdString(kDemoUser)}), 1);
+    ASSERT_EQ(db.exec("UPDATE ratings SET pic_name2 = ? WHERE order_code = '6403'", {QString::fromStdString(photo)}), 1);
+  }
+  restart();
+
+  const QJsonObject login = op("phonec_login.do", {{"login_name", kDemoPhone}, {"pwd", kDemoPwd}});
+  const QString cover = login.value("return_data").toObject().value("cover").toString().section('/', -1);
+  const QString pic = op("phonec_getOrderAppraise.do", {{"user_code", kDemoUser}, {"order_code", "6403"}})
+                          .value("return_data").toObject().value("pic_name2").toString();
+  EXPECT_TRUE(storedName(cover.toStdString())) << cover.toStdString();
+  EXPECT_TRUE(storedName(pic.toStdString())) << pic.toStdString();
+  for (const auto& [name, body] : {std::pair{cover.toStdString(), avatarBody}, std::pair{pic.toStdString(), photoBody}}) {
+    auto image = client_->Get("/orvn/img_small/" + name);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->body, body);
+  }
+  EXPECT_FALSE(images.exists(QString::fromStdString(avatar)));
+  EXPECT_FALSE(images.exists(QString::fromStdString(photo)));
 }
 
 TEST_F(RatingUploadTest, ImageFolderServesOnlyPlainNames) {

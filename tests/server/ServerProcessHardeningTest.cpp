@@ -94,12 +94,31 @@ TEST(ServerConsoleTest, SmsCodesAppearOnTheConsoleWithThePhoneMasked) {
   server->out += server->process->readAllStandardOutput();
   const QString out = QString::fromUtf8(server->out);
   EXPECT_TRUE(out.contains("短信验证码 *******5678: " + smsCode)) << out.toStdString();
+  // The request line beside it does not give the number away.
+  EXPECT_TRUE(out.contains("phonec_sendMsg.do?phone=*******5678 200")) << out.toStdString();
+  EXPECT_FALSE(out.contains("13712345678")) << out.toStdString();
 
   // The database, its journal and the image folder are this user's only.
   EXPECT_EQ(mode(dir.filePath("data/s.db")), 0600);
   EXPECT_EQ(mode(dir.filePath("data/img_small")), 0700);
   for (const char* extra : {"data/s.db-wal", "data/s.db-shm"})
     if (QFile::exists(dir.filePath(extra))) EXPECT_EQ(mode(dir.filePath(extra)) & 0077, 0) << extra;
+}
+
+TEST(ServerFilesTest, FoldersAndFilesArePrivateWhateverTheUmask) {
+  QTemporaryDir dir;
+  const mode_t previous = ::umask(0);
+  auto server = startBinary(dir.filePath("data/s.db"));
+  ::umask(previous);
+  ASSERT_GT(server->port, 0) << server->out.toStdString();
+  server->process->terminate();
+  ASSERT_TRUE(server->process->waitForFinished(10000));
+  EXPECT_EQ(mode(dir.filePath("data")), 0700);
+  EXPECT_EQ(mode(dir.filePath("data/img_small")), 0700);
+  EXPECT_EQ(mode(dir.filePath("data/s.db")), 0600);
+  const QStringList images = QDir(dir.filePath("data/img_small")).entryList(QDir::Files);
+  EXPECT_FALSE(images.isEmpty());
+  for (const QString& image : images) EXPECT_EQ(mode(dir.filePath("data/img_small/" + image)), 0600) << image.toStdString();
 }
 
 // --- kill -9 during writes ----------------------------------------------------

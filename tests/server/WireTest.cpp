@@ -174,6 +174,20 @@ TEST(RequestLogTest, SecretsAreMaskedAndOneRequestIsOneLine) {
   EXPECT_EQ(masked.find('\n'), std::string::npos);
 }
 
+TEST(RequestLogTest, PrintedLineNamesNoCustomer) {
+  const httplib::Params params{{"login_name", "13812345678"}, {"phone", "13987654321"}, {"key", "0a1b2c3d4e5f"},
+                               {"device_ip", "192.168.7.42"}, {"pwd", "e10adc"},         {"remark", "a\nb"},
+                               {"order_code", "6150000000000123"}};
+  const std::string printed = RequestLog::printedQuery(params);
+  for (const char* hidden : {"13812345678", "1381234", "13987654321", "0a1b2c3d4e5f", "192.168.7.42", "e10adc"})
+    EXPECT_EQ(printed.find(hidden), std::string::npos) << hidden << " in " << printed;
+  for (const char* shown : {"login_name=*******5678", "phone=*******4321", "key=***", "device_ip=***", "pwd=***",
+                            "remark=a\\nb", "order_code=6150000000000123"})
+    EXPECT_NE(printed.find(shown), std::string::npos) << shown << " not in " << printed;
+  EXPECT_EQ(RequestLog::maskedPhone("13812345678"), "*******5678");
+  EXPECT_EQ(RequestLog::maskedPhone("567"), "567");
+}
+
 TEST_F(WireTest, SqlMetacharactersAreStoredAndReturnedUnchanged) {
   const std::string texts[] = {"a'); DROP TABLE users;--", "a&b=c 中文+%", "\"; DELETE FROM orders; --", "%_\\'"};
   int n = 0;
@@ -267,8 +281,9 @@ TEST(ServerProcessTest, LogsMaskedRequestsAndStopsOnSigterm) {
   out += process.readAll();
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 0);
-  EXPECT_TRUE(out.contains("GET /orvn/phonec_login.do?login_name=13800000000&pwd=*** 200")) << out.toStdString();
+  EXPECT_TRUE(out.contains("GET /orvn/phonec_login.do?login_name=*******0000&pwd=*** 200")) << out.toStdString();
   EXPECT_FALSE(out.contains(DemoData::kPasswordMd5));
+  EXPECT_FALSE(out.contains(kDemoPhone.c_str())) << out.toStdString();
   EXPECT_TRUE(QFile::exists(dir.filePath("img_small/adv1.jpg")));
 }
 
