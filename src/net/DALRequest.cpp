@@ -5,7 +5,7 @@
 
 const QSet<QString>& DALRequest::secretKeys() {
   static const QSet<QString> keys{QStringLiteral("pwd"), QStringLiteral("new_pwd"), QStringLiteral("valid_code"),
-                                  QStringLiteral("msg_id")};
+                                  QStringLiteral("msg_id"), QStringLiteral("user_code")};
   return keys;
 }
 

@@ -43,7 +43,8 @@ class DALRequest {
   static quint64 upload(const QString& url, const QByteArray& data, const QString& fileName, const QString& name,
                         Build build);
 
-  // Parameter keys whose values never appear in the request log.
+  // Parameter keys whose values never appear in the request log: secrets and
+  // the customer code, which names the customer to the server.
   static const QSet<QString>& secretKeys();
   // Parameter keys of phone numbers: the request log shows their last four
   // digits only ("*******5678").

@@ -188,8 +188,8 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
        [] { return UserDAL::sharedManager()->reg("e10adc3949ba59abbe56e057f20f883e", "A", "13800000000", "", "103", "M77", "654321"); },
        "device_ver=103&msg_id=M77&other_invite=&person_name=A&phone=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e&valid_code=654321",
        "device_ver=103&msg_id=***&other_invite=&person_name=A&phone=*******0000&pwd=***&valid_code=***"},
-      {"resetPwd", "ResetPwd", [] { return UserDAL::sharedManager()->resetPwd("U1", "0ldhash", "n3whash"); },
-       "new_pwd=n3whash&pwd=0ldhash&user_code=U1", "new_pwd=***&pwd=***&user_code=U1"},
+      {"resetPwd", "ResetPwd", [] { return UserDAL::sharedManager()->resetPwd("U7QZK2X", "0ldhash", "n3whash"); },
+       "new_pwd=n3whash&pwd=0ldhash&user_code=U7QZK2X", "new_pwd=***&pwd=***&user_code=***"},
   };
   for (const auto& c : cases) {
     LogCapture log;
@@ -199,7 +199,7 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
     EXPECT_TRUE(log.has(QStringLiteral("#%1 ").arg(n.requestId) + "请求地址:" + ServerConfig::urlFor(endpoint) + "?" +
                         c.loggedQuery))
         << c.label << "\n" << log.text().toStdString();
-    for (const char* secret : {"e10adc39", "654321", "M77", "0ldhash", "n3whash", "13800000000"})
+    for (const char* secret : {"e10adc39", "654321", "M77", "0ldhash", "n3whash", "13800000000", "U7QZK2X"})
       EXPECT_FALSE(log.text().contains(secret)) << c.label << " leaks " << secret;
   }
 }
