@@ -77,6 +77,9 @@ void prepareEngine() {
       // OpenGL context is created, no software OpenGL driver mapped.
       addChromiumFlag("--disable-gpu");
       if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+      // The engine asks whether OpenGL may be used from threads; on X, Qt
+      // answers by creating a throw-away context, which loads the driver.
+      if (qEnvironmentVariableIsEmpty("QT_OPENGL_NO_SANITY_CHECK")) qputenv("QT_OPENGL_NO_SANITY_CHECK", "1");
     }
     setSharedContext(!WebView::drawsInSoftware());
   });

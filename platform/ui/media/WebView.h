@@ -13,8 +13,8 @@
 // Chromium's sandbox is switched off through its environment switch
 // (QTWEBENGINE_DISABLE_SANDBOX) just before the engine starts. Where the
 // engine would draw through a software OpenGL driver (no display, or no GPU
-// render node) it is told to draw in software, and no OpenGL context is made
-// for it. When the module is missing the view says that it cannot show pages,
+// render node) it is told to draw in software, and no OpenGL context is
+// created for it (so no OpenGL driver is loaded). When the module is missing the view says that it cannot show pages,
 // and every load starts and fails.
 //
 // Ownership: a view of its superview; the delegate is held weakly and callbacks
