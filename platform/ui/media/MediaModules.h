@@ -1,7 +1,8 @@
 #pragma once
 // The heavy media engines live in modules of their own, loaded the first time
-// they are needed: the web engine (Qt WebEngine) when the first WebView is
-// made, the camera (Qt Multimedia) when the app first asks for a camera.
+// they are needed: the web engine (Qt WebEngine) when a WebView first has a
+// page to show on screen, the camera (Qt Multimedia) when the app first asks
+// for a camera.
 // Neither the app nor this platform library links them, so a launch maps
 // none of their libraries.
 //
