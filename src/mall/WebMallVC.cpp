@@ -70,7 +70,12 @@ void WebMallVC::loadShop() {
   loadedUserCode_ = Session::userInfoValue(QStringLiteral("user_code"));
   const QString url = shopUrl(loadedUserCode_);
   base::log(url);
-  if (webView) webView->loadRequest(QUrl(url));
+  if (!webView) return;
+  // The shop's page becomes the first of the history once its load ends, so
+  // that back never leads to the blank page of the logged-out look or to an
+  // earlier customer's pages.
+  shopIsFirstPage_ = true;
+  webView->loadRequest(QUrl(url));
 }
 
 void WebMallVC::viewWillAppear(bool animated) {
@@ -81,7 +86,12 @@ void WebMallVC::viewWillAppear(bool animated) {
       viewCover_->show();
       viewCover_->raise();
     }
-    if (webView) webView->loadRequest(QUrl(QStringLiteral("about:blank")));
+    if (webView) {
+      webView->loadRequest(QUrl(QStringLiteral("about:blank")));
+      // The engine's page is a window of its own that draws over its
+      // siblings, the cover included: hidden while the cover is up.
+      webView->hide();
+    }
     nextTimeNeedRefresh_ = true;
     loadedUserCode_.clear();
     // Kept by the screen, so that taking them off the bar does not delete them.
@@ -96,6 +106,7 @@ void WebMallVC::viewWillAppear(bool animated) {
   if (Session::userInfoValue(QStringLiteral("user_code")) != loadedUserCode_) nextTimeNeedRefresh_ = true;
   if (!nextTimeNeedRefresh_) return;
   if (viewCover_) viewCover_->hide();
+  if (webView) webView->show();
   loadShop();
   nextTimeNeedRefresh_ = false;
   navigationItem()->setRightBarButtonItem(rightButton_);
@@ -109,11 +120,18 @@ void WebMallVC::btnBack_Click() {
   if (webView->canGoBack())
     webView->goBack();
   else
-    webView->reload();
+    btnRefresh_Click();
 }
 
 void WebMallVC::btnRefresh_Click() {
-  if (webView) webView->reload();
+  if (!webView || !Session::isLoggedIn()) return;
+  // A page of the shop is loaded again; anything else (a blank page) gives way
+  // to the shop.
+  const QString scheme = webView->url().scheme();
+  if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+    webView->reload();
+  else
+    loadShop();
 }
 
 void WebMallVC::webViewDidStartLoad(ui::WebView*) {
@@ -121,10 +139,20 @@ void WebMallVC::webViewDidStartLoad(ui::WebView*) {
   hud->setLabelText(loadingText());
 }
 
-void WebMallVC::webViewDidFinishLoad(ui::WebView*) { hideOneOverlay(); }
+void WebMallVC::webViewDidFinishLoad(ui::WebView* web) {
+  hideOneOverlay();
+  loadEnded(web);
+}
+
+void WebMallVC::loadEnded(ui::WebView* web) {
+  if (!shopIsFirstPage_ || !web || web->isLoading()) return;
+  shopIsFirstPage_ = false;
+  web->clearHistory();
+}
 
 void WebMallVC::didFailLoadWithError(ui::WebView* web, const QString& error) {
   hideOneOverlay();
+  loadEnded(web);
   base::log(QStringLiteral("WebMallVC: load failed: %1").arg(error));
   // A page replaced by the next one, or the blank page of the logged-out
   // look, is no failure the customer needs to hear of.

@@ -2,7 +2,11 @@
 // The web mall, root of the Mall tab by default: the server's shop page for
 // the logged-in customer in a web view, with back and refresh bar buttons.
 // While nobody is logged in a cover with a login button lies over the screen,
-// the page is blank and the bar buttons are gone.
+// the page is blank and hidden under it, and the bar buttons are gone.
+//
+// The shop's page is the first page of the history: back goes back within
+// the shop and, on its first page, loads that page again; refresh loads the
+// page shown again, or the shop when no page of it is shown.
 //
 // The page is loaded at start when someone is logged in, and again on an
 // appearance after the tab was seen logged out or after the logged-in
@@ -62,6 +66,8 @@ class WebMallVC : public ui::ViewController, public ui::WebViewDelegate {
   void initData();
   void loadShop();
   void hideOneOverlay();
+  // After a load ended: the shop's page just loaded becomes the first page.
+  void loadEnded(ui::WebView* web);
 
   QPointer<ui::View> viewCover_;
   QPointer<ui::Button> btnToLogin_;
@@ -69,4 +75,5 @@ class WebMallVC : public ui::ViewController, public ui::WebViewDelegate {
   QPointer<ui::BarButtonItem> rightButton_;
   bool nextTimeNeedRefresh_ = true;
   QString loadedUserCode_;
+  bool shopIsFirstPage_ = false;
 };

@@ -69,6 +69,10 @@ TEST_F(WebMallTest, LoggedOutShowsCoverWithLoginButtonNoBarButtonsBlankPage) {
   EXPECT_EQ(web->navigationItem()->leftBarButtonItem(), nullptr);
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), nullptr);
   EXPECT_EQ(web->webView->url(), QUrl("about:blank"));
+  // The engine's page draws over its siblings: hidden, it cannot cover the
+  // cover; and a blank page starts no web engine.
+  EXPECT_FALSE(web->webView->isVisible());
+  EXPECT_FALSE(web->webView->hasEngine());
   EXPECT_TRUE(web->nextTimeNeedRefresh());
   EXPECT_TRUE(received("phone_toIosShop.do").isEmpty());
   EXPECT_FALSE(progressShowing(web->view()));
@@ -94,6 +98,7 @@ TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
   login->dismissViewController(false);
   settle();
   EXPECT_FALSE(web->viewCover()->isVisible());
+  EXPECT_TRUE(web->webView->isVisible());
   EXPECT_EQ(web->navigationItem()->leftBarButtonItem(), web->btnBack.data());
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), web->btnRefresh.data());
   ASSERT_TRUE(loaded(web->webView));
@@ -119,6 +124,69 @@ TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
   loginThroughServer();
   showMall();
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), web->btnRefresh.data());
+}
+
+TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {
+  // The address shown at the end of every load that ends, in any way.
+  QStringList ended;
+  web->webView->onFinishLoad = [&] { ended << web->webView->url().toString(); };
+  web->webView->onFailLoad = [&](const QString&) { ended << web->webView->url().toString(); };
+  ASSERT_TRUE(loaded(web->webView, "about:blank"));
+  tapButton(web->btnToLogin());
+  settle();
+  auto* login = qobject_cast<ui::NavigationController*>(tabs_->presentedViewController());
+  ASSERT_NE(login, nullptr);
+  loginThroughServer();
+  login->dismissViewController(false);
+  settle();
+  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().contains("phone_toIosShop.do"); }, 30000));
+  ASSERT_TRUE(waitFor([&] { return pageText(web->webView).contains("演示用户"); }, 30000));
+  EXPECT_FALSE(web->webView->canGoBack()) << "the blank page of the logged-out look is no page to go back to";
+
+  // Back and refresh on the first page of the shop show the shop again, for
+  // `customer` (a name on his shop page).
+  const auto backAndRefreshKeepTheShop = [&](const char* customer) {
+    struct Step {
+      const char* name;
+      void (WebMallVC::*tap)();
+    };
+    const Step steps[] = {{"back", &WebMallVC::btnBack_Click}, {"refresh", &WebMallVC::btnRefresh_Click},
+                          {"back again", &WebMallVC::btnBack_Click}};
+    int asked = received("phone_toIosShop.do").size();
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.name);
+      const qsizetype before = ended.size();
+      (web->*step.tap)();
+      ASSERT_TRUE(waitFor([&] { return ended.size() > before && !web->webView->isLoading(); }, 30000));
+      EXPECT_TRUE(ended.last().contains("phone_toIosShop.do")) << ended.last().toStdString();
+      EXPECT_TRUE(pageText(web->webView).contains(customer));
+      EXPECT_EQ(received("phone_toIosShop.do").size(), ++asked) << "the shop page is asked for again";
+    }
+    // Switching tabs keeps the shop.
+    showMall();
+    EXPECT_TRUE(pageText(web->webView).contains(customer));
+  };
+  {
+    SCOPED_TRACE("first customer");
+    backAndRefreshKeepTheShop("演示用户");
+  }
+
+  // Logged out (the blank page loaded) and in as another customer: neither
+  // the blank page nor the first customer's pages are in the history.
+  Session::clear();
+  showMall();
+  EXPECT_FALSE(web->webView->isVisible());
+  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last() == "about:blank"; }, 30000));
+  loginThroughServer("13800000001");
+  showMall();
+  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().contains("user_code=U1002"); }, 30000));
+  EXPECT_EQ(shownUserCode(), "U1002");
+  EXPECT_TRUE(web->webView->isVisible());
+  EXPECT_FALSE(web->webView->canGoBack());
+  {
+    SCOPED_TRACE("second customer");
+    backAndRefreshKeepTheShop("李先生");
+  }
 }
 
 TEST_F(WebMallTest, AnotherCustomerLoggedInElsewhereGetsHisOwnShop) {

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QOpenGLContext>
 #include <QFile>
 #include <QTcpServer>
 
@@ -81,21 +82,41 @@ class WebViewTest : public ::testing::Test {
   QString lastError;
 };
 
-TEST_F(WebViewTest, EngineStartsOnlyWithTheFirstWebViewAndLoadsAPage) {
+TEST_F(WebViewTest, EngineStartsOnlyWhenAPageIsShownAndLoadsIt) {
   EXPECT_FALSE(ui::WebView::engineStarted());
   EXPECT_EQ(webEngineProcesses(), 0) << "nothing of the web engine runs before a web view exists";
 
   ui::View screen(QRectF(0, 0, 375, 603), nullptr);
   auto* web = new ui::WebView(&screen);
   web->setFrame(screen.bounds());
-  screen.show();
   record(web);
-  EXPECT_TRUE(ui::WebView::engineStarted());
-  if (geteuid() == 0) EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
 
+  // A page asked for while the view is hidden waits for the view.
   web->loadRequest(url("/page"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(ui::WebView::engineStarted());
+  EXPECT_EQ(events, QString());
+
+  // Shown blank: still no engine, and the blank page's load ends.
+  web->loadRequest(QUrl(QStringLiteral("about:blank")));
+  screen.show();
   ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
   EXPECT_EQ(events, QStringLiteral("SF"));
+  EXPECT_FALSE(ui::WebView::engineStarted());
+  EXPECT_FALSE(web->hasEngine());
+  EXPECT_EQ(webEngineProcesses(), 0);
+  // Drawing offscreen is drawing in software: no OpenGL context is made for the engine.
+  EXPECT_TRUE(ui::WebView::drawsInSoftware());
+
+  web->loadRequest(url("/page"));
+  EXPECT_TRUE(ui::WebView::engineStarted());
+  EXPECT_TRUE(web->hasEngine());
+  if (geteuid() == 0) EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
+  // The engine's shared context is described, never created.
+  ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
+  EXPECT_FALSE(QOpenGLContext::globalShareContext()->isValid());
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 4; })) << events.toStdString();
+  EXPECT_EQ(events, QStringLiteral("SFSF"));
   EXPECT_FALSE(web->isLoading());
   EXPECT_EQ(web->title(), QStringLiteral("签到规则"));
   EXPECT_GT(webEngineProcesses(), 0);
@@ -108,9 +129,44 @@ TEST_F(WebViewTest, EngineStartsOnlyWithTheFirstWebViewAndLoadsAPage) {
   EXPECT_EQ(links, QStringLiteral("1|客服电话 4008123456"));
 }
 
+TEST_F(WebViewTest, APageAskedForWhileHiddenLoadsWhenShown) {
+  ui::WebView web;
+  web.resize(375, 603);
+  record(&web);
+  web.loadRequest(url("/page"));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(web.hasEngine());
+  EXPECT_EQ(web.url(), url("/page"));
+  web.show();
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  EXPECT_EQ(events, QStringLiteral("SF"));
+  EXPECT_EQ(web.title(), QStringLiteral("签到规则"));
+}
+
+TEST_F(WebViewTest, PagesShowNoDesktopScrollBars) {
+  ui::WebView web;
+  web.resize(375, 603);
+  web.show();
+  record(&web);
+  // A page taller and wider than the view.
+  web.loadHTMLString(QStringLiteral("<!DOCTYPE html><html><body style='margin:0'><div style='width:2000px;height:5000px'>long</div>"
+                                    "</body></html>"),
+                     url("/"));
+  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  ASSERT_EQ(events, QStringLiteral("SF"));
+  // The width and height that scroll bars take from the page.
+  QString taken;
+  web.evaluateJavaScript(QStringLiteral("(window.innerWidth - document.documentElement.clientWidth) + 'x' + "
+                                        "(window.innerHeight - document.documentElement.clientHeight)"),
+                         [&](const QString& r) { taken = r; });
+  ASSERT_TRUE(waitUntil([&] { return !taken.isEmpty(); }));
+  EXPECT_EQ(taken, QStringLiteral("0x0"));
+}
+
 TEST_F(WebViewTest, ReloadAndBackReportTheirOwnLoads) {
   ui::WebView web;
   web.resize(375, 603);
+  web.show();
   record(&web);
   web.loadRequest(url("/page"));
   ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); })) << events.toStdString();
@@ -132,6 +188,7 @@ TEST_F(WebViewTest, ReloadAndBackReportTheirOwnLoads) {
 TEST_F(WebViewTest, RefusedConnectionFailsTheLoad) {
   ui::WebView web;
   web.resize(375, 603);
+  web.show();
   record(&web);
   web.loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort())));
   ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
@@ -154,6 +211,7 @@ struct CountingDelegate : ui::WebViewDelegate {
 TEST_F(WebViewTest, DelegateIsHeldWeakly) {
   ui::WebView web;
   web.resize(375, 603);
+  web.show();
   record(&web);
   auto delegate = std::make_unique<CountingDelegate>();
   web.setDelegate(delegate.get());

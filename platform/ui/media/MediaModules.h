@@ -1,7 +1,8 @@
 #pragma once
 // The heavy media engines live in modules of their own, loaded the first time
-// they are needed: the web engine (Qt WebEngine) when the first WebView is
-// made, the camera (Qt Multimedia) when the app first asks for a camera.
+// they are needed: the web engine (Qt WebEngine) when a WebView first has a
+// page to show on screen, the camera (Qt Multimedia) when the app first asks
+// for a camera.
 // Neither the app nor this platform library links them, so a launch maps
 // none of their libraries.
 //
@@ -39,6 +40,8 @@ class WebEngineSurface {
   virtual void stop() = 0;
   virtual void back() = 0;
   virtual bool canGoBack() const = 0;
+  // Forgets every page but the current one.
+  virtual void clearHistory() = 0;
   virtual QUrl url() const = 0;
   virtual QString title() const = 0;
   virtual void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) = 0;
@@ -49,7 +52,8 @@ class WebEngineSurface {
 class WebEngineModule {
  public:
   virtual ~WebEngineModule() = default;
-  // A page view inside `parent` (clear background, no context menu).
+  // A page view inside `parent` (clear background, no context menu, no
+  // desktop scroll bars).
   virtual WebEngineSurface* createSurface(QWidget* parent) = 0;
 };
 
@@ -75,7 +79,7 @@ QStringList moduleDirectories();
 
 }  // namespace ui
 
-#define ORVANE_WEBENGINE_MODULE_IID "org.orvane.WebEngineModule/1"
+#define ORVANE_WEBENGINE_MODULE_IID "org.orvane.WebEngineModule/2"
 #define ORVANE_CAMERA_MODULE_IID "org.orvane.CameraModule/1"
 Q_DECLARE_INTERFACE(ui::WebEngineModule, ORVANE_WEBENGINE_MODULE_IID)
 Q_DECLARE_INTERFACE(ui::CameraModule, ORVANE_CAMERA_MODULE_IID)

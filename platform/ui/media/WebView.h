@@ -6,10 +6,16 @@
 // addresses, dates) is turned into links.
 //
 // The web engine module is loaded, and the engine starts, the first time a
-// WebView is made, never earlier. When the process runs as root, Chromium's
-// sandbox is switched off through its environment switch
-// (QTWEBENGINE_DISABLE_SANDBOX) just before that. When the module is missing
-// the view says that it cannot show pages, and every load starts and fails.
+// WebView is on screen with a page to show, never earlier: a page asked for
+// while the view is hidden waits (it reports nothing yet) until the view is
+// shown, and "about:blank" is shown without the engine (it starts and
+// finishes, later) until the engine runs. When the process runs as root,
+// Chromium's sandbox is switched off through its environment switch
+// (QTWEBENGINE_DISABLE_SANDBOX) just before the engine starts. Where the
+// engine would draw through a software OpenGL driver (no display, or no GPU
+// render node) it is told to draw in software, and no OpenGL context is
+// created for it (so no OpenGL driver is loaded). When the module is missing the view says that it cannot show pages,
+// and every load starts and fails.
 //
 // Ownership: a view of its superview; the delegate is held weakly and callbacks
 // run on the main thread.
@@ -48,6 +54,8 @@ class WebView : public View {
   void stopLoading();
   void goBack();
   bool canGoBack() const;
+  // Forgets every page but the one shown (or being loaded) now.
+  void clearHistory();
   bool isLoading() const { return loadsInFlight_ > 0; }
   QUrl url() const;
   QString title() const;
@@ -65,10 +73,13 @@ class WebView : public View {
   // destroyed `done` is never called.
   void evaluateJavaScript(const QString& script, std::function<void(const QString&)> done);
 
-  // Whether a WebView was ever made in this process (so the engine may run).
+  // Whether the engine was started in this process.
   static bool engineStarted();
-  // Whether this view has the web engine (false: the module is missing).
+  // Whether this view has started the web engine (false: no page shown yet,
+  // or the module is missing).
   bool hasEngine() const { return surface_ != nullptr; }
+  // Whether the engine, once started, draws in software (decided once).
+  static bool drawsInSoftware();
   // The text shown in place of pages when the engine is missing.
   static QString unavailableText();
   // The label that shows it; null while the engine is there.
@@ -76,8 +87,19 @@ class WebView : public View {
 
  protected:
   void layoutSubviews() override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // A page asked for before the engine runs.
+  struct Pending {
+    enum class Kind { None, Url, Html } kind = Kind::None;
+    QUrl url;
+    QString html;
+  };
+  // Starts the engine (or shows that it is missing) and hands it the pending page.
+  void startEngine();
+  // Without the engine: a blank page that starts and finishes, later.
+  void showBlank(const QUrl& url);
   enum class LoadEvent { Started, Succeeded, Failed };
   void loadEvent(LoadEvent event, const QUrl& url, const QString& error);
   // Without the engine: a load that starts and fails, later.
@@ -91,6 +113,8 @@ class WebView : public View {
   // Lives exactly as long as the whole WebView: script answers that come
   // later (the page answers pending scripts as it is torn down) see it gone.
   std::shared_ptr<const char> alive_ = std::make_shared<const char>(0);
+  Pending pending_;
+  bool engineTried_ = false;
 };
 
 }  // namespace ui

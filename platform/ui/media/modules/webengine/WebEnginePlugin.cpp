@@ -21,6 +21,8 @@ class Surface : public ui::WebEngineSurface {
     view_->setAttribute(Qt::WA_TranslucentBackground);
     view_->setContextMenuPolicy(Qt::NoContextMenu);
     view_->settings()->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+    // The pages are made for a phone, which shows no scroll bars beside them.
+    view_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
     connection_ = QObject::connect(page, &QWebEnginePage::loadingChanged, view_, [this](const QWebEngineLoadingInfo& info) {
       using S = ui::WebEngineSurface::LoadStatus;
       S status = S::Failed;
@@ -42,6 +44,7 @@ class Surface : public ui::WebEngineSurface {
   void stop() override { view_->stop(); }
   void back() override { view_->back(); }
   bool canGoBack() const override { return view_->history()->canGoBack(); }
+  void clearHistory() override { view_->history()->clear(); }
   QUrl url() const override { return view_->url(); }
   QString title() const override { return view_->title(); }
   void runJavaScript(const QString& script, std::function<void(const QVariant&)> done) override {
@@ -61,7 +64,8 @@ class WebEnginePlugin : public QObject, public ui::WebEngineModule {
   Q_INTERFACES(ui::WebEngineModule)
  public:
   ui::WebEngineSurface* createSurface(QWidget* parent) override {
-    // The app made the shared OpenGL context before loading this module.
+    // The app made the shared OpenGL context before loading this module, or
+    // chose software drawing for Chromium and Qt Quick.
     return new Surface(parent);
   }
 };
