@@ -65,12 +65,7 @@ void TileLoader::request(const QSet<TileKey>& wanted) {
   }
   if (template_.isEmpty()) return;
   for (const TileKey& key : wanted) {
-    if (memory_.contains(key)) continue;
-    // A load whose reply was deleted elsewhere will never finish: start it again.
-    if (auto it = loading_.constFind(key); it != loading_.constEnd()) {
-      if (it.value()) continue;
-      loading_.erase(it);
-    }
+    if (memory_.contains(key) || loading_.contains(key)) continue;
     failed_.remove(key);
     start(key);
   }

@@ -1,12 +1,12 @@
 // What the map view points at but does not own can be deleted first: a pin's
-// view, the callout, the callout's accessory, the delegate and a pending tile
-// load. The map goes on working without it.
+// view, the callout, the callout's accessory, the delegate; and the map itself
+// before its pending tile loads. The map goes on working without it.
 #include <QAbstractNetworkCache>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 
 #include "MapFixture.h"
 #include "UiTestHelpers.h"
+#include "http/CurlTransfer.h"
 #include "map/TileLoader.h"
 
 namespace map_test {
@@ -117,29 +117,31 @@ TEST_F(MapPointersTest, TheDelegateDeletedFirst) {
   EXPECT_TRUE(view->isCalloutShown());
 }
 
-TEST_F(MapPointersTest, APendingTileLoadDeletedFirst) {
+// The map goes first here: its pending tile transfers end with it, and none
+// of their answers reaches the deleted loader.
+TEST_F(MapPointersTest, AMapDeletedWhileItsTilesLoad) {
   wire::WireServer wire;
   wire.setDefault(pngReply(QColor(90, 160, 90)));
   map::TileLoader::network()->cache()->clear();
   map::Services::shared().setTileUrlTemplate(
       QStringLiteral("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png").arg(wire.port()));
+  const int before = http::CurlTransfer::running();
   map::MapView* view = makeMap();
-  map::TileLoader* loader = view->tileLoader();
-  ASSERT_GT(loader->loadingCount(), 0);
-  // Every reply still in flight is deleted by someone else.
-  const auto replies = map::TileLoader::network()->findChildren<QNetworkReply*>();
-  ASSERT_FALSE(replies.isEmpty());
-  for (QNetworkReply* reply : replies) delete reply;
+  ASSERT_GT(view->tileLoader()->loadingCount(), 0);
+  ASSERT_GT(http::CurlTransfer::running(), before);
+  view_.reset();
+  EXPECT_EQ(http::CurlTransfer::running(), before) << "every tile transfer of the map is cancelled";
 
-  // The next change of the view asks for those tiles again, and they arrive.
-  view->setCenterCoordinate(view->convertPoint(QPointF(190, 300)));
+  // A new map on the same server loads its tiles as usual.
+  map::MapView* again = makeMap();
+  map::TileLoader* loader = again->tileLoader();
   const auto allLoaded = [&] {
-    for (const auto& k : view->visibleTiles())
+    for (const auto& k : again->visibleTiles())
       if (!loader->cached(k)) return false;
     return true;
   };
   ASSERT_TRUE(wire::waitFor(allLoaded));
-  EXPECT_EQ(ui::test::grabImage(view).pixelColor(187, 300), QColor(90, 160, 90));
+  EXPECT_EQ(ui::test::grabImage(again).pixelColor(187, 300), QColor(90, 160, 90));
 }
 
 }  // namespace

@@ -233,6 +233,7 @@ TEST_F(WebViewTest, ScriptAnswerNeverReachesAViewBeingDestroyed) {
   auto* web = new ui::WebView;
   web->resize(375, 603);
   record(web);
+  web->show();
   web->loadRequest(url("/page"));
   ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); })) << events.toStdString();
   // The page still owes this answer when the view goes; it answers pending
