@@ -148,6 +148,12 @@ Answer fault(const Call& call) {
   return {200, QJsonObject{{"kind", call.text("kind")}, {"count", count}, {"seconds", seconds}}};
 }
 
+// Lets the replies held by a delay go now.
+Answer release(const Call& call) {
+  call.context().faults.release();
+  return {200, QJsonObject{{"released", true}}};
+}
+
 Answer clock(const Call& call) {
   const auto offset = integer(call, "offset");
   if (!offset) return fail(400, "offset must be a whole number of seconds");
@@ -205,6 +211,7 @@ void Admin::install(Router& router) {
   post("/admin/coupon", coupon);
   post("/admin/beans", beans);
   post("/admin/fault", fault);
+  post("/admin/fault/release", release);
   post("/admin/clock", clock);
   get("/admin/requests", requests);
 }

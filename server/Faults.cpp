@@ -48,7 +48,16 @@ int Faults::remaining() const {
 
 void Faults::sleep(int seconds) {
   std::unique_lock lock(mutex_);
-  wake_.wait_for(lock, std::chrono::seconds(seconds), [this] { return interrupted_; });
+  const std::uint64_t releases = releases_;
+  wake_.wait_for(lock, std::chrono::seconds(seconds), [this, releases] { return interrupted_ || releases_ != releases; });
+}
+
+void Faults::release() {
+  {
+    std::lock_guard lock(mutex_);
+    ++releases_;
+  }
+  wake_.notify_all();
 }
 
 void Faults::interrupt() {

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -40,9 +41,12 @@ class Faults {
   // Consumes one armed failure, or returns Kind::None.
   Shot take();
   int remaining() const;
-  // Sleeps up to `seconds`; returns early when interrupt() is called.
+  // Sleeps up to `seconds`; returns early when interrupt() or release() is called.
   void sleep(int seconds);
+  // Wakes every sleeper, now and later (the server is stopping).
   void interrupt();
+  // Wakes the replies held by a delay now; later ones are held as armed.
+  void release();
 
   static QJsonValue nulled(const QJsonValue& value);
   static QJsonValue stringified(const QJsonValue& value);
@@ -54,6 +58,7 @@ class Faults {
   int count_ = 0;
   int seconds_ = 0;
   bool interrupted_ = false;
+  std::uint64_t releases_ = 0;
 };
 
 }  // namespace server

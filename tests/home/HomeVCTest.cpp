@@ -258,15 +258,22 @@ TEST_F(HomeVCTest, AdvertsOpenTheirPageOnlyForJumpWayOne) {
                             {1, "https://example.com/c?x=1", true},   {1, "javascript:alert(1)", false},
                             {1, "file:///etc/passwd", false},        {1, "http://", false},
                             {1, "", false}};
-  home->sliderImgs.clear();
-  for (const Advert& a : adverts) {
-    auto advert = std::make_shared<SliderImgModel>();
-    advert->jump_way = a.jumpWay;
-    advert->title = QStringLiteral("活动");
-    advert->url = a.url;
-    home->sliderImgs.append(advert);
-  }
-  for (int i = 0; i < home->sliderImgs.size(); ++i) {
+  // Every return to the page asks for the adverts again, and their answer
+  // replaces the list: the test's adverts go in once that answer is in.
+  const auto installAdverts = [&] {
+    ASSERT_TRUE(waitFor([this] { return !home->isLoading(); }));
+    home->sliderImgs.clear();
+    for (const Advert& a : adverts) {
+      auto advert = std::make_shared<SliderImgModel>();
+      advert->jump_way = a.jumpWay;
+      advert->title = QStringLiteral("活动");
+      advert->url = a.url;
+      home->sliderImgs.append(advert);
+    }
+  };
+  for (int i = 0; i < int(std::size(adverts)); ++i) {
+    installAdverts();
+    if (HasFatalFailure()) return;
     home->didSelectItemAtIndex(home->cycleScrollView, i);
     settle();
     const bool opened = homeNav->viewControllers().size() == 2;

@@ -16,7 +16,13 @@ class GlobalCouponVCTest : public OrderFixture {
  protected:
   void SetUp() override {
     OrderFixture::SetUp();
+    if (HasFatalFailure()) return;
+    const int balances = replies("GetBeanIntegral");
     tabs_->setSelectedIndex(kMyTab);
+    settle();
+    // The My page asks for the balances as it appears; that answer is in
+    // before a test arms a fault meant for the list's own request.
+    ASSERT_TRUE(waitFor([&] { return replies("GetBeanIntegral") > balances; }));
     settle();
   }
   // The list as the My page opens it, and its first answer.
@@ -164,7 +170,8 @@ TEST_F(GlobalCouponVCTest, TheOverlayCoversTheStripWhileARequestRuns) {
 }
 
 TEST_F(GlobalCouponVCTest, NeverShowsAnotherScreensCoupons) {
-  ASSERT_FALSE(adminPost("/admin/fault?kind=delay&count=1&seconds=1").isEmpty());
+  // The list's own answer is held until the other request has been answered.
+  ASSERT_FALSE(adminPost("/admin/fault?kind=delay&count=1&seconds=120").isEmpty());
   GlobalCouponVC* list = openList(false);
   ASSERT_NE(list, nullptr);
   // The order form's usable-coupon check answers under the same name meanwhile.
@@ -181,6 +188,7 @@ TEST_F(GlobalCouponVCTest, NeverShowsAnotherScreensCoupons) {
   settle();
   EXPECT_TRUE(list->list().isEmpty()) << "still waiting for its own answer";
   EXPECT_TRUE(progressShowing(list->view()));
+  ASSERT_FALSE(adminPost("/admin/fault/release").isEmpty());
   ASSERT_TRUE(waitForReplies("QueryMyCoupon", 2));
   settle();
   EXPECT_EQ(titles(list), serverTitles(0));
