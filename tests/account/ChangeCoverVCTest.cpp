@@ -143,8 +143,11 @@ TEST_F(ChangeCoverVCTest, UploadStoresServedCoverUrlAndKeepsOtherEntries) {
   // The server's own name for the picture, which tells nothing of the customer.
   EXPECT_TRUE(QRegularExpression("^[a-z0-9]{24}\\.jpg$").match(name).hasMatch()) << name.toStdString();
   EXPECT_EQ(sessionFile().value("user_info").toObject().value("cover").toString(), url) << "synchronized";
-  for (const QString& key : Session::userInfoKeys())
-    if (key != "cover") EXPECT_EQ(Session::userInfoValue(key), before.value(key)) << key.toStdString();
+  for (const QString& key : Session::userInfoKeys()) {
+    if (key != "cover") {
+      EXPECT_EQ(Session::userInfoValue(key), before.value(key)) << key.toStdString();
+    }
+  }
 
   auto served = rawGet("/orvn/img_small/" + name.toStdString());
   ASSERT_TRUE(served);
