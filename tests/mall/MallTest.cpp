@@ -3,6 +3,7 @@
 // native mall page with its menu and grid as the root of a navigation
 // controller, and the goods page with its fading bar.
 
+#include <functional>
 #include <QUrlQuery>
 
 #include "ScreenFixture.h"
@@ -145,18 +146,19 @@ TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {
 
   // Back and refresh on the first page of the shop show the shop again, for
   // `customer` (a name on his shop page).
-  const auto backAndRefreshKeepTheShop = [&](const char* customer) {
+  const auto backAndRefreshKeepTheShop = [this, &ended](const char* customer) {
     struct Step {
       const char* name;
-      void (WebMallVC::*tap)();
+      std::function<void()> tap;
     };
-    const Step steps[] = {{"back", &WebMallVC::btnBack_Click}, {"refresh", &WebMallVC::btnRefresh_Click},
-                          {"back again", &WebMallVC::btnBack_Click}};
+    const Step steps[] = {{"back", [this] { web->btnBack_Click(); }},
+                          {"refresh", [this] { web->btnRefresh_Click(); }},
+                          {"back again", [this] { web->btnBack_Click(); }}};
     int asked = received("phone_toIosShop.do").size();
     for (const Step& step : steps) {
       SCOPED_TRACE(step.name);
       const qsizetype before = ended.size();
-      (web->*step.tap)();
+      step.tap();
       ASSERT_TRUE(waitFor([&] { return ended.size() > before && !web->webView->isLoading(); }, 30000));
       EXPECT_TRUE(ended.last().contains("phone_toIosShop.do")) << ended.last().toStdString();
       EXPECT_TRUE(pageText(web->webView).contains(customer));
