@@ -202,14 +202,7 @@ void TableView::appendRows(int section, int count) {
   hideRowActions();
   const qreal oldBottom = sec.bottom();
   qreal ry = first == 0 ? sec.rowsTop() : sec.rowTops.back() + sec.rowHeights.back();
-  for (int r = first; r < first + count; ++r) {
-    qreal measure = -1;
-    const qreal h = rowHeightAt({section, r}, nullptr, false, &measure);
-    sec.rowTops.push_back(ry);
-    sec.rowHeights.push_back(h);
-    sec.measured.push_back(measure);
-    ry += h;
-  }
+  for (int r = first; r < first + count; ++r) ry = appendRowTo(sec, {section, r}, nullptr, false, ry);
   // Everything below moves down by what the new rows take.
   const qreal delta = sec.bottom() - oldBottom;
   for (int s = section + 1; s < numberOfSections(); ++s) {
@@ -228,6 +221,16 @@ void TableView::appendRows(int section, int count) {
   layoutVisibleCells();
   pinSectionHeaders();
   contentView()->update();
+}
+
+qreal TableView::appendRowTo(Section& sec, const IndexPath& indexPath, const Section* old, bool keepMeasures,
+                             qreal top) {
+  qreal measure = -1;
+  const qreal h = rowHeightAt(indexPath, old, keepMeasures, &measure);
+  sec.rowTops.push_back(top);
+  sec.rowHeights.push_back(h);
+  sec.measured.push_back(measure);
+  return top + h;
 }
 
 qreal TableView::rowHeightAt(const IndexPath& ip, const Section* old, bool keepMeasures, qreal* measure) {
@@ -268,14 +271,7 @@ void TableView::computeLayout(bool keepMeasures) {
     sec.rowTops.reserve(rows);
     sec.rowHeights.reserve(rows);
     sec.measured.reserve(rows);
-    for (int r = 0; r < rows; ++r) {
-      qreal measure = -1;
-      const qreal h = rowHeightAt({s, r}, before, keepMeasures, &measure);
-      sec.rowTops.push_back(ry);
-      sec.rowHeights.push_back(h);
-      sec.measured.push_back(measure);
-      ry += h;
-    }
+    for (int r = 0; r < rows; ++r) ry = appendRowTo(sec, {s, r}, before, keepMeasures, ry);
     qreal fh = dg ? dg->heightForFooterInSection(this, s) : sectionFooterHeight_;
     if (isAutomatic(fh)) {
       const bool titled = !ds->titleForFooterInSection(this, s).isEmpty();

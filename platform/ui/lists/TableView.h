@@ -158,6 +158,9 @@ class TableView : public ScrollView {
   // whose row count did not change keep their measure at an unchanged width.
   void computeLayout(bool keepMeasures);
   qreal rowHeightAt(const IndexPath& indexPath, const Section* old, bool keepMeasures, qreal* measure);
+  // Measures the row and puts it at `top` after the section's last row;
+  // returns the top of the row that would follow.
+  qreal appendRowTo(Section& sec, const IndexPath& indexPath, const Section* old, bool keepMeasures, qreal top);
   qreal measureRow(const IndexPath& indexPath, qreal requested);
   void placeSectionViews(int fromSection);
   void rebuildSectionViews();
