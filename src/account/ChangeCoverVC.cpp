@@ -107,20 +107,16 @@ void ChangeCoverVC::btnUpload_Click() {
     return;
   }
   const QString fileName = QStringLiteral("%1_%2.jpg").arg(user_code_, MyUtil::getRandoms());
-  ServerRequest(this, UserDAL::kUploadCoverImg)
+  ServerRequest(this, UserDAL::kUploadCoverImg(imageData_, fileName))
       .overlay(view(), QStringLiteral("头像修改中，请稍候"))
-      .onFinished([this](const ResultModel& result) { uploadCoverImgFinished(result); })
-      .send([this, &fileName] { return UserDAL::sharedManager()->uploadCoverImg(imageData_, fileName); });
+      .onSuccess([this](const ResultModel& result) { uploadCoverImgFinished(result); })
+      .send();
 }
 
 void ChangeCoverVC::uploadCoverImgFinished(const ResultModel& result) {
-  if (result.return_code != 0) {
-    Session::setCover(ServerConfig::imageUrlPrefix() + result.return_info);
-    MyUtil::showDelayAlert(
-        new ui::AlertView(QStringLiteral("提示"), QStringLiteral("头像修改成功"), nullptr, QStringLiteral("确定")));
-    if (navigationController()) navigationController()->popViewController(true);
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
+  Session::setCover(ServerConfig::imageUrlPrefix() + result.return_info);
+  MyUtil::showDelayAlert(
+      new ui::AlertView(QStringLiteral("提示"), QStringLiteral("头像修改成功"), nullptr, QStringLiteral("确定")));
+  if (navigationController()) navigationController()->popViewController(true);
 }
 

@@ -61,23 +61,17 @@ void ChangePwdVC::btnSave_Click() {
 }
 
 void ChangePwdVC::resetPwd() {
-  ServerRequest(this, UserDAL::kResetPwd)
+  ServerRequest(this, UserDAL::kResetPwd({.user_code = Session::userInfoValue(QStringLiteral("user_code")),
+                                          .pwd = MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
+                                          .new_pwd = MyUtil::MD5_Encode(trimmedText(txtPwd1))}))
       .overlay(view(), QStringLiteral("密码修改中，请稍候"))
-      .onFinished([this](const ResultModel& result) { resetPwdFinished(result); })
-      .send([this] {
-        return UserDAL::sharedManager()->resetPwd(Session::userInfoValue(QStringLiteral("user_code")),
-                                                  MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
-                                                  MyUtil::MD5_Encode(trimmedText(txtPwd1)));
-      });
+      .onSuccess([this](const ResultModel& result) { resetPwdFinished(result); })
+      .send();
 }
 
-void ChangePwdVC::resetPwdFinished(const ResultModel& result) {
-  if (result.return_code != 0) {
-    MyUtil::showDelayAlert(
-        new ui::AlertView(QStringLiteral("提示"), QStringLiteral("修改密码成功"), nullptr, QStringLiteral("确定")));
-    if (navigationController()) navigationController()->popViewController(true);
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
+void ChangePwdVC::resetPwdFinished(const ResultModel&) {
+  MyUtil::showDelayAlert(
+      new ui::AlertView(QStringLiteral("提示"), QStringLiteral("修改密码成功"), nullptr, QStringLiteral("确定")));
+  if (navigationController()) navigationController()->popViewController(true);
 }
 

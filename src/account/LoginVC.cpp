@@ -52,24 +52,19 @@ void LoginVC::btnLogin_Click() {
 }
 
 void LoginVC::login() {
-  ServerRequest(this, UserDAL::kLogin)
+  ServerRequest(this, UserDAL::kLogin({.login_name = NSStringQel::trim(txtPhone->text()),
+                                       .pwd = MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
+                                       .device_ver = QString::fromLatin1(kClientVersion),
+                                       .device_info = MyUtil::getCurrentDeviceModel(),
+                                       .device_ip = MyUtil::getIPAddress()}))
       .overlay(view(), QStringLiteral("登录验证中，请稍候"))
-      .onFinished([this](const ResultUserModel& result) { loginFinished(result); })
-      .send([this] {
-        return UserDAL::sharedManager()->login(NSStringQel::trim(txtPhone->text()),
-                                               MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
-                                               QString::fromLatin1(kClientVersion), MyUtil::getCurrentDeviceModel(),
-                                               MyUtil::getIPAddress());
-      });
+      .onSuccess([this](const ResultUserModel& result) { loginFinished(result); })
+      .send();
 }
 
 void LoginVC::loginFinished(const ResultUserModel& result) {
-  if (result.return_code != 0) {
-    Session::store(result.return_data ? *result.return_data : UserModel());
-    dismissViewController(true);
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
+  Session::store(result.return_data ? *result.return_data : UserModel());
+  dismissViewController(true);
 }
 
 QString LoginVC::welcomeMessage(const QString& rank) {

@@ -50,24 +50,17 @@ void RegVC::btnGetVCode_Click() {
     return;
   }
   if (txtVCode) txtVCode->becomeFirstResponder();
-  ServerRequest(this, UserDAL::kGetPhoneCode)
+  ServerRequest(this, UserDAL::kGetPhoneCode(phone))
       .overlay(view(), QStringLiteral("验证码获取中"))
-      .onFinished([this](const ResultPhoneCodeModel& result) { getPhoneCodeFinished(result); })
-      .onFailed([this] { getPhoneCodeFailed(); })
-      .send([&phone] { return UserDAL::sharedManager()->getPhoneCode(phone); });
+      .onSuccess([this](const ResultPhoneCodeModel& result) { getPhoneCodeFinished(result); })
+      .send();
 }
 
 void RegVC::getPhoneCodeFinished(const ResultPhoneCodeModel& result) {
-  if (result.return_code != 0) {
-    getVCode_ = result.code;
-    usePhone_ = result.phone;
-    if (btnGetVCode) SmsCountdown::start(btnGetVCode);
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
+  getVCode_ = result.code;
+  usePhone_ = result.phone;
+  if (btnGetVCode) SmsCountdown::start(btnGetVCode);
 }
-
-void RegVC::getPhoneCodeFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }
 
 void RegVC::btnReg_Click() {
   const QString name = textOf(txtName);
@@ -103,27 +96,25 @@ void RegVC::btnReg_Click() {
 }
 
 void RegVC::reg() {
-  ServerRequest(this, UserDAL::kReg)
+  ServerRequest(this, UserDAL::kReg({
+                          .pwd = MyUtil::MD5_Encode(NSStringQel::trim(textOf(txtPwd))),
+                          .person_name = NSStringQel::trim(textOf(txtName)),
+                          .phone = NSStringQel::trim(textOf(txtPhone)),
+                          .other_invite = textOf(txtInviteCode).isNull() ? QStringLiteral("") : textOf(txtInviteCode),
+                          .device_ver = QString::fromLatin1(LoginVC::kClientVersion),
+                          .msg_id = getVCode_,
+                          .valid_code = NSStringQel::trim(textOf(txtVCode)),
+                      }))
       .overlay(view(), QStringLiteral("注册中，请稍候"))
-      .onFinished([this](const ResultUserModel& result) { regFinished(result); })
-      .send([this] {
-        return UserDAL::sharedManager()->reg(
-            MyUtil::MD5_Encode(NSStringQel::trim(textOf(txtPwd))), NSStringQel::trim(textOf(txtName)),
-            NSStringQel::trim(textOf(txtPhone)),
-            textOf(txtInviteCode).isNull() ? QStringLiteral("") : textOf(txtInviteCode),
-            QString::fromLatin1(LoginVC::kClientVersion), getVCode_, NSStringQel::trim(textOf(txtVCode)));
-      });
+      .onSuccess([this](const ResultUserModel& result) { regFinished(result); })
+      .send();
 }
 
 void RegVC::regFinished(const ResultUserModel& result) {
-  if (result.return_code != 0) {
-    const UserModel user = result.return_data ? *result.return_data : UserModel();
-    Session::store(user);
-    if (RegDelegate* delegate = delegate_.get()) delegate->regSuccess(QString::number(user.rank));
-    if (navigationController()) navigationController()->popViewController(true);
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
+  const UserModel user = result.return_data ? *result.return_data : UserModel();
+  Session::store(user);
+  if (RegDelegate* delegate = delegate_.get()) delegate->regSuccess(QString::number(user.rank));
+  if (navigationController()) navigationController()->popViewController(true);
 }
 
 

@@ -54,7 +54,6 @@ class RegVC : public ui::TableViewController {
   void initData();
   void viewTapped();
   void getPhoneCodeFinished(const ResultPhoneCodeModel& result);
-  void getPhoneCodeFailed();
   void reg();
   void regFinished(const ResultUserModel& result);
 

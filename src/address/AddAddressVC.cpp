@@ -62,21 +62,18 @@ void AddAddressVC::btnSave_Click() {
     return;
   }
   const QString remark = txtRemark ? txtRemark->text() : QString();
-  ServerRequest(this, AddressDAL::kAddNewAddress)
+  const Coordinate place{.latitude = AddressForm::coordinateText(_lat),
+                         .longitude = AddressForm::coordinateText(_lng)};
+  ServerRequest(this, AddressDAL::kAddNewAddress({.user_code = Session::userInfoValue(QStringLiteral("user_code")),
+                                                  .place = place,
+                                                  .addr = address,
+                                                  .remark = remark}))
       .overlay(view(), QStringLiteral("常用地址保存中，请稍候"))
-      .onFinished([this](const ResultModel& result) { saveFinished(result); })
-      .send([&] {
-        return AddressDAL::sharedManager()->addNewAddress(Session::userInfoValue(QStringLiteral("user_code")),
-                                                          AddressForm::coordinateText(_lng),
-                                                          AddressForm::coordinateText(_lat), address, remark);
-      });
+      .onSuccess([this](const ResultModel& result) { saveFinished(result); })
+      .send();
 }
 
-void AddAddressVC::saveFinished(const ResultModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
+void AddAddressVC::saveFinished(const ResultModel&) {
   if (AddAddressDelegate* d = delegate_.get()) d->addAddressSuccess(true);
   if (navigationController()) navigationController()->popViewController(true);
 }

@@ -68,35 +68,27 @@ void ChangeAddressVC::btnSave_Click() {
   }
   const QString remark = txtRemark ? txtRemark->text() : QString();
   const QString id = QString::number(addressModel ? addressModel->addressId : 0);
-  ServerRequest(this, AddressDAL::kChangeAddress)
+  const Coordinate place{.latitude = AddressForm::coordinateText(_lat),
+                         .longitude = AddressForm::coordinateText(_lng)};
+  ServerRequest(this, AddressDAL::kChangeAddress(
+                          id, {.user_code = user_code, .place = place, .addr = address, .remark = remark}))
       .overlay(view(), QStringLiteral("常用地址修改中，请稍候"))
-      .onFinished([this](const ResultModel& result) {
-        if (result.return_code == 0) {
-          MyUtil::showHud(view(), result.return_info);
-          return;
-        }
+      .onSuccess([this](const ResultModel&) {
         if (ChangeAddressDelegate* d = delegate_.get()) d->changeAddressSuccess(true);
         if (navigationController()) navigationController()->popViewController(true);
       })
-      .send([&] {
-        return AddressDAL::sharedManager()->resetAddress(user_code, id, AddressForm::coordinateText(_lng),
-                                                         AddressForm::coordinateText(_lat), address, remark);
-      });
+      .send();
 }
 
 // No confirmation, as the list's swipe; a refusal or a failure keeps the
 // address and says so.
 void ChangeAddressVC::btnDel_Click() {
   const QString id = QString::number(addressModel ? addressModel->addressId : 0);
-  ServerRequest(this, AddressDAL::kDelAddress)
+  ServerRequest(this, AddressDAL::kDelAddress(user_code, id))
       .overlay(view(), QStringLiteral("删除中，请稍候"))
-      .onFinished([this](const ResultModel& result) {
-        if (result.return_code == 0) {
-          MyUtil::showHud(view(), result.return_info);
-          return;
-        }
+      .onSuccess([this](const ResultModel&) {
         if (ChangeAddressDelegate* d = delegate_.get()) d->deleteAddressSuccess(true);
         if (navigationController()) navigationController()->popViewController(true);
       })
-      .send([&] { return AddressDAL::sharedManager()->delAddress(user_code, id); });
+      .send();
 }

@@ -41,19 +41,14 @@ void GlobalAddressVC::initView() {
 
 void GlobalAddressVC::initData() {
   user_code = Session::userInfoValue(QStringLiteral("user_code"));
-  ServerRequest(this, AddressDAL::kQueryMyAddress)
+  ServerRequest(this, AddressDAL::kQueryMyAddress(user_code))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
-      .onFinished([this](const ResultArrayModel& result) { queryFinished(result); })
-      .onFailed([this] { queryFailed(); })
-      .send([this] { return AddressDAL::sharedManager()->queryMyAddress(user_code); });
+      .always([this] { endHeader(); })
+      .onSuccess([this](const ResultArrayModel& result) { queryFinished(result); })
+      .send();
 }
 
 void GlobalAddressVC::queryFinished(const ResultArrayModel& result) {
-  if (auto* header = tableView()->refreshHeader()) header->endRefreshing();
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   std::vector<std::shared_ptr<AddressModel>> records;
   for (const auto& address : result.dataAs<AddressModel>()) records.push_back(address);
   list_ = std::move(records);
@@ -61,9 +56,8 @@ void GlobalAddressVC::queryFinished(const ResultArrayModel& result) {
   if (auto* footer = tableView()->refreshFooter()) footer->endRefreshingWithNoMoreData();
 }
 
-void GlobalAddressVC::queryFailed() {
+void GlobalAddressVC::endHeader() {
   if (auto* header = tableView()->refreshHeader()) header->endRefreshing();
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }
 
 // The list never pages (the server sends every address at once): a pull past
@@ -141,15 +135,10 @@ QList<ui::TableViewRowAction> GlobalAddressVC::editActionsForRowAtIndexPath(ui::
 // No confirmation: the row goes when the server took the deletion (the list
 // loads again); a refusal or a failure leaves it and says so.
 void GlobalAddressVC::deleteAddress(const std::shared_ptr<AddressModel>& address) {
-  ServerRequest(this, AddressDAL::kDelAddress)
+  ServerRequest(this, AddressDAL::kDelAddress(user_code, QString::number(address->addressId)))
       .overlay(view(), QStringLiteral("删除中，请稍候"))
-      .onFinished([this](const ResultModel& result) {
-        if (result.return_code != 0) initData();
-        else MyUtil::showHud(view(), result.return_info);
-      })
-      .send([this, address] {
-        return AddressDAL::sharedManager()->delAddress(user_code, QString::number(address->addressId));
-      });
+      .onSuccess([this](const ResultModel&) { initData(); })
+      .send();
 }
 
 void GlobalAddressVC::BtnAdd_Click() {

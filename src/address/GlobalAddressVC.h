@@ -65,7 +65,7 @@ class GlobalAddressVC : public ui::TableViewController, public AddAddressDelegat
   void initView();
   void initData();
   void queryFinished(const ResultArrayModel& result);
-  void queryFailed();
+  void endHeader();
   void openChange(const std::shared_ptr<AddressModel>& address);
   void deleteAddress(const std::shared_ptr<AddressModel>& address);
   std::shared_ptr<AddressModel> record(const ui::IndexPath& indexPath) const;

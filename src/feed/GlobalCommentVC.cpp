@@ -66,12 +66,12 @@ void GlobalCommentVC::footerRefresh() {
 
 void GlobalCommentVC::loadData() {
   const int page = currentPage;
-  ServerRequest(this, CommentDAL::kQueryComment)
+  ServerRequest(this, CommentDAL::kQueryComment(QString::number(page)))
       .overlay(view(), u"数据加载中，请稍候"_s)
       .replacing(request_)
       .onFinished([this](const ResultArrayModel& result) { queryCommentFinished(result); })
       .onFailed([this] { queryCommentFailed(); })
-      .send([page] { return CommentDAL::sharedManager()->queryComment(QString::number(page)); });
+      .send();
 }
 
 void GlobalCommentVC::queryCommentFinished(const ResultArrayModel& result) {
@@ -86,7 +86,6 @@ void GlobalCommentVC::queryCommentFailed() {
   pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
   currentPage = std::max(1, pages_.loadedPage());
-  MyUtil::showHud(view(), u"网络异常"_s);
 }
 
 QString GlobalCommentVC::maskedName(const QString& name) {

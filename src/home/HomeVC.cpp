@@ -86,10 +86,11 @@ void HomeVC::initView() {
 
   tableView()->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { initData(); }));
 
-  ServerRequest(this, HomeDAL::kQueryTopNews)
-      .onFinished([this](const ResultArrayModel& result) { queryTopNewsFinished(result); })
-      .onFailed([this] { endRefreshing(); })
-      .send([] { return HomeDAL::sharedManager()->queryTopNews(); });
+  ServerRequest(this, HomeDAL::kQueryTopNews())
+      .always([this] { endRefreshing(); })
+      .onSuccess([this](const ResultArrayModel& result) { queryTopNewsFinished(result); })
+      .noFailureToast()
+      .send();
 }
 
 void HomeVC::initData() {
@@ -100,20 +101,17 @@ void HomeVC::initData() {
     _user_code = Session::userInfoValue(QStringLiteral("user_code"));
   }
   const QString userCode = _user_code;
-  ServerRequest(this, OilDAL::kGetOilPrice)
-      .toastOn(view())
+  ServerRequest(this, OilDAL::kGetOilPrice(userCode))
       .replacing(pricePending_)
+      .always([this] { endRefreshing(); })
       .onFinished([this](const ResultOilPriceModel& result) { getOilPriceFinished(result); })
-      .onFailed([this] {
-        endRefreshing();
-        MyUtil::showHud(view(), QStringLiteral("网络异常"));
-      })
-      .send([userCode] { return OilDAL::sharedManager()->getOilPrice(userCode); });
-  ServerRequest(this, HomeDAL::kQuerySliderImg)
+      .send();
+  ServerRequest(this, HomeDAL::kQuerySliderImg())
       .replacing(advertsPending_)
-      .onFinished([this](const ResultArrayModel& result) { querySliderImgFinished(result); })
-      .onFailed([this] { endRefreshing(); })
-      .send([] { return HomeDAL::sharedManager()->querySliderImg(); });
+      .always([this] { endRefreshing(); })
+      .onSuccess([this](const ResultArrayModel& result) { querySliderImgFinished(result); })
+      .noFailureToast()
+      .send();
 }
 
 void HomeVC::endRefreshing() {
@@ -132,7 +130,6 @@ double HomeVC::shownPrice(const OilPriceModel& price, const QDateTime& now) {
 }
 
 void HomeVC::getOilPriceFinished(const ResultOilPriceModel& result) {
-  endRefreshing();
   if (result.return_code == 0 || !result.return_data) {
     MyUtil::showHud(view(), result.return_info);
     return;
@@ -145,11 +142,6 @@ void HomeVC::getOilPriceFinished(const ResultOilPriceModel& result) {
 }
 
 void HomeVC::querySliderImgFinished(const ResultArrayModel& result) {
-  endRefreshing();
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   sliderImgs = result.dataAs<SliderImgModel>();
   imagesURLStrings.clear();
   for (const auto& advert : sliderImgs) imagesURLStrings.append(advert->cover);
@@ -158,11 +150,6 @@ void HomeVC::querySliderImgFinished(const ResultArrayModel& result) {
 }
 
 void HomeVC::queryTopNewsFinished(const ResultArrayModel& result) {
-  endRefreshing();
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   topNews = result.dataAs<TopNewsModel>();
   topNewsStrings.clear();
   for (const auto& news : topNews) topNewsStrings.append(news->title);

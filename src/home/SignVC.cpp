@@ -63,12 +63,12 @@ void SignVC::pullUp() {
 void SignVC::loadData() {
   const QString code = user_code;
   const QString page = QString::number(currentPage);
-  ServerRequest(this, SignInDAL::kQuerySignInfo)
+  ServerRequest(this, SignInDAL::kQuerySignInfo(code, page))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .replacing(listPending_)
       .onFinished([this](const ResultArrayModel& result) { querySignInfoFinished(result); })
       .onFailed([this] { querySignInfoFailed(); })
-      .send([code, page] { return SignInDAL::sharedManager()->querySignInfo(code, page); });
+      .send();
 }
 
 SignVC::SignState SignVC::parseSignState(const QString& returnInfo) {
@@ -104,7 +104,6 @@ void SignVC::querySignInfoFailed() {
   pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
   currentPage = std::max(1, pages_.loadedPage());
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }
 
 int SignVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(_list.size()); }
@@ -122,18 +121,14 @@ void SignVC::didSelectRowAtIndexPath(ui::TableView* table, const ui::IndexPath& 
 
 void SignVC::btnSign_Click() {
   const QString code = user_code;
-  ServerRequest(this, SignInDAL::kSignIn)
+  ServerRequest(this, SignInDAL::kSignIn(code))
       .overlay(view(), QStringLiteral("签到中，请稍候"))
       .replacing(signPending_)
-      .onFinished([this](const ResultModel& result) { signInFinished(result); })
-      .send([code] { return SignInDAL::sharedManager()->signIn(code); });
+      .onSuccess([this](const ResultModel& result) { signInFinished(result); })
+      .send();
 }
 
 void SignVC::signInFinished(const ResultModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   auto* alert = new ui::AlertView(QStringLiteral("提示"),
                                   QStringLiteral("签到成功，恭喜您获得%1积分").arg(result.return_info), this,
                                   QString(), {QStringLiteral("确定")});

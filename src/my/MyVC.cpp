@@ -119,12 +119,10 @@ void MyVC::showLoggedIn() {
 
 void MyVC::initData() {
   const QString code = user_code;
-  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral)
-      .toastOn(view())
+  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral(code))
       .replacing(balances_)
-      .onFinished([this](const ResultModel& result) { getBeanIntegralFinished(result); })
-      .onFailed([this] { getBeanIntegralFailed(); })
-      .send([&] { return GoldBeanIntegralDAL::sharedManager()->getBeanIntegral(code); });
+      .onSuccess([this](const ResultModel& result) { getBeanIntegralFinished(result); })
+      .send();
 }
 
 std::pair<QString, QString> MyVC::splitBalances(const QString& returnInfo) {
@@ -135,10 +133,6 @@ std::pair<QString, QString> MyVC::splitBalances(const QString& returnInfo) {
 }
 
 void MyVC::getBeanIntegralFinished(const ResultModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   const auto [bean, integral] = splitBalances(result.return_info);
   if (btnGoldBean) btnGoldBean->setTitle(bean);
   if (btnIntegral) btnIntegral->setTitle(integral);
@@ -146,8 +140,6 @@ void MyVC::getBeanIntegralFinished(const ResultModel& result) {
   strIntegral = integral;
   tableView()->reloadData();
 }
-
-void MyVC::getBeanIntegralFailed() { MyUtil::showHud(view(), QStringLiteral("网络异常")); }
 
 // --- menu -------------------------------------------------------------------
 

@@ -88,7 +88,6 @@ class MyVC : public ui::TableViewController {
   void showLoggedOut();
   void showLoggedIn();
   void getBeanIntegralFinished(const ResultModel& result);
-  void getBeanIntegralFailed();
   void openRow(int section, int row);
   void pushLedger(int tag, const QString& title);
   void pushWebPage(const QString& title, const QString& page);

@@ -10,8 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
-
 std::any queryMyAddressResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<AddressModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
@@ -23,12 +21,12 @@ AddressDAL* AddressDAL::sharedManager() {
   return instance;
 }
 
-quint64 AddressDAL::addNewAddress(const QString& user_code, const QString& lng, const QString& lat, const QString& addr,
-                                  const QString& remark) {
+quint64 AddressDAL::addNewAddress(const Address& address) {
   const http::Params params{
-      {u"user_code"_s, user_code}, {u"lng"_s, lng}, {u"lat"_s, lat}, {u"addr"_s, addr}, {u"remark"_s, remark},
+      {u"user_code"_s, address.user_code}, {u"lng"_s, address.place.longitude}, {u"lat"_s, address.place.latitude},
+      {u"addr"_s, address.addr},           {u"remark"_s, address.remark},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_addUserAddr.do"_s), params, kAddNewAddress.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_addUserAddr.do"_s), params, kAddNewAddress.operation(), ReplyParser::plain);
 }
 
 quint64 AddressDAL::queryMyAddress(const QString& user_code) {
@@ -44,14 +42,14 @@ quint64 AddressDAL::delAddress(const QString& user_code, const QString& addr_id)
       {u"user_code"_s, user_code},
       {u"addr_id"_s, addr_id},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_delUsualAddr.do"_s), params, kDelAddress.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_delUsualAddr.do"_s), params, kDelAddress.operation(), ReplyParser::plain);
 }
 
-quint64 AddressDAL::resetAddress(const QString& user_code, const QString& addr_id, const QString& lng,
-                                 const QString& lat, const QString& addr, const QString& remark) {
+quint64 AddressDAL::resetAddress(const QString& addr_id, const Address& address) {
   const http::Params params{
-      {u"user_code"_s, user_code}, {u"id"_s, addr_id},    {u"lng"_s, lng}, {u"lat"_s, lat},
-      {u"addr"_s, addr},           {u"remark"_s, remark},
+      {u"user_code"_s, address.user_code}, {u"id"_s, addr_id},
+      {u"lng"_s, address.place.longitude}, {u"lat"_s, address.place.latitude},
+      {u"addr"_s, address.addr},           {u"remark"_s, address.remark},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateUserAddr.do"_s), params, kChangeAddress.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateUserAddr.do"_s), params, kChangeAddress.operation(), ReplyParser::plain);
 }

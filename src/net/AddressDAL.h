@@ -7,31 +7,39 @@
 #include <QByteArray>
 #include <QString>
 
-#include "net/ReplyName.h"
+#include "net/Coordinate.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 class ResultModel;
 
 class AddressDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultModel> kAddNewAddress{"AddNewAddress"};
-  static constexpr ReplyName<ResultArrayModel> kQueryMyAddress{"QueryMyAddress"};
-  static constexpr ReplyName<ResultModel> kDelAddress{"DelAddress"};
-  static constexpr ReplyName<ResultModel> kChangeAddress{"ChangeAddress"};
+  // A common address as it is sent: the place as "%f" texts ("lat", "lng"),
+  // the remark may be empty.
+  struct Address {
+    QString user_code;
+    Coordinate place;
+    QString addr;
+    QString remark;
+  };
 
   static AddressDAL* sharedManager();
 
-  // Adds an address; coordinates as "%f" texts, remark may be empty.
-  quint64 addNewAddress(const QString& user_code, const QString& lng, const QString& lat, const QString& addr,
-                        const QString& remark);
+  // Adds an address.
+  quint64 addNewAddress(const Address& address);
   // All common addresses.
   quint64 queryMyAddress(const QString& user_code);
   // Deletes an address; `addr_id` is the "%ld" text of its addressId.
   quint64 delAddress(const QString& user_code, const QString& addr_id);
-  // Changes an address; its id goes out as "id".
-  quint64 resetAddress(const QString& user_code, const QString& addr_id, const QString& lng, const QString& lat,
-                       const QString& addr, const QString& remark);
+  // Changes the address `addr_id`; the id goes out as "id".
+  quint64 resetAddress(const QString& addr_id, const Address& address);
+
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultModel, &AddressDAL::addNewAddress> kAddNewAddress{"AddNewAddress"};
+  static constexpr OperationName<ResultArrayModel, &AddressDAL::queryMyAddress> kQueryMyAddress{"QueryMyAddress"};
+  static constexpr OperationName<ResultModel, &AddressDAL::delAddress> kDelAddress{"DelAddress"};
+  static constexpr OperationName<ResultModel, &AddressDAL::resetAddress> kChangeAddress{"ChangeAddress"};
 
  private:
   AddressDAL() = default;

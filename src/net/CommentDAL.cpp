@@ -11,8 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
-
 std::any queryCommentByOrderCodeResult(const http::JsonTree::Value& reply) {
   return ReplyParser::single<ResultCommentModel, CommentsModel>(
       reply, [](CommentsModel& r, const auto& o) { RecordReader::fill(r, o, false); });
@@ -30,24 +28,22 @@ CommentDAL* CommentDAL::sharedManager() {
   return instance;
 }
 
-quint64 CommentDAL::makeComment(const QString& order_code, const QString& send_service, const QString& oils_service,
-                                const QString& global_service, const QString& notes, const QString& driver_code,
-                                const QString& user_code) {
+quint64 CommentDAL::makeComment(const Rating& rating) {
   const http::Params params{
-      {u"order_code"_s, order_code},
-      {u"send_service"_s, send_service},
-      {u"oils_service"_s, oils_service},
-      {u"global_service"_s, global_service},
-      {u"notes"_s, notes},
-      {u"driver_code"_s, driver_code},
-      {u"user_code"_s, user_code},
+      {u"order_code"_s, rating.order_code},
+      {u"send_service"_s, rating.send_service},
+      {u"oils_service"_s, rating.oils_service},
+      {u"global_service"_s, rating.global_service},
+      {u"notes"_s, rating.notes},
+      {u"driver_code"_s, rating.driver_code},
+      {u"user_code"_s, rating.user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateOrderRates.do"_s), params, kMakeComment.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_updateOrderRates.do"_s), params, kMakeComment.operation(), ReplyParser::plain);
 }
 
 quint64 CommentDAL::uploadCommentImg(const QByteArray& data, const QString& fileName) {
   return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateOrderImg.do"_s), data, fileName, kUploadCommentImg.operation(),
-                            plainResult);
+                            ReplyParser::plain);
 }
 
 quint64 CommentDAL::queryCommentByOrderCode(const QString& order_code, const QString& user_code) {

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "net/ReplyName.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 class ResultCommentModel;
@@ -16,24 +16,34 @@ class ResultModel;
 
 class CommentDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultModel> kMakeComment{"MakeComment"};
-  static constexpr ReplyName<ResultModel> kUploadCommentImg{"UploadCommentImg"};
-  static constexpr ReplyName<ResultCommentModel> kQueryOrderComment{"QueryComment"};
-  static constexpr ReplyName<ResultArrayModel> kQueryComment{"QueryComment"};
+  // A rating of an order; the three scores are "%d" star counts.
+  struct Rating {
+    QString order_code;
+    QString send_service;
+    QString oils_service;
+    QString global_service;
+    QString notes;
+    QString driver_code;
+    QString user_code;
+  };
 
   static CommentDAL* sharedManager();
 
-  // Rates an order; the three scores are "%d" star counts.
-  quint64 makeComment(const QString& order_code, const QString& send_service, const QString& oils_service,
-                      const QString& global_service, const QString& notes, const QString& driver_code,
-                      const QString& user_code);
+  // Rates an order.
+  quint64 makeComment(const Rating& rating);
   // Uploads one photo of a rating.
   quint64 uploadCommentImg(const QByteArray& data, const QString& fileName);
   // One order's rating. Result: ResultCommentModel.
   quint64 queryCommentByOrderCode(const QString& order_code, const QString& user_code);
   // One page of public ratings (ResultArrayModel of CommentsModel).
   quint64 queryComment(const QString& page);
+
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultModel, &CommentDAL::makeComment> kMakeComment{"MakeComment"};
+  static constexpr OperationName<ResultModel, &CommentDAL::uploadCommentImg> kUploadCommentImg{"UploadCommentImg"};
+  static constexpr OperationName<ResultCommentModel, &CommentDAL::queryCommentByOrderCode> kQueryOrderComment{
+      "QueryComment"};
+  static constexpr OperationName<ResultArrayModel, &CommentDAL::queryComment> kQueryComment{"QueryComment"};
 
  private:
   CommentDAL() = default;

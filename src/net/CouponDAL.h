@@ -9,21 +9,23 @@
 
 #include "http/HttpClient.h"
 
-#include "net/ReplyName.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 
 class CouponDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultArrayModel> kQueryMyCoupon{"QueryMyCoupon"};
-
   static CouponDAL* sharedManager();
 
   // Coupons in a state ("0" unused, "1" used, "3" expired).
   quint64 queryMyCoupon(const QString& user_code, const QString& state);
   // Coupons usable now.
   quint64 queryMyUsefulCoupon(const QString& user_code);
+
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultArrayModel, &CouponDAL::queryMyCoupon> kQueryMyCoupon{"QueryMyCoupon"};
+  static constexpr OperationName<ResultArrayModel, &CouponDAL::queryMyUsefulCoupon> kQueryMyUsefulCoupon{
+      kQueryMyCoupon};
 
  private:
   // The GET and reply building shared by both operations.

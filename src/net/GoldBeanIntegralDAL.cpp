@@ -12,8 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
-
 std::any queryBeanDetailResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<GoldBeanModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
@@ -38,7 +36,7 @@ quint64 GoldBeanIntegralDAL::getBeanIntegral(const QString& user_code) {
       {u"user_code"_s, user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_getBeanIntegral.do"_s), params, kGetBeanIntegral.operation(),
-                         plainResult);
+                         ReplyParser::plain);
 }
 
 quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QString& page) {
@@ -65,7 +63,7 @@ quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, cons
       {u"golden_bean"_s, golden_bean},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeIntegralBean.do"_s), params, kExchangeBeanIntegral.operation(),
-                         plainResult);
+                         ReplyParser::plain);
 }
 
 quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const QString& page) {

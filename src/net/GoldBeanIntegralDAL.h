@@ -8,19 +8,13 @@
 #include <QByteArray>
 #include <QString>
 
-#include "net/ReplyName.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 class ResultModel;
 
 class GoldBeanIntegralDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultModel> kGetBeanIntegral{"GetBeanIntegral"};
-  static constexpr ReplyName<ResultArrayModel> kQueryBeanIntegralDetail{"QueryBeanIntegralDetail"};
-  static constexpr ReplyName<ResultModel> kExchangeBeanIntegral{"ExchangeBeanIntegral"};
-  static constexpr ReplyName<ResultArrayModel> kQueryExchangeBean{"QueryExchangeBean"};
-
   static GoldBeanIntegralDAL* sharedManager();
 
   // Balances; return_info is "beans,points".
@@ -33,6 +27,20 @@ class GoldBeanIntegralDAL {
   quint64 exchangeIntegralBean(const QString& user_code, const QString& golden_bean);
   // One page of past exchanges.
   quint64 queryExchangeBean(const QString& user_code, const QString& page);
+
+  // The name both histories answer under.
+  static constexpr ReplyName<ResultArrayModel> kQueryBeanIntegralDetail{"QueryBeanIntegralDetail"};
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultModel, &GoldBeanIntegralDAL::getBeanIntegral> kGetBeanIntegral{
+      "GetBeanIntegral"};
+  static constexpr OperationName<ResultArrayModel, &GoldBeanIntegralDAL::queryBeanDetail> kQueryBeanDetail{
+      kQueryBeanIntegralDetail};
+  static constexpr OperationName<ResultArrayModel, &GoldBeanIntegralDAL::queryIntegralDetail> kQueryIntegralDetail{
+      kQueryBeanIntegralDetail};
+  static constexpr OperationName<ResultModel, &GoldBeanIntegralDAL::exchangeIntegralBean> kExchangeBeanIntegral{
+      "ExchangeBeanIntegral"};
+  static constexpr OperationName<ResultArrayModel, &GoldBeanIntegralDAL::queryExchangeBean> kQueryExchangeBean{
+      "QueryExchangeBean"};
 
  private:
   GoldBeanIntegralDAL() = default;

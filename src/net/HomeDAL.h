@@ -7,22 +7,22 @@
 #include <QByteArray>
 #include <QString>
 
-#include "net/ReplyName.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 
 class HomeDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultArrayModel> kQuerySliderImg{"QuerySliderImg"};
-  static constexpr ReplyName<ResultArrayModel> kQueryTopNews{"QueryTopNews"};
-
   static HomeDAL* sharedManager();
 
   // All adverts.
   quint64 querySliderImg();
   // Top news.
   quint64 queryTopNews();
+
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultArrayModel, &HomeDAL::querySliderImg> kQuerySliderImg{"QuerySliderImg"};
+  static constexpr OperationName<ResultArrayModel, &HomeDAL::queryTopNews> kQueryTopNews{"QueryTopNews"};
 
  private:
   HomeDAL() = default;

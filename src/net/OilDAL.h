@@ -8,24 +8,24 @@
 
 #include "http/HttpClient.h"
 
-#include "net/ReplyName.h"
+#include "net/Operation.h"
 
 class ResultOilPriceModel;
 
 class OilDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultOilPriceModel> kGetOilPrice{"GetOilPrice"};
-
   static OilDAL* sharedManager();
 
   // Without a user code (null, empty or blank) asks "phonec_getOilPrice.do"
   // with no query; otherwise "phonec_getOilPrice2.do" with "user_code".
   quint64 getOilPrice(const QString& user_code);
 
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultOilPriceModel, &OilDAL::getOilPrice> kGetOilPrice{"GetOilPrice"};
+
  private:
   // The GET and reply building shared by both endpoints.
-  quint64 getOilPrice(const QString& url, const http::Params& parms);
+  quint64 getOilPriceAt(const QString& url, const http::Params& parms);
 
   OilDAL() = default;
 };

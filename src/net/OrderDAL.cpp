@@ -10,8 +10,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
-
 std::any queryOrderResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<OrderModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
@@ -23,22 +21,20 @@ OrderDAL* OrderDAL::sharedManager() {
   return instance;
 }
 
-quint64 OrderDAL::preOrder(const QString& order_code, const QString& type, const QString& time, const QString& addr,
-                           const QString& lat, const QString& lng, const QString& user_code, const QString& remark,
-                           const QString& discount_type, const QString& card_code) {
+quint64 OrderDAL::preOrder(const NewOrder& order) {
   const http::Params params{
-      {u"order_code"_s, order_code},
-      {u"type"_s, type},
-      {u"time"_s, time},
-      {u"addr"_s, addr},
-      {u"lat"_s, lat},
-      {u"lng"_s, lng},
-      {u"user_code"_s, user_code},
-      {u"remark"_s, remark},
-      {u"discount_type"_s, discount_type},
-      {u"card_code"_s, card_code},
+      {u"order_code"_s, order.order_code},
+      {u"type"_s, order.type},
+      {u"time"_s, order.time},
+      {u"addr"_s, order.addr},
+      {u"lat"_s, order.place.latitude},
+      {u"lng"_s, order.place.longitude},
+      {u"user_code"_s, order.user_code},
+      {u"remark"_s, order.remark},
+      {u"discount_type"_s, order.discount_type},
+      {u"card_code"_s, order.card_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_toPreOrder.do"_s), params, kPreOrder.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_toPreOrder.do"_s), params, kPreOrder.operation(), ReplyParser::plain);
 }
 
 quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QString& user_code) {
@@ -56,5 +52,5 @@ quint64 OrderDAL::closeOrder(const QString& order_code, const QString& user_code
       {u"order_code"_s, order_code},
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_closeOrder.do"_s), params, kCloseOrder.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_closeOrder.do"_s), params, kCloseOrder.operation(), ReplyParser::plain);
 }

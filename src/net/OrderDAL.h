@@ -7,28 +7,41 @@
 #include <QByteArray>
 #include <QString>
 
-#include "net/ReplyName.h"
+#include "net/Coordinate.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 class ResultModel;
 
 class OrderDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultModel> kPreOrder{"PreOrder"};
-  static constexpr ReplyName<ResultArrayModel> kQueryOrder{"QueryOrder"};
-  static constexpr ReplyName<ResultModel> kCloseOrder{"CloseOrder"};
+  // An order as it is placed; every field goes out under its own name, the
+  // place as "lat" and "lng".
+  struct NewOrder {
+    QString order_code;  // a new client-made code (MyUtil::getRandoms)
+    QString type;
+    QString time;
+    QString addr;
+    Coordinate place;
+    QString user_code;
+    QString remark;
+    QString discount_type;
+    QString card_code;
+  };
 
   static OrderDAL* sharedManager();
 
-  // Places an order; `order_code` is a new client-made code (MyUtil::getRandoms).
-  quint64 preOrder(const QString& order_code, const QString& type, const QString& time, const QString& addr,
-                   const QString& lat, const QString& lng, const QString& user_code, const QString& remark,
-                   const QString& discount_type, const QString& card_code);
+  // Places an order.
+  quint64 preOrder(const NewOrder& order);
   // One page ("%d" from 1) of orders in a state filter ("-1", "3", "4", "6").
   quint64 queryOrder(const QString& state, const QString& page, const QString& user_code);
   // Cancels the order with the given code.
   quint64 closeOrder(const QString& order_code, const QString& user_code);
+
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultModel, &OrderDAL::preOrder> kPreOrder{"PreOrder"};
+  static constexpr OperationName<ResultArrayModel, &OrderDAL::queryOrder> kQueryOrder{"QueryOrder"};
+  static constexpr OperationName<ResultModel, &OrderDAL::closeOrder> kCloseOrder{"CloseOrder"};
 
  private:
   OrderDAL() = default;

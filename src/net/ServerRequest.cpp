@@ -1,6 +1,7 @@
 #include "net/ServerRequest.h"
 
 #include "common/MyUtil.h"
+#include "ui/navigation/ViewController.h"
 #include "ui/overlays/ProgressHud.h"
 
 // The wait of one request: observes both names as its own observer (so two
@@ -46,6 +47,25 @@ ServerRequestBase& ServerRequestBase::toastOn(QWidget* view) {
   return *this;
 }
 
+std::function<void(const QString&)> ServerRequestBase::toaster() const {
+  const bool ownerView = !toastView_ && !(overlay_ && overlayView_);
+  QPointer<QWidget> view = toastView_ ? toastView_ : overlayView_;
+  QPointer<ui::ViewController> controller = ownerView ? qobject_cast<ui::ViewController*>(owner_) : nullptr;
+  return [ownerView, view, controller](const QString& text) {
+    QWidget* target = ownerView ? (controller ? controller->view() : nullptr) : view.data();
+    if (target) MyUtil::showHud(target, text);
+  };
+}
+
+std::function<void()> ServerRequestBase::failure() const {
+  std::function<void()> step = failed_;
+  std::function<void(const QString&)> toast = failureToast_ ? toaster() : nullptr;
+  return [step, toast] {
+    if (step) step();
+    if (toast) toast(QStringLiteral("网络异常"));
+  };
+}
+
 quint64 ServerRequestBase::start(std::function<quint64()> call,
                                  std::function<void(const base::Notification&)> finished) {
   if (!owner_ || !call) return 0;
@@ -53,22 +73,19 @@ quint64 ServerRequestBase::start(std::function<quint64()> call,
   auto* wait = new ServerRequestWait(owner_);
   QPointer<ServerRequestWait> guard(wait);
 
-  std::function<void()> failed = failed_;
-  if (!failed) {
-    QPointer<QWidget> toastView = toastView_ ? toastView_ : overlayView_;
-    failed = [toastView] {
-      if (toastView) MyUtil::showHud(toastView, QStringLiteral("网络异常"));
-    };
-  }
+  std::function<void()> failed = failure();
+  std::function<void()> always = always_;
   auto& center = base::NotificationCenter::defaultCenter();
-  center.addObserver(wait, finishedName_, [wait, finished, failed](const base::Notification& n) {
+  center.addObserver(wait, finishedName_, [wait, always, finished](const base::Notification& n) {
     if (wait->done || n.requestId != wait->requestId) return;
     wait->end();
+    if (always) always();
     finished(n);
   });
-  center.addObserver(wait, failedName_, [wait, failed](const base::Notification& n) {
+  center.addObserver(wait, failedName_, [wait, always, failed](const base::Notification& n) {
     if (wait->done || n.requestId != wait->requestId) return;
     wait->end();
+    if (always) always();
     failed();
   });
   if (overlay_ && overlayView_) {

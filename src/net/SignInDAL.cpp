@@ -14,8 +14,6 @@ std::any querySignInfoResult(const http::JsonTree::Value& reply) {
   return ReplyParser::list<SignInModel>(reply, [](auto& r, const auto& o) { RecordReader::fill(r, o); });
 }
 
-std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
-
 }  // namespace
 
 SignInDAL* SignInDAL::sharedManager() {
@@ -36,5 +34,5 @@ quint64 SignInDAL::signIn(const QString& user_code) {
   const http::Params params{
       {u"user_code"_s, user_code},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_signIn.do"_s), params, kSignIn.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_signIn.do"_s), params, kSignIn.operation(), ReplyParser::plain);
 }

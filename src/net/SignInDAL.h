@@ -7,23 +7,23 @@
 #include <QByteArray>
 #include <QString>
 
-#include "net/ReplyName.h"
+#include "net/Operation.h"
 
 class ResultArrayModel;
 class ResultModel;
 
 class SignInDAL {
  public:
-  // Names under which the operations answer.
-  static constexpr ReplyName<ResultArrayModel> kQuerySignInfo{"QuerySignInfo"};
-  static constexpr ReplyName<ResultModel> kSignIn{"SignIn"};
-
   static SignInDAL* sharedManager();
 
   // One page of the sign-in record; return_info is "flag,days".
   quint64 querySignInfo(const QString& user_code, const QString& page);
   // Signs in today; return_info is the points earned.
   quint64 signIn(const QString& user_code);
+
+  // The operations (see Operation): each is also the name it answers under.
+  static constexpr OperationName<ResultArrayModel, &SignInDAL::querySignInfo> kQuerySignInfo{"QuerySignInfo"};
+  static constexpr OperationName<ResultModel, &SignInDAL::signIn> kSignIn{"SignIn"};
 
  private:
   SignInDAL() = default;

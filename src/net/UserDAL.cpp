@@ -22,8 +22,6 @@ std::any regResult(const http::JsonTree::Value& reply) {
   });
 }
 
-std::any plainResult(const http::JsonTree::Value& reply) { return ReplyParser::plain(reply); }
-
 std::any getPhoneCodeResult(const http::JsonTree::Value& reply) { return ReplyParser::phoneCode(reply); }
 
 }  // namespace
@@ -33,39 +31,38 @@ UserDAL* UserDAL::sharedManager() {
   return instance;
 }
 
-quint64 UserDAL::login(const QString& login_name, const QString& pwd, const QString& deviceVer,
-                       const QString& deviceInfo, const QString& deviceIp) {
+quint64 UserDAL::login(const Login& login) {
   const http::Params params{
-      {u"login_name"_s, login_name}, {u"pwd"_s, pwd}, {u"device_ver"_s, deviceVer}, {u"device_info"_s, deviceInfo},
-      {u"device_ip"_s, deviceIp},
+      {u"login_name"_s, login.login_name},   {u"pwd"_s, login.pwd},
+      {u"device_ver"_s, login.device_ver},   {u"device_info"_s, login.device_info},
+      {u"device_ip"_s, login.device_ip},
   };
   // The account's "code" is the customer's code: not for the log.
   return DALRequest::get(ServerConfig::urlFor(u"phonec_login.do"_s), params, kLogin.operation(), loginResult,
                          QLatin1StringView("code"));
 }
 
-quint64 UserDAL::reg(const QString& pwd, const QString& person_name, const QString& phone, const QString& other_invite,
-                     const QString& device_ver, const QString& msg_id, const QString& valid_code) {
+quint64 UserDAL::reg(const Registration& registration) {
   const http::Params params{
-      {u"pwd"_s, pwd},
-      {u"person_name"_s, person_name},
-      {u"phone"_s, phone},
-      {u"other_invite"_s, other_invite},
-      {u"device_ver"_s, device_ver},
-      {u"msg_id"_s, msg_id},
-      {u"valid_code"_s, valid_code},
+      {u"pwd"_s, registration.pwd},
+      {u"person_name"_s, registration.person_name},
+      {u"phone"_s, registration.phone},
+      {u"other_invite"_s, registration.other_invite},
+      {u"device_ver"_s, registration.device_ver},
+      {u"msg_id"_s, registration.msg_id},
+      {u"valid_code"_s, registration.valid_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_register.do"_s), params, kReg.operation(), regResult,
                          QLatin1StringView("code"));
 }
 
-quint64 UserDAL::resetPwd(const QString& user_code, const QString& pwd, const QString& new_pwd) {
+quint64 UserDAL::resetPwd(const PasswordChange& change) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"pwd"_s, pwd},
-      {u"new_pwd"_s, new_pwd},
+      {u"user_code"_s, change.user_code},
+      {u"pwd"_s, change.pwd},
+      {u"new_pwd"_s, change.new_pwd},
   };
-  return DALRequest::get(ServerConfig::urlFor(u"phonec_resetPwd.do"_s), params, kResetPwd.operation(), plainResult);
+  return DALRequest::get(ServerConfig::urlFor(u"phonec_resetPwd.do"_s), params, kResetPwd.operation(), ReplyParser::plain);
 }
 
 quint64 UserDAL::getPhoneCode(const QString& phone) {
@@ -79,5 +76,5 @@ quint64 UserDAL::getPhoneCode(const QString& phone) {
 
 quint64 UserDAL::uploadCoverImg(const QByteArray& data, const QString& fileName) {
   return DALRequest::upload(ServerConfig::urlFor(u"phonec_updateUserCover.do"_s), data, fileName, kUploadCoverImg.operation(),
-                            plainResult);
+                            ReplyParser::plain);
 }

@@ -101,18 +101,13 @@ bool AddOilVC2::isTopScreen() const {
 
 void AddOilVC2::loadPrice() {
   // Latest only: a time confirmed while a price load runs drops the older answer.
-  ServerRequest(this, OilDAL::kGetOilPrice)
-      .toastOn(view())
-      .onFinished([this](const ResultOilPriceModel& result) { getOilPriceFinished(result); })
+  ServerRequest(this, OilDAL::kGetOilPrice(_user_code))
+      .onSuccess([this](const ResultOilPriceModel& result) { getOilPriceFinished(result); })
       .replacing(priceRequest_)
-      .send([this] { return OilDAL::sharedManager()->getOilPrice(_user_code); });
+      .send();
 }
 
 void AddOilVC2::getOilPriceFinished(const ResultOilPriceModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   const OilPriceModel price = result.return_data ? *result.return_data : OilPriceModel();
   const qint64 chosen = MyUtil::getTimeStamp(chooseDate_).toLongLong();
   const qint64 start = timeStampOf(price.sale_start_date + QStringLiteral(" 00:00:00"));
@@ -138,18 +133,13 @@ void AddOilVC2::getOilPriceFinished(const ResultOilPriceModel& result) {
 void AddOilVC2::getMyCoupon() {
   // Only this request's answer counts: the coupon picker and the coupon list
   // answer under the same name.
-  ServerRequest(this, CouponDAL::kQueryMyCoupon)
-      .toastOn(view())
-      .onFinished([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
+  ServerRequest(this, CouponDAL::kQueryMyUsefulCoupon(_user_code))
+      .onSuccess([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
       .replacing(couponRequest_)
-      .send([this] { return CouponDAL::sharedManager()->queryMyUsefulCoupon(_user_code); });
+      .send();
 }
 
 void AddOilVC2::queryMyCouponFinished(const ResultArrayModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   if (!result.return_data || result.return_data->isEmpty()) return;
   selectCoupon_ = true;
   _discount_type = QStringLiteral("1");
@@ -189,20 +179,15 @@ void AddOilVC2::btn3_Click() {
 }
 
 void AddOilVC2::getGoldBean() {
-  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral)
-      .toastOn(view())
-      .onFinished([this](const ResultModel& result) { getBeanIntegralFinished(result); })
+  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral(_user_code))
+      .onSuccess([this](const ResultModel& result) { getBeanIntegralFinished(result); })
       .replacing(beanRequest_)
-      .send([this] { return GoldBeanIntegralDAL::sharedManager()->getBeanIntegral(_user_code); });
+      .send();
 }
 
 void AddOilVC2::getBeanIntegralFinished(const ResultModel& result) {
-  if (result.return_code != 0) {
-    const QString beans = result.return_info.split(QLatin1Char(',')).value(0);
-    MyUtil::showHud(view(), QStringLiteral("可用金豆：%1").arg(beans));
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
+  const QString beans = result.return_info.split(QLatin1Char(',')).value(0);
+  MyUtil::showHud(view(), QStringLiteral("可用金豆：%1").arg(beans));
 }
 
 qreal AddOilVC2::heightForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) {
@@ -311,14 +296,14 @@ void AddOilVC2::clickedButtonAtIndex(ui::AlertView* alert, int index) {
 
 void AddOilVC2::addNewAddress() {
   const QString addr = textOf(txtAddress);
-  ServerRequest(this, AddressDAL::kAddNewAddress)
+  ServerRequest(this, AddressDAL::kAddNewAddress({.user_code = _user_code,
+                                                  .place = {.latitude = coordinate(_lat), .longitude = coordinate(_lng)},
+                                                  .addr = addr,
+                                                  .remark = QStringLiteral("")}))
       .overlay(view(), QStringLiteral("常用地址保存中，请稍候"))
       .onFinished([this](const ResultModel& result) { addNewAddressFinished(result); })
       .replacing(addressRequest_)
-      .send([this, &addr] {
-        return AddressDAL::sharedManager()->addNewAddress(_user_code, coordinate(_lng), coordinate(_lat), addr,
-                                                          QStringLiteral(""));
-      });
+      .send();
 }
 
 void AddOilVC2::addNewAddressFinished(const ResultModel& result) {
@@ -373,16 +358,20 @@ void AddOilVC2::preOrder(const OrderEntries& entries) {
   const QString code = unanswered_ && same(unanswered_->entries, entries) ? unanswered_->code : MyUtil::getRandoms();
   sending_ = SentOrder{entries, code};
   lastOrderCode_ = code;
-  ServerRequest(this, OrderDAL::kPreOrder)
+  ServerRequest(this, OrderDAL::kPreOrder({.order_code = code,
+                                           .type = entries.type,
+                                           .time = entries.time,
+                                           .addr = entries.addr,
+                                           .place = {.latitude = entries.lat, .longitude = entries.lng},
+                                           .user_code = entries.user_code,
+                                           .remark = entries.remark,
+                                           .discount_type = entries.discount_type,
+                                           .card_code = entries.card_code}))
       .overlay(view(), QStringLiteral("下单中，请稍候"))
       .onFinished([this](const ResultModel& result) { preOrderFinished(result); })
       .onFailed([this] { preOrderFailed(); })
       .replacing(orderRequest_)
-      .send([&entries, &code] {
-        return OrderDAL::sharedManager()->preOrder(code, entries.type, entries.time, entries.addr, entries.lat,
-                                                   entries.lng, entries.user_code, entries.remark,
-                                                   entries.discount_type, entries.card_code);
-      });
+      .send();
 }
 
 void AddOilVC2::preOrderFinished(const ResultModel& result) {
@@ -408,5 +397,4 @@ void AddOilVC2::preOrderFailed() {
   // again under the same code.
   unanswered_ = sending_;
   sending_.reset();
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }

@@ -33,12 +33,12 @@ void MyCouponVC::loadData() {
   user_code = Session::userInfoValue(QStringLiteral("user_code"));
   // Only the answer to this request counts: the order form's own coupon
   // check answers under the same name.
-  ServerRequest(this, CouponDAL::kQueryMyCoupon)
+  ServerRequest(this, CouponDAL::kQueryMyUsefulCoupon(user_code))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
-      .onFinished([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
-      .onFailed([this] { queryMyCouponFailed(); })
+      .always([this] { endHeader(); })
+      .onSuccess([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
       .replacing(pending_)
-      .send([this] { return CouponDAL::sharedManager()->queryMyUsefulCoupon(user_code); });
+      .send();
 }
 
 void MyCouponVC::pullUp() {
@@ -55,20 +55,10 @@ void MyCouponVC::endHeader() {
 }
 
 void MyCouponVC::queryMyCouponFinished(const ResultArrayModel& result) {
-  endHeader();
-  if (result.return_code != 0) {
-    list_ = result.dataAs<CouponModel>();
-    loaded_ = true;
-    tableView()->reloadData();
-    if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->endRefreshingWithNoMoreData();
-    return;
-  }
-  MyUtil::showHud(view(), result.return_info);
-}
-
-void MyCouponVC::queryMyCouponFailed() {
-  endHeader();
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
+  list_ = result.dataAs<CouponModel>();
+  loaded_ = true;
+  tableView()->reloadData();
+  if (ui::RefreshFooter* footer = tableView()->refreshFooter()) footer->endRefreshingWithNoMoreData();
 }
 
 int MyCouponVC::numberOfSectionsInTableView(ui::TableView*) { return 1; }

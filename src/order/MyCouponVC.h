@@ -52,7 +52,6 @@ class MyCouponVC : public ui::TableViewController {
   void initView();
   void initData();
   void queryMyCouponFinished(const ResultArrayModel& result);
-  void queryMyCouponFailed();
   void endHeader();
 
   ui::WeakDelegatePtr<MyCouponDelegate> delegate_;

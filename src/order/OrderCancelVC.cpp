@@ -70,12 +70,12 @@ void OrderCancelVC::loadData() {
     return;
   }
   const int page = currentPage_;
-  ServerRequest(this, OrderDAL::kQueryOrder)
+  ServerRequest(this, OrderDAL::kQueryOrder(QStringLiteral("6"), QString::number(page), user_code_))
       .overlay(view(), OrdersVC::loadingText())
       .onFinished([this, page](const ResultArrayModel& result) { queryOrderFinished(result, page); })
       .onFailed([this] { queryOrderFailed(); })
       .replacing(pending_)
-      .send([&] { return OrderDAL::sharedManager()->queryOrder(QStringLiteral("6"), QString::number(page), user_code_); });
+      .send();
 }
 
 void OrderCancelVC::endRefreshing() {
@@ -92,7 +92,6 @@ void OrderCancelVC::queryOrderFinished(const ResultArrayModel& result, int page)
 
 void OrderCancelVC::queryOrderFailed() {
   pages_.pageFailed();
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
   currentPage_ = std::max(1, pages_.loadedPage());
 }
 

@@ -172,12 +172,12 @@ void OrdersVC::loadData() {
   const int page = currentPage_;
   const int tab = nowIndex_;
   const QString filter = QString::number(state_);
-  ServerRequest(this, OrderDAL::kQueryOrder)
+  ServerRequest(this, OrderDAL::kQueryOrder(filter, QString::number(page), user_code_))
       .overlay(view(), loadingText())
       .onFinished([this, page, tab](const ResultArrayModel& result) { queryOrderFinished(result, page, tab); })
       .onFailed([this] { queryOrderFailed(); })
       .replacing(pendingList_)
-      .send([&] { return OrderDAL::sharedManager()->queryOrder(filter, QString::number(page), user_code_); });
+      .send();
 }
 
 void OrdersVC::endRefreshing() {
@@ -197,7 +197,6 @@ void OrdersVC::queryOrderFinished(const ResultArrayModel& result, int page, int 
 
 void OrdersVC::queryOrderFailed() {
   pages_.pageFailed();
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
   // The rows stay; the rows of another tab (a tab change whose first page
   // failed) are not continued by the next pull-up: it asks for page 1.
   if (listTab_ != nowIndex_) pages_.restart(list_.size());
@@ -359,18 +358,14 @@ void OrdersVC::clickedButtonAtIndex(ui::AlertView* alert, int index) {
   }
   if (alert == alertClose_) {
     const QString code = selectOrderCode_;
-    ServerRequest(this, OrderDAL::kCloseOrder)
+    ServerRequest(this, OrderDAL::kCloseOrder(code, user_code_))
         .overlay(view(), cancellingText())
-        .onFinished([this](const ResultModel& result) { closeOrderFinished(result); })
-        .send([&] { return OrderDAL::sharedManager()->closeOrder(code, user_code_); });
+        .onSuccess([this](const ResultModel& result) { closeOrderFinished(result); })
+        .send();
   }
 }
 
-void OrdersVC::closeOrderFinished(const ResultModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
+void OrdersVC::closeOrderFinished(const ResultModel&) {
   MyUtil::showDelayAlert(new ui::AlertView(QStringLiteral("提示"), cancelledText(), this, QStringLiteral("确定")));
   currentPage_ = 1;
   loadData();

@@ -119,21 +119,19 @@ void MakeCommentVC::btnAddComment_Click() {
     dealWithImages();
     return;
   }
-  ServerRequest(this, CommentDAL::kMakeComment)
+  ServerRequest(this, CommentDAL::kMakeComment({.order_code = order_code,
+                                                 .send_service = QString::number(s1),
+                                                 .oils_service = QString::number(s2),
+                                                 .global_service = QString::number(s3),
+                                                 .notes = textView ? textView->text() : QString(),
+                                                 .driver_code = driver_code,
+                                                 .user_code = user_code}))
       .overlay(view(), u"评论提交中，请稍候"_s)
-      .onFinished([this](const ResultModel& result) { makeCommentFinished(result); })
-      .send([this] {
-        return CommentDAL::sharedManager()->makeComment(order_code, QString::number(s1), QString::number(s2),
-                                                        QString::number(s3), textView ? textView->text() : QString(),
-                                                        driver_code, user_code);
-      });
+      .onSuccess([this](const ResultModel& result) { makeCommentFinished(result); })
+      .send();
 }
 
-void MakeCommentVC::makeCommentFinished(const ResultModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
+void MakeCommentVC::makeCommentFinished(const ResultModel&) {
   ratingStored_ = true;
   if (selPhotos.isEmpty()) {
     base::log(u"没有图，上传成功"_s);
@@ -195,12 +193,10 @@ void MakeCommentVC::uploadImage(const widgets::PhotoAsset& asset, const ui::Imag
   }
   const QString path = asset.path;
   const QString fileName = freshFileName();
-  ServerRequest(this, CommentDAL::kUploadCommentImg)
-      .onFinished([this, path](const ResultModel& result) {
-        if (result.return_code != 0) {
-          photoUploaded(path);
-          return;
-        }
+  // One toast for the whole round, when it ends.
+  ServerRequest(this, CommentDAL::kUploadCommentImg(data, fileName))
+      .onSuccess([this, path](const ResultModel&) { photoUploaded(path); })
+      .onRefused([this](const ResultModel& result) {
         refusal_ = result.return_info.isEmpty() ? u"图片上传失败"_s : result.return_info;
         roundEnded();
       })
@@ -208,7 +204,8 @@ void MakeCommentVC::uploadImage(const widgets::PhotoAsset& asset, const ui::Imag
         failed_ = true;
         roundEnded();
       })
-      .send([data, fileName] { return CommentDAL::sharedManager()->uploadCommentImg(data, fileName); });
+      .noFailureToast()
+      .send();
 }
 
 void MakeCommentVC::photoUploaded(const QString& path) {

@@ -71,11 +71,11 @@ void OrderCommentVC::initView() {
 
 void OrderCommentVC::loadData() {
   user_code = Session::userInfoValue(u"user_code"_s);
-  ServerRequest(this, CommentDAL::kQueryOrderComment)
+  ServerRequest(this, CommentDAL::kQueryOrderComment(order_code, user_code))
       .overlay(view(), u"数据加载中，请稍候"_s)
       .replacing(request_)
       .onFinished([this](const ResultCommentModel& result) { queryCommentFinished(result); })
-      .send([this] { return CommentDAL::sharedManager()->queryCommentByOrderCode(order_code, user_code); });
+      .send();
 }
 
 void OrderCommentVC::queryCommentFinished(const ResultCommentModel& result) {

@@ -58,15 +58,13 @@ void BeanIntegralDetailVC::loadData() {
   const QString code = user_code;
   const QString page = QString::number(currentPage);
   const bool beans = tag == kBeanTag;
-  ServerRequest(this, GoldBeanIntegralDAL::kQueryBeanIntegralDetail)
+  ServerRequest(this, beans ? GoldBeanIntegralDAL::kQueryBeanDetail(code, page)
+                            : GoldBeanIntegralDAL::kQueryIntegralDetail(code, page))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .replacing(pending_)
       .onFinished([this](const ResultArrayModel& result) { queryBeanIntegralDetailFinished(result); })
       .onFailed([this] { queryBeanIntegralDetailFailed(); })
-      .send([code, page, beans] {
-        return beans ? GoldBeanIntegralDAL::sharedManager()->queryBeanDetail(code, page)
-                     : GoldBeanIntegralDAL::sharedManager()->queryIntegralDetail(code, page);
-      });
+      .send();
 }
 
 void BeanIntegralDetailVC::queryBeanIntegralDetailFinished(const ResultArrayModel& result) {
@@ -80,7 +78,6 @@ void BeanIntegralDetailVC::queryBeanIntegralDetailFailed() {
   pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
   currentPage = std::max(1, pages_.loadedPage());
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }
 
 int BeanIntegralDetailVC::numberOfSectionsInTableView(ui::TableView*) { return 1; }

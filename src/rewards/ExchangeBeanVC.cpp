@@ -56,12 +56,12 @@ void ExchangeBeanVC::pullUp() {
 void ExchangeBeanVC::loadData() {
   const QString code = user_code;
   const QString page = QString::number(currentPage);
-  ServerRequest(this, GoldBeanIntegralDAL::kQueryExchangeBean)
+  ServerRequest(this, GoldBeanIntegralDAL::kQueryExchangeBean(code, page))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .replacing(pending_)
       .onFinished([this](const ResultArrayModel& result) { queryExchangeBeanFinished(result); })
       .onFailed([this] { queryExchangeBeanFailed(); })
-      .send([code, page] { return GoldBeanIntegralDAL::sharedManager()->queryExchangeBean(code, page); });
+      .send();
 }
 
 void ExchangeBeanVC::queryExchangeBeanFinished(const ResultArrayModel& result) {
@@ -75,7 +75,6 @@ void ExchangeBeanVC::queryExchangeBeanFailed() {
   pages_.pageFailed();
   // The page that failed is asked for again by the next pull-up.
   currentPage = std::max(1, pages_.loadedPage());
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }
 
 void ExchangeBeanVC::btnExchange_Click() {

@@ -67,14 +67,12 @@ void GlobalCouponVC::loadData() {
   user_code = Session::userInfoValue(QStringLiteral("user_code"));
   // Only the answer to this request counts: the usable-coupon request of the
   // order form and of the picker answers under the same name.
-  ServerRequest(this, CouponDAL::kQueryMyCoupon)
+  ServerRequest(this, CouponDAL::kQueryMyCoupon(user_code, QString::number(state_)))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .onFinished([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
       .onFailed([this] { queryMyCouponFailed(); })
       .replacing(pending_)
-      .send([this] {
-        return CouponDAL::sharedManager()->queryMyCoupon(user_code, QString::number(state_));
-      });
+      .send();
 }
 
 void GlobalCouponVC::pullUp() {
@@ -108,7 +106,6 @@ void GlobalCouponVC::queryMyCouponFinished(const ResultArrayModel& result) {
 void GlobalCouponVC::queryMyCouponFailed() {
   endHeader();
   keepShownTab();
-  MyUtil::showHud(view(), QStringLiteral("网络异常"));
 }
 
 // After a refused or failed tab change the strip goes back to the tab whose

@@ -55,11 +55,10 @@ void MakeExchangeBeanVC::viewTapped() { ui::Responder::endEditing(view()); }
 void MakeExchangeBeanVC::initData() {
   user_code = Session::userInfoValue(QStringLiteral("user_code"));
   const QString code = user_code;
-  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral)
-      .toastOn(view())
+  ServerRequest(this, GoldBeanIntegralDAL::kGetBeanIntegral(code))
       .replacing(balancePending_)
-      .onFinished([this](const ResultModel& result) { getBeanIntegralFinished(result); })
-      .send([code] { return GoldBeanIntegralDAL::sharedManager()->getBeanIntegral(code); });
+      .onSuccess([this](const ResultModel& result) { getBeanIntegralFinished(result); })
+      .send();
 }
 
 QString MakeExchangeBeanVC::beansOf(const QString& returnInfo) {
@@ -68,10 +67,6 @@ QString MakeExchangeBeanVC::beansOf(const QString& returnInfo) {
 }
 
 void MakeExchangeBeanVC::getBeanIntegralFinished(const ResultModel& result) {
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
   if (lblAllNum) lblAllNum->setText(beansOf(result.return_info));
 }
 
@@ -99,27 +94,18 @@ void MakeExchangeBeanVC::btnOK_Click() {
   const QString code = user_code;
   const QString amount = QString::number(leadingInteger(NSStringQel::trim(amountText)));
   if (btnOK) btnOK->setEnabled(false);
-  ServerRequest(this, GoldBeanIntegralDAL::kExchangeBeanIntegral)
-      .toastOn(view())
+  ServerRequest(this, GoldBeanIntegralDAL::kExchangeBeanIntegral(code, amount))
       .replacing(exchangePending_)
-      .onFinished([this](const ResultModel& result) { exchangeBeanIntegralFinished(result); })
-      .onFailed([this] {
-        exchangeEnded();
-        MyUtil::showHud(view(), QStringLiteral("网络异常"));
-      })
-      .send([code, amount] { return GoldBeanIntegralDAL::sharedManager()->exchangeIntegralBean(code, amount); });
+      .always([this] { exchangeEnded(); })
+      .onSuccess([this](const ResultModel& result) { exchangeBeanIntegralFinished(result); })
+      .send();
 }
 
 void MakeExchangeBeanVC::exchangeEnded() {
   if (btnOK) btnOK->setEnabled(true);
 }
 
-void MakeExchangeBeanVC::exchangeBeanIntegralFinished(const ResultModel& result) {
-  exchangeEnded();
-  if (result.return_code == 0) {
-    MyUtil::showHud(view(), result.return_info);
-    return;
-  }
+void MakeExchangeBeanVC::exchangeBeanIntegralFinished(const ResultModel&) {
   MyUtil::showDelayAlert(new ui::AlertView(QStringLiteral("提示"), QStringLiteral("兑换成功"), nullptr,
                                            QString(), {QStringLiteral("确定")}));
   if (ui::NavigationController* nav = navigationController()) nav->popViewController(true);

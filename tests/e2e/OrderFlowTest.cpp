@@ -56,8 +56,15 @@ TEST_F(OrderFlowTest, AnOrderFromPlacingToTheOwnRating) {
   const QString userCode = Session::userInfoValue("user_code");
   const QString code = MyUtil::getRandoms();
   auto placed = ask(OrderDAL::kPreOrder.operation(), [&] {
-    return OrderDAL::sharedManager()->preOrder(code, "0", "", QStringLiteral("杭州市滨江区江南大道3850号"), "30.209",
-                                               "120.210", userCode, QStringLiteral("白色轿车，停在3号门"), "0", "");
+    return OrderDAL::sharedManager()->preOrder({.order_code = code,
+                                                .type = "0",
+                                                .time = "",
+                                                .addr = QStringLiteral("杭州市滨江区江南大道3850号"),
+                                                .place = {.latitude = "30.209", .longitude = "120.210"},
+                                                .user_code = userCode,
+                                                .remark = QStringLiteral("白色轿车，停在3号门"),
+                                                .discount_type = "0",
+                                                .card_code = ""});
   });
   ASSERT_NE(placed, nullptr);
   ASSERT_NE(placed->return_code, 0) << placed->return_info.toStdString();

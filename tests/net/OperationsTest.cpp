@@ -81,8 +81,17 @@ std::vector<OpCase> cases() {
       {"code":"O2","state":6,"close_identity":"1"}]})";
   return {
       {"preOrder",
-       [] { return OrderDAL::sharedManager()->preOrder("61700000000000123", "1", "2026-12-14 09:30", "上海路1号", "31.230000",
-                                                       "121.470000", "U1001", kRemark, "1", "C9"); },
+       [] {
+         return OrderDAL::sharedManager()->preOrder({.order_code = "61700000000000123",
+                                                     .type = "1",
+                                                     .time = "2026-12-14 09:30",
+                                                     .addr = "上海路1号",
+                                                     .place = {.latitude = "31.230000", .longitude = "121.470000"},
+                                                     .user_code = "U1001",
+                                                     .remark = kRemark,
+                                                     .discount_type = "1",
+                                                     .card_code = "C9"});
+       },
        "GET", "phonec_toPreOrder.do",
        std::string("addr=") + kAddrWire + "&card_code=C9&discount_type=1&lat=31.230000&lng=121.470000"
            "&order_code=61700000000000123&remark=" + kRemarkWire + "&time=2026-12-14%2009%3A30&type=1&user_code=U1001",
@@ -200,7 +209,11 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(coupons[1]->code, "C2");
        }},
       {"addNewAddress",
-       [] { return AddressDAL::sharedManager()->addNewAddress("U1001", "121.470000", "31.230000", "上海路1号", kRemark); },
+       [] {
+         return AddressDAL::sharedManager()->addNewAddress(
+             {.user_code = "U1001", .place = {.latitude = "31.230000", .longitude = "121.470000"}, .addr = "上海路1号",
+              .remark = kRemark});
+       },
        "GET", "phonec_addUserAddr.do",
        std::string("addr=") + kAddrWire + "&lat=31.230000&lng=121.470000&remark=" + kRemarkWire + "&user_code=U1001",
        "AddNewAddress", R"({"return_code":1,"return_info":"添加成功"})", [](auto& n) { plainOk(n, "添加成功"); }},
@@ -227,11 +240,19 @@ std::vector<OpCase> cases() {
        "phonec_delUsualAddr.do", "addr_id=17&user_code=U1001", "DelAddress", R"({"return_code":1,"return_info":"删除成功"})",
        [](auto& n) { plainOk(n, "删除成功"); }},
       {"resetAddress",
-       [] { return AddressDAL::sharedManager()->resetAddress("U1001", "17", "121.470000", "31.230000", "上海路1号", ""); },
+       [] {
+         return AddressDAL::sharedManager()->resetAddress(
+             "17", {.user_code = "U1001", .place = {.latitude = "31.230000", .longitude = "121.470000"},
+                    .addr = "上海路1号", .remark = ""});
+       },
        "GET", "phonec_updateUserAddr.do",
        std::string("addr=") + kAddrWire + "&id=17&lat=31.230000&lng=121.470000&remark=&user_code=U1001", "ChangeAddress",
        R"({"return_code":1,"return_info":"修改成功"})", [](auto& n) { plainOk(n, "修改成功"); }},
-      {"login", [] { return UserDAL::sharedManager()->login("13800000000", kMd5, "103", "x86_64 PC", "192.168.1.5"); },
+      {"login",
+       [] {
+         return UserDAL::sharedManager()->login({.login_name = "13800000000", .pwd = kMd5, .device_ver = "103",
+                                                 .device_info = "x86_64 PC", .device_ip = "192.168.1.5"});
+       },
        "GET", "phonec_login.do",
        std::string("device_info=x86_64%20PC&device_ip=192.168.1.5&device_ver=103&login_name=13800000000&pwd=") + kMd5,
        "Login",
@@ -254,7 +275,12 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(u.integral, 12);
          EXPECT_EQ(u.rank, 2);
        }},
-      {"reg", [] { return UserDAL::sharedManager()->reg(kMd5, "王小明", "13800000000", "", "103", "M77", "123456"); },
+      {"reg",
+       [] {
+         return UserDAL::sharedManager()->reg({.pwd = kMd5, .person_name = "王小明", .phone = "13800000000",
+                                               .other_invite = "", .device_ver = "103", .msg_id = "M77",
+                                               .valid_code = "123456"});
+       },
        "GET", "phonec_register.do",
        std::string("device_ver=103&msg_id=M77&other_invite=&person_name=%E7%8E%8B%E5%B0%8F%E6%98%8E&phone=13800000000&pwd=") +
            kMd5 + "&valid_code=123456",
@@ -267,7 +293,7 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(r->return_data->rank, 7);
          EXPECT_TRUE(r->return_data->cover.isNull());
        }},
-      {"resetPwd", [] { return UserDAL::sharedManager()->resetPwd("U1001", "old5", "new5"); }, "GET",
+      {"resetPwd", [] { return UserDAL::sharedManager()->resetPwd({.user_code = "U1001", .pwd = "old5", .new_pwd = "new5"}); }, "GET",
        "phonec_resetPwd.do", "new_pwd=new5&pwd=old5&user_code=U1001", "ResetPwd",
        R"({"return_code":1,"return_info":"修改成功"})", [](auto& n) { plainOk(n, "修改成功"); }},
       {"getPhoneCode", [] { return UserDAL::sharedManager()->getPhoneCode("13800000000"); }, "GET", "phonec_sendMsg.do",
@@ -350,7 +376,12 @@ std::vector<OpCase> cases() {
       {"signIn", [] { return SignInDAL::sharedManager()->signIn("U1001"); }, "GET", "phonec_signIn.do",
        "user_code=U1001", "SignIn", R"({"return_code":1,"return_info":5})", [](auto& n) { plainOk(n, "5"); }},
       {"makeComment",
-       [] { return CommentDAL::sharedManager()->makeComment("O1", "5", "4", "3", "好 a+b", "D1", "U1001"); }, "GET",
+       [] {
+         return CommentDAL::sharedManager()->makeComment({.order_code = "O1", .send_service = "5", .oils_service = "4",
+                                                          .global_service = "3", .notes = "好 a+b", .driver_code = "D1",
+                                                          .user_code = "U1001"});
+       },
+       "GET",
        "phonec_updateOrderRates.do",
        "driver_code=D1&global_service=3&notes=%E5%A5%BD%20a%2Bb&oils_service=4&order_code=O1&send_service=5&user_code=U1001",
        "MakeComment", R"({"return_code":1,"return_info":"评价成功"})", [](auto& n) { plainOk(n, "评价成功"); }},

@@ -167,7 +167,9 @@ TEST_F(DalTest, AnswerNeverArrivesBeforeTheCallReturnsItsId) {
 
 TEST_F(DalTest, NullParametersGoOutAsEmptyStrings) {
   run("ChangeAddress", [] {
-    return AddressDAL::sharedManager()->resetAddress("U1", "17", "121.470000", "31.230000", QString(), QString());
+    return AddressDAL::sharedManager()->resetAddress(
+        "17", {.user_code = "U1", .place = {.latitude = "31.230000", .longitude = "121.470000"}, .addr = QString(),
+               .remark = QString()});
   });
   EXPECT_EQ(server.last().rawQuery(), "addr=&id=17&lat=31.230000&lng=121.470000&remark=&user_code=U1");
 }
@@ -181,14 +183,22 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
     const char* loggedQuery;
   } cases[] = {
       {"login", "Login",
-       [] { return UserDAL::sharedManager()->login("13800000000", "e10adc3949ba59abbe56e057f20f883e", "103", "PC", "1.2.3.4"); },
+       [] {
+         return UserDAL::sharedManager()->login({.login_name = "13800000000", .pwd = "e10adc3949ba59abbe56e057f20f883e",
+                                                 .device_ver = "103", .device_info = "PC", .device_ip = "1.2.3.4"});
+       },
        "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e",
        "device_info=PC&device_ip=1.2.3.4&device_ver=103&login_name=*******0000&pwd=***"},
       {"reg", "Reg",
-       [] { return UserDAL::sharedManager()->reg("e10adc3949ba59abbe56e057f20f883e", "A", "13800000000", "", "103", "M77", "654321"); },
+       [] {
+         return UserDAL::sharedManager()->reg({.pwd = "e10adc3949ba59abbe56e057f20f883e", .person_name = "A",
+                                               .phone = "13800000000", .other_invite = "", .device_ver = "103",
+                                               .msg_id = "M77", .valid_code = "654321"});
+       },
        "device_ver=103&msg_id=M77&other_invite=&person_name=A&phone=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e&valid_code=654321",
        "device_ver=103&msg_id=***&other_invite=&person_name=A&phone=*******0000&pwd=***&valid_code=***"},
-      {"resetPwd", "ResetPwd", [] { return UserDAL::sharedManager()->resetPwd("U7QZK2X", "0ldhash", "n3whash"); },
+      {"resetPwd", "ResetPwd",
+       [] { return UserDAL::sharedManager()->resetPwd({.user_code = "U7QZK2X", .pwd = "0ldhash", .new_pwd = "n3whash"}); },
        "new_pwd=n3whash&pwd=0ldhash&user_code=U7QZK2X", "new_pwd=***&pwd=***&user_code=***"},
   };
   for (const auto& c : cases) {
@@ -211,8 +221,11 @@ TEST_F(DalTest, ReplyLogHidesThePasswordPhoneAndCustomerCodeOfLoginAndRegistrati
   for (const char* name : {"Login", "Reg"}) {
     LogCapture log;
     auto n = runWith(reply, name, [name] {
-      return QString(name) == "Login" ? UserDAL::sharedManager()->login("1", "2", "103", "PC", "ip")
-                                      : UserDAL::sharedManager()->reg("2", "A", "1", "", "103", "m", "v");
+      return QString(name) == "Login"
+                 ? UserDAL::sharedManager()->login(
+                       {.login_name = "1", .pwd = "2", .device_ver = "103", .device_info = "PC", .device_ip = "ip"})
+                 : UserDAL::sharedManager()->reg({.pwd = "2", .person_name = "A", .phone = "1", .other_invite = "",
+                                                  .device_ver = "103", .msg_id = "m", .valid_code = "v"});
     });
     auto user = n.objectAs<ResultUserModel>();
     ASSERT_TRUE(user && user->return_data) << name;

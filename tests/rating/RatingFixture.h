@@ -291,8 +291,11 @@ class RatingFixture : public ::testing::Test {
     base::NotificationCenter::defaultCenter().addObserver(&catcher, "LoginFinished", [&](const base::Notification& n) {
       if (n.requestId == id) result = n.objectAs<ResultUserModel>();
     });
-    id = UserDAL::sharedManager()->login(server::DemoData::kPhone, MyUtil::MD5_Encode(server::DemoData::kPassword),
-                                         "103", "test", "127.0.0.1");
+    id = UserDAL::sharedManager()->login({.login_name = server::DemoData::kPhone,
+                                          .pwd = MyUtil::MD5_Encode(server::DemoData::kPassword),
+                                          .device_ver = "103",
+                                          .device_info = "test",
+                                          .device_ip = "127.0.0.1"});
     ASSERT_TRUE(waitFor([&] { return result != nullptr; }));
     ASSERT_NE(result->return_code, 0);
     Session::store(*result->return_data);

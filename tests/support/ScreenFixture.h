@@ -212,7 +212,11 @@ class ScreenFixture : public ::testing::Test {
     base::NotificationCenter::defaultCenter().addObserver(&catcher, UserDAL::kLogin.finished(), [&](const base::Notification& n) {
       if (n.requestId == id) result = n.objectAs<ResultUserModel>();
     });
-    id = UserDAL::sharedManager()->login(phone, MyUtil::MD5_Encode(password), "103", "test", "127.0.0.1");
+    id = UserDAL::sharedManager()->login({.login_name = phone,
+                                          .pwd = MyUtil::MD5_Encode(password),
+                                          .device_ver = "103",
+                                          .device_info = "test",
+                                          .device_ip = "127.0.0.1"});
     ASSERT_TRUE(waitFor([&] { return result != nullptr; }));
     ASSERT_NE(result->return_code, 0) << result->return_info.toStdString();
     ASSERT_TRUE(result->return_data);
