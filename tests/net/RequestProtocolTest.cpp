@@ -14,6 +14,8 @@
 #include "model/ResultUserModel.h"
 #include "net/AddressDAL.h"
 #include "net/CommentDAL.h"
+#include "net/CouponDAL.h"
+#include "net/GoldBeanIntegralDAL.h"
 #include "net/OrderDAL.h"
 #include "net/UserDAL.h"
 
@@ -117,6 +119,50 @@ TEST_F(DalTest, SharedNameCarriesEachRequestsIdAndRecordType) {
   ASSERT_TRUE(feedReply[0].objectAs<ResultArrayModel>());
   EXPECT_FALSE(feedReply[0].objectAs<ResultCommentModel>());
   EXPECT_EQ(feedReply[0].objectAs<ResultArrayModel>()->return_data->size(), 2);
+}
+
+// An operation sends what its method sends and answers under its name with
+// its record; operations sharing a name each go to their own endpoint.
+TEST_F(DalTest, AnOperationSendsItsMethodsRequestAndAnswersUnderItsName) {
+  server.setDefault(wire::json(R"({"return_code":1,"return_info":"ok"})"));
+  QString place = QStringLiteral("31.230000");
+  const Operation<ResultModel> order = OrderDAL::kPreOrder({.order_code = "C1",
+                                                            .type = "0",
+                                                            .time = "",
+                                                            .addr = "A",
+                                                            .place = {.latitude = place, .longitude = "121.470000"},
+                                                            .user_code = "U1",
+                                                            .remark = "",
+                                                            .discount_type = "0",
+                                                            .card_code = ""});
+  place = QStringLiteral("0");  // the operation keeps what it was made with
+  const struct {
+    const char* name;
+    QString answersUnder;
+    std::function<quint64()> send;
+    bool arrayRecord;
+    std::string path;
+    std::string query;
+  } cases[] = {
+      {"preOrder", OrderDAL::kPreOrder.operation(), [&] { return order.send(); }, false, "/orvn/phonec_toPreOrder.do",
+       "addr=A&card_code=&discount_type=0&lat=31.230000&lng=121.470000&order_code=C1&remark=&time=&type=0&user_code=U1"},
+      {"closeOrder", "CloseOrder", [] { return OrderDAL::kCloseOrder("O1", "U1").send(); }, false,
+       "/orvn/phonec_closeOrder.do", "order_code=O1&user_code=U1"},
+      {"queryMyUsefulCoupon", "QueryMyCoupon", [] { return CouponDAL::kQueryMyUsefulCoupon("U1").send(); }, true,
+       "/orvn/phonec_queryOwncardsUseful.do", "user_code=U1"},
+      {"queryIntegralDetail", "QueryBeanIntegralDetail",
+       [] { return GoldBeanIntegralDAL::kQueryIntegralDetail("U1", "2").send(); }, true,
+       "/orvn/phonec_queryIntegralDetail.do", "page=2&user_code=U1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const base::Notification n = run(c.answersUnder, c.send);
+    EXPECT_EQ(n.name, c.answersUnder + "Finished");
+    EXPECT_EQ(c.arrayRecord, n.objectAs<ResultArrayModel>() != nullptr);
+    EXPECT_EQ(!c.arrayRecord, n.objectAs<ResultModel>() != nullptr);
+    EXPECT_EQ(server.last().path, c.path);
+    EXPECT_EQ(server.last().rawQuery(), c.query);
+  }
 }
 
 TEST_F(DalTest, FailedNotificationsCarryTheirRequestIds) {

@@ -1,5 +1,6 @@
 // One-call requests: a screen's wait takes only the answer to its own
-// request, hides only its own overlay, and ends with its owner.
+// request, hides only its own overlay, and ends with its owner; an answer,
+// a refusal and a failure each take their own path.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "net/CouponDAL.h"
 #include "net/OrderDAL.h"
 #include "net/ServerRequest.h"
+#include "ui/navigation/ViewController.h"
 #include "ui/overlays/ProgressHud.h"
 #include "ui/views/Animation.h"
 #include "ui/views/View.h"
@@ -113,16 +115,105 @@ TEST_F(ServerRequestTest, FailureHidesTheOverlayAndToastsNetworkErrorByDefault) 
   EXPECT_EQ(toasts(), QStringList{QStringLiteral("网络异常")});
 }
 
-TEST_F(ServerRequestTest, OwnFailureHandlerReplacesTheToast) {
-  bool failed = false;
-  ServerRequest(owner_.get(), OrderDAL::kPreOrder)
-      .overlay(view_.get(), QStringLiteral("下单中，请稍候"))
-      .onFailed([&] { failed = true; })
-      .send([] { return quint64(41); });
-  fail(OrderDAL::kPreOrder, 41);
-  EXPECT_TRUE(failed);
+TEST_F(ServerRequestTest, OwnFailureStepRunsBeforeTheToastUnlessTheToastIsTurnedOff) {
+  for (const bool toast : {true, false}) {
+    SCOPED_TRACE(toast);
+    QStringList toastsWhenStepRan{QStringLiteral("not run")};
+    ServerRequest request(owner_.get(), OrderDAL::kPreOrder);
+    request.overlay(view_.get(), QStringLiteral("下单中，请稍候")).onFailed([&] { toastsWhenStepRan = toasts(); });
+    if (!toast) request.noFailureToast();
+    request.send([] { return quint64(41); });
+    fail(OrderDAL::kPreOrder, 41);
+    EXPECT_EQ(toastsWhenStepRan, QStringList{});
+    EXPECT_EQ(toasts(), toast ? QStringList{QStringLiteral("网络异常")} : QStringList{});
+    EXPECT_EQ(progressOverlays(), 0);
+    for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view_.get())) hud->hide(false);
+  }
+}
+
+// What each outcome comes to with onSuccess: an accepted answer reaches the
+// screen, a refusal toasts its message unless onRefused takes it, and the
+// always step runs first in every case, once.
+TEST_F(ServerRequestTest, SuccessRefusalAndFailureEachTakeTheirOwnPath) {
+  enum class Outcome { Accepted, Refused, Failed };
+  const struct {
+    const char* name;
+    Outcome outcome;
+    bool ownRefusal;
+    QStringList steps;
+    QStringList toasts;
+  } cases[] = {
+      {"accepted", Outcome::Accepted, false, {"always", "success 1:好"}, {}},
+      {"refused", Outcome::Refused, false, {"always"}, {QStringLiteral("余额不足")}},
+      {"refused, handled", Outcome::Refused, true, {"always", "refused 余额不足"}, {}},
+      {"failed", Outcome::Failed, false, {"always", "failed"}, {QStringLiteral("网络异常")}},
+  };
+  quint64 id = 80;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ++id;
+    QStringList steps;
+    ServerRequest request(owner_.get(), OrderDAL::kCloseOrder);
+    request.toastOn(view_.get())
+        .always([&] { steps << QStringLiteral("always"); })
+        .onSuccess([&](const ResultModel& r) { steps << QStringLiteral("success %1:%2").arg(r.return_code).arg(r.return_info); })
+        .onFailed([&] { steps << QStringLiteral("failed"); });
+    if (c.ownRefusal) request.onRefused([&](const ResultModel& r) { steps << QStringLiteral("refused ") + r.return_info; });
+    request.send([id] { return id; });
+    switch (c.outcome) {
+      case Outcome::Accepted: finish(OrderDAL::kCloseOrder, id, 1, QStringLiteral("好")); break;
+      case Outcome::Refused: finish(OrderDAL::kCloseOrder, id, 0, QStringLiteral("余额不足")); break;
+      case Outcome::Failed: fail(OrderDAL::kCloseOrder, id); break;
+    }
+    // A repeat of the answer is not waited for any more.
+    finish(OrderDAL::kCloseOrder, id, 1);
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(toasts(), c.toasts);
+    for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view_.get())) hud->hide(false);
+  }
+}
+
+TEST_F(ServerRequestTest, OnFinishedGetsRefusalsWithoutAToast) {
+  QList<int> codes;
+  ServerRequest(owner_.get(), OrderDAL::kCloseOrder)
+      .toastOn(view_.get())
+      .onFinished([&](const ResultModel& r) { codes << r.return_code; })
+      .send([] { return quint64(91); });
+  finish(OrderDAL::kCloseOrder, 91, 0, QStringLiteral("余额不足"));
+  EXPECT_EQ(codes, QList<int>{0});
   EXPECT_TRUE(toasts().isEmpty());
-  EXPECT_EQ(progressOverlays(), 0);
+}
+
+// A screen's request needs no toastOn: without an overlay or a toast view its
+// toasts go on the screen's own view.
+TEST_F(ServerRequestTest, ToastsGoOnTheOwningScreensViewByDefault) {
+  auto controller = std::make_unique<ui::ViewController>();
+  ui::View* screen = controller->view();
+  auto screenToasts = [screen] {
+    QStringList labels;
+    for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(screen))
+      if (hud->mode() == ui::ProgressHud::Mode::Text && hud->isShowing()) labels << hud->labelText();
+    return labels;
+  };
+  ServerRequest(controller.get(), OrderDAL::kCloseOrder)
+      .onSuccess([](const ResultModel&) { ADD_FAILURE() << "a refusal is no success"; })
+      .send([] { return quint64(101); });
+  ServerRequest(controller.get(), OrderDAL::kPreOrder).send([] { return quint64(102); });
+  finish(OrderDAL::kCloseOrder, 101, 0, QStringLiteral("订单已派送"));
+  fail(OrderDAL::kPreOrder, 102);
+  EXPECT_EQ(screenToasts(), (QStringList{QStringLiteral("订单已派送"), QStringLiteral("网络异常")}));
+  EXPECT_TRUE(toasts().isEmpty());
+}
+
+TEST_F(ServerRequestTest, SendsTheOperationItWasMadeWithOnce) {
+  int calls = 0;
+  QString answered;
+  ServerRequest(owner_.get(), Operation<ResultModel>(OrderDAL::kCloseOrder, [&calls] { return quint64(110 + ++calls); }))
+      .onSuccess([&](const ResultModel& r) { answered = r.return_info; })
+      .send();
+  EXPECT_EQ(calls, 1);
+  finish(OrderDAL::kCloseOrder, 111, 1, QStringLiteral("已撤销"));
+  EXPECT_EQ(answered, QStringLiteral("已撤销"));
 }
 
 TEST_F(ServerRequestTest, NothingRunsAfterTheOwnerIsGone) {
