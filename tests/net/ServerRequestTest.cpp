@@ -156,9 +156,12 @@ TEST_F(ServerRequestTest, SuccessRefusalAndFailureEachTakeTheirOwnPath) {
     ServerRequest request(owner_.get(), OrderDAL::kCloseOrder);
     request.toastOn(view_.get())
         .always([&] { steps << QStringLiteral("always"); })
-        .onSuccess([&](const ResultModel& r) { steps << QStringLiteral("success %1:%2").arg(r.return_code).arg(r.return_info); })
+        .onSuccess([&](const ResultModel& r) {
+          steps << QStringLiteral("success %1:%2").arg(r.return_code).arg(r.return_info);
+        })
         .onFailed([&] { steps << QStringLiteral("failed"); });
-    if (c.ownRefusal) request.onRefused([&](const ResultModel& r) { steps << QStringLiteral("refused ") + r.return_info; });
+    if (c.ownRefusal)
+      request.onRefused([&](const ResultModel& r) { steps << QStringLiteral("refused ") + r.return_info; });
     request.send([id] { return id; });
     switch (c.outcome) {
       case Outcome::Accepted: finish(OrderDAL::kCloseOrder, id, 1, QStringLiteral("好")); break;
@@ -208,7 +211,8 @@ TEST_F(ServerRequestTest, ToastsGoOnTheOwningScreensViewByDefault) {
 TEST_F(ServerRequestTest, SendsTheOperationItWasMadeWithOnce) {
   int calls = 0;
   QString answered;
-  ServerRequest(owner_.get(), Operation<ResultModel>(OrderDAL::kCloseOrder, [&calls] { return quint64(110 + ++calls); }))
+  const Operation<ResultModel> close(OrderDAL::kCloseOrder, [&calls] { return quint64(110 + ++calls); });
+  ServerRequest(owner_.get(), close)
       .onSuccess([&](const ResultModel& r) { answered = r.return_info; })
       .send();
   EXPECT_EQ(calls, 1);
