@@ -36,22 +36,19 @@ class Transfer : public QObject {
   curl_off_t lastUp = -1;
   curl_off_t lastDown = -1;
   QTimer idle;
+  bool ended = false;  // curl is done with it; only the delivery is left
   CurlTransfer::Result result;
   std::function<void(const CurlTransfer::Result&)> done;
   char errorText[CURL_ERROR_SIZE] = {};
 };
 
-// The sockets curl wants watched for one descriptor.
+// The notifiers watching one of curl's sockets. Kept once curl is done with
+// the socket and handed to the next one (each operation has a connection of
+// its own, so a socket is made and closed for every request).
 struct SocketWatch {
   QSocketNotifier* read = nullptr;
   QSocketNotifier* write = nullptr;
-  void close() {
-    for (QSocketNotifier* n : {read, write}) {
-      n->setEnabled(false);
-      QObject::disconnect(n, nullptr, nullptr, nullptr);
-      n->deleteLater();  // it may be the one whose signal is running
-    }
-  }
+  curl_socket_t socket = CURL_SOCKET_BAD;
 };
 
 // The process's curl multi handle, living on the main thread.
@@ -69,6 +66,7 @@ class Multi : public QObject {
       delete t;
     }
     curl_multi_cleanup(multi_);
+    for (SocketWatch* w : spareWatches_) delete w;  // the notifiers are children of this
   }
 
   void add(Transfer* t) {
@@ -82,7 +80,7 @@ class Multi : public QObject {
 
   // Ends a transfer that has not finished (time-out).
   void fail(Transfer* t, const QString& error, bool timedOut) {
-    if (!transfers_.contains(t)) return;
+    if (!transfers_.contains(t) || t->ended) return;
     t->result.timedOut = timedOut;
     t->result.error = error;
     t->result.complete = false;
@@ -107,6 +105,15 @@ class Multi : public QObject {
 
   quint64 nextId() { return ++lastId_; }
 
+  // Lets curl begin a transfer just added (and anything else due) at once
+  // rather than on the event loop's next pass. What ends meanwhile is
+  // delivered from the event loop, never from inside start().
+  void kick() {
+    ++kicking_;
+    act(CURL_SOCKET_TIMEOUT, 0);
+    --kicking_;
+  }
+
  private:
   Multi() : QObject(QCoreApplication::instance()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -124,23 +131,51 @@ class Multi : public QObject {
     auto* watch = static_cast<SocketWatch*>(socketp);
     if (what == CURL_POLL_REMOVE) {
       if (watch) {
-        watch->close();
-        delete watch;
+        self->releaseWatch(watch);
         curl_multi_assign(self->multi_, s, nullptr);
       }
       return 0;
     }
     if (!watch) {
-      watch = new SocketWatch;
-      watch->read = new QSocketNotifier(qintptr(s), QSocketNotifier::Read, self);
-      watch->write = new QSocketNotifier(qintptr(s), QSocketNotifier::Write, self);
-      connect(watch->read, &QSocketNotifier::activated, self, [self, s] { self->act(s, CURL_CSELECT_IN); });
-      connect(watch->write, &QSocketNotifier::activated, self, [self, s] { self->act(s, CURL_CSELECT_OUT); });
+      watch = self->takeWatch(s);
       curl_multi_assign(self->multi_, s, watch);
     }
     watch->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
     watch->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
     return 0;
+  }
+
+  SocketWatch* takeWatch(curl_socket_t s) {
+    SocketWatch* watch = nullptr;
+    if (spareWatches_.empty()) {
+      watch = new SocketWatch;
+      watch->read = new QSocketNotifier(QSocketNotifier::Read, this);
+      watch->write = new QSocketNotifier(QSocketNotifier::Write, this);
+      connect(watch->read, &QSocketNotifier::activated, this, [this, watch] { act(watch->socket, CURL_CSELECT_IN); });
+      connect(watch->write, &QSocketNotifier::activated, this, [this, watch] { act(watch->socket, CURL_CSELECT_OUT); });
+    } else {
+      watch = spareWatches_.back();
+      spareWatches_.pop_back();
+    }
+    watch->socket = s;
+    watch->read->setSocket(qintptr(s));
+    watch->write->setSocket(qintptr(s));
+    return watch;
+  }
+
+  // Curl is done with the socket (and closes it): its notifiers stop at once,
+  // even when one of them is the sender whose signal is running.
+  void releaseWatch(SocketWatch* watch) {
+    watch->read->setEnabled(false);
+    watch->write->setEnabled(false);
+    watch->socket = CURL_SOCKET_BAD;
+    if (spareWatches_.size() < kSpareWatches) {
+      spareWatches_.push_back(watch);
+      return;
+    }
+    watch->read->deleteLater();
+    watch->write->deleteLater();
+    delete watch;
   }
 
   static int onTimer(CURLM*, long timeoutMs, void* userp) {
@@ -178,9 +213,23 @@ class Multi : public QObject {
           t->result.error = QString::fromUtf8(curl_easy_strerror(code));
       }
       curl_multi_remove_handle(multi_, t->easy);
+      t->ended = true;
+      t->idle.stop();
     }
-    for (auto& [t, code] : finished)
-      if (transfers_.contains(t)) deliver(t);
+    for (auto& [t, code] : finished) {
+      if (!transfers_.contains(t)) continue;
+      if (kicking_ == 0) {
+        deliver(t);
+        continue;
+      }
+      QMetaObject::invokeMethod(this, [this, id = t->id] {
+        for (Transfer* waiting : transfers_) {
+          if (waiting->id != id) continue;
+          deliver(waiting);
+          return;
+        }
+      }, Qt::QueuedConnection);
+    }
   }
 
   static void readStatus(Transfer* t) {
@@ -201,10 +250,14 @@ class Multi : public QObject {
     if (done) done(result);
   }
 
+  static constexpr size_t kSpareWatches = 16;
+
   CURLM* multi_ = nullptr;
   quint64 lastId_ = 0;
   QTimer timer_;
   QSet<Transfer*> transfers_;
+  std::vector<SocketWatch*> spareWatches_;
+  int kicking_ = 0;
 };
 
 Transfer::Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> doneFn)
@@ -319,6 +372,7 @@ quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QLi
   t->idle.setInterval(options.timeoutMs);
   t->idle.start();
   multi.add(t);
+  multi.kick();
   return t->id;
 }
 

@@ -8,6 +8,7 @@
 #include "account/LoginVC.h"
 #include "account/RegVC.h"
 #include "account/SmsCountdown.h"
+#include "http/CurlTransfer.h"
 #include "ui/views/Colors.h"
 
 namespace account_test {
@@ -188,7 +189,10 @@ TEST_F(RegVCTest, FailedCodeRequestShowsNetworkToast) {
 }
 
 TEST_F(RegVCTest, CountdownOutlivesTheScreenWithoutKeepingIt) {
-  // Other views on screen may keep timers of their own; the countdown's are counted above them.
+  // Other views on screen may keep timers of their own; the countdown's are counted above them,
+  // once the other screens' requests are answered (an answer may start a timer).
+  ASSERT_TRUE(waitFor([] { return http::CurlTransfer::running() == 0; }));
+  settle();
   const std::size_t others = clock_.clock().pendingCount();
   requestCode(kNewPhone);
   QPointer<RegVC> screen(reg);

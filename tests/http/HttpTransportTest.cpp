@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <optional>
 
@@ -276,6 +277,61 @@ TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
     }
     EXPECT_EQ(peer.arrivals(), 1) << c.label;
   }
+}
+
+// --- reports -----------------------------------------------------------------
+
+namespace report {
+
+int reported = 0;
+bool inStart = false;
+bool reportedInStart = false;
+
+quint64 startOne(const QByteArray& url) {
+  http::CurlTransfer::Options options;
+  options.maxBodyBytes = 1024;
+  inStart = true;
+  const quint64 id = http::CurlTransfer::start("GET", QUrl::fromEncoded(url), {}, {}, options,
+                                               [](const http::CurlTransfer::Result& result) {
+                                                 reportedInStart = reportedInStart || inStart;
+                                                 EXPECT_FALSE(result.complete);
+                                                 EXPECT_FALSE(result.error.isEmpty());
+                                                 ++reported;
+                                               });
+  inStart = false;
+  return id;
+}
+
+}  // namespace report
+
+// Curl begins a transfer inside start(); one that ends there and then (a
+// scheme it refuses, a port nobody listens on) is still reported from the
+// event loop, once.
+TEST(HttpReportTest, ATransferThatEndsAtOnceIsReportedLaterAndOnce) {
+  const char* urls[] = {"ftp://127.0.0.1:1/orvn/x.do", "http://127.0.0.1:1/orvn/x.do"};
+  for (const char* url : urls) {
+    report::reported = 0;
+    report::reportedInStart = false;
+    report::startOne(url);
+    EXPECT_EQ(report::reported, 0) << url;
+    ASSERT_TRUE(wire::waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20000)) << url;
+    EXPECT_EQ(report::reported, 1) << url;
+    EXPECT_FALSE(report::reportedInStart) << url;
+  }
+}
+
+// A transfer cancelled right after start() is never reported, even when it
+// had already ended inside start().
+TEST(HttpReportTest, ATransferCancelledAfterEndingInStartIsNeverReported) {
+  report::reported = 0;
+  report::reportedInStart = false;
+  http::CurlTransfer::cancel(report::startOne("ftp://127.0.0.1:1/orvn/x.do"));
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
+  // Reported in the order they ended: once the second is, the first would have been.
+  report::startOne("ftp://127.0.0.1:1/orvn/y.do");
+  ASSERT_TRUE(wire::waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20000));
+  EXPECT_EQ(report::reported, 1);
+  EXPECT_FALSE(report::reportedInStart);
 }
 
 }  // namespace
