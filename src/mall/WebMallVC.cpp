@@ -40,7 +40,7 @@ void WebMallVC::initView() {
       QRectF((w - kLoginWidth) / 2, (h - kLoginHeight) / 2, kLoginWidth, kLoginHeight), cover);
   login->setBackgroundColor(ui::Colors::groupBackground());
   login->setTitle(QStringLiteral("立刻登录"));
-  login->setTitleFont(ui::Font::system(16));
+  login->setTitleFont(ui::Font::system(ui::type::kCallout));
   login->setTitleColor(ui::Colors::accent());
   login->setCornerRadius(kLoginRadius);
   login->setClipsToBounds(true);

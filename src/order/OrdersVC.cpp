@@ -90,14 +90,14 @@ void OrdersVC::initView() {
   art->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* hint = new ui::Label(QStringLiteral("登录后查看您的加油订单"), QRectF(), viewCover_);
   hint->setObjectName(QStringLiteral("coverHint"));
-  hint->setFont(ui::Font::system(14));
+  hint->setFont(ui::Font::system(ui::type::kSubhead));
   hint->setTextColor(ui::Colors::secondaryText());
   hint->setTextAlignment(Qt::AlignHCenter);
   btnToLogin_ = new ui::Button(QRectF(0, 0, kCoverButtonWidth, kCoverButtonHeight), viewCover_);
   btnToLogin_->setBackgroundColor(ui::Colors::groupBackground());
   btnToLogin_->setTitle(QStringLiteral("立刻登录"));
   btnToLogin_->setTitleColor(ui::Colors::accent());
-  btnToLogin_->setTitleFont(ui::Font::system(16));
+  btnToLogin_->setTitleFont(ui::Font::system(ui::type::kCallout));
   btnToLogin_->setCornerRadius(3);
   btnToLogin_->setClipsToBounds(true);
   btnToLogin_->setBorder(1, ui::Colors::accent());

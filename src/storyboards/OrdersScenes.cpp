@@ -45,7 +45,7 @@ void wire(ui::Button* button, Cell* cell, void (Cell::*action)()) {
 // The amount actually paid stands out.
 void emphasise(ui::Label* amount) {
   amount->setTextColor(ui::Colors::accent());
-  amount->setFont(ui::Font::mediumSystem(15));
+  amount->setFont(ui::Font::mediumSystem(type::kBody));
 }
 
 ui::TableViewCell* makeWaitAcceptCell() {

@@ -23,7 +23,7 @@ constexpr qreal kStarRowHeight = 117;
 // A grey note beside a row title.
 ui::Label* rowNote(ui::TableViewCell* cell, const QString& text, qreal left, qreal height) {
   auto* note = new ui::Label(text, QRectF(left, 0, 200, height), cell->contentView());
-  note->setFont(ui::Font::system(13));
+  note->setFont(ui::Font::system(type::kFootnote));
   note->setTextColor(ui::Colors::lightGray());
   note->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return note;
@@ -51,7 +51,7 @@ void buildMakeCommentScene(MakeCommentVC* vc) {
   const char* titles[] = {"配送服务", "油品质量", "总体评价"};
   for (int i = 0; i < 3; ++i) {
     auto* title = new ui::Label(QString::fromUtf8(titles[i]), QRectF(kMargin, 12 + 35 * i, 80, 25), stars->contentView());
-    title->setFont(ui::Font::system(16));
+    title->setFont(ui::Font::system(type::kCallout));
     title->setTextColor(ui::Colors::text());
   }
   vc->cellStar = stars;

@@ -37,7 +37,7 @@ ui::TextField* addField(ui::TableViewCell* cell, const char* icon, const QString
   image->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* field = new ui::TextField(QRectF(kFieldLeft, 0, kWidth - kFieldLeft - rightInset, height), content);
   field->setPlaceholder(placeholder);
-  field->setFont(ui::Font::system(15));
+  field->setFont(ui::Font::system(type::kBody));
   field->setTextColor(ui::Colors::text());
   field->setClearButtonMode(ui::TextField::ClearButtonMode::WhileEditing);
   return field;
@@ -54,7 +54,7 @@ ui::Button* accentButton(const QString& title, const QRectF& frame, QWidget* par
   button->setTitle(title);
   button->setTitleColor(Qt::white);
   button->setTitleColor(QColor(255, 255, 255, 170), ui::Button::Highlighted);
-  button->setTitleFont(ui::Font::system(17));
+  button->setTitleFont(ui::Font::system(type::kHeadline));
   button->setBackgroundColor(ui::Colors::accent());
   return button;
 }
@@ -64,6 +64,16 @@ ui::Button* roundedAccentButton(const QString& title, const QRectF& frame, QWidg
   button->setCornerRadius(kButtonRadius);
   button->setClipsToBounds(true);
   return button;
+}
+
+ui::Label* label(const QString& text, const QRectF& frame, QWidget* parent, const QFont& font, const QColor& color,
+                 Qt::Alignment alignment) {
+  auto* l = new ui::Label(text, frame, parent);
+  l->setFont(font);
+  l->setTextColor(color);
+  l->setTextAlignment(alignment);
+  l->setUserInteractionEnabled(false);
+  return l;
 }
 
 ui::View* buttonFooter(qreal height, QWidget* parent) {
@@ -76,7 +86,7 @@ QRectF footerButtonFrame() { return QRectF(kMargin, 25, kWidth - 2 * kMargin, kB
 
 ui::Label* rowTitle(ui::TableViewCell* cell, const QString& text, qreal height) {
   auto* label = new ui::Label(text, QRectF(kMargin, 0, 120, height), cell->contentView());
-  label->setFont(ui::Font::system(16));
+  label->setFont(ui::Font::system(type::kCallout));
   label->setTextColor(ui::Colors::text());
   label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
@@ -84,7 +94,7 @@ ui::Label* rowTitle(ui::TableViewCell* cell, const QString& text, qreal height) 
 
 ui::Label* rowValue(ui::TableViewCell* cell, qreal height, qreal right) {
   auto* label = new ui::Label(QRectF(kWidth - right - 200, 0, 200, height), cell->contentView());
-  label->setFont(ui::Font::system(15));
+  label->setFont(ui::Font::system(type::kBody));
   label->setTextColor(ui::Colors::secondaryText());
   label->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   return label;

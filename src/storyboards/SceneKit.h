@@ -1,16 +1,20 @@
 #pragma once
 // The pieces every scene file builds its static layout from: grouped-table
 // form rows, fields, accent buttons, button footers, row titles and values,
-// white cards, and the factories that register a screen with its builder.
-// Metrics that repeat across scenes live here, not in the scene files.
+// labels, white cards, the logged-out cover, and the factories that register
+// a screen with its builder. Metrics that repeat across scenes live here, and
+// colours and text sizes in the style table (ui/views/Style.h), not in the
+// scene files.
 
+#include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
 
 #include "ui/lists/TableViewCell.h"
 #include "ui/lists/TableViewController.h"
 #include "ui/navigation/Storyboard.h"
-#include "ui/views/Metrics.h"
+#include "ui/views/Style.h"
 #include "ui/views/View.h"
 
 namespace ui {
@@ -20,6 +24,9 @@ class TextField;
 }  // namespace ui
 
 namespace storyboards::kit {
+
+// The type scale of the style table, by its short name in scenes.
+namespace type = ui::type;
 
 inline constexpr qreal kWidth = ui::metrics::kScreenWidth;
 inline constexpr qreal kContentHeight = ui::metrics::kScreenHeight - ui::metrics::kTopBarsHeight;
@@ -52,6 +59,9 @@ ui::TextField* passwordField(ui::TableViewCell* cell, const QString& placeholder
 ui::Button* accentButton(const QString& title, const QRectF& frame, QWidget* parent);
 // The same, with the rounded corners of a button that stands alone.
 ui::Button* roundedAccentButton(const QString& title, const QRectF& frame, QWidget* parent);
+// A label that only shows text: touches go through it to the view below.
+ui::Label* label(const QString& text, const QRectF& frame, QWidget* parent, const QFont& font, const QColor& color,
+                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter);
 // The view below a table's last section that holds its main button.
 ui::View* buttonFooter(qreal height, QWidget* parent = nullptr);
 // Where the main button sits in a buttonFooter: 25 points under the rows.
