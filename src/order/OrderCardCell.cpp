@@ -18,7 +18,7 @@
 
 namespace {
 constexpr qreal kMarkSize = 22;
-constexpr qreal kTextSize = 14;
+constexpr qreal kTextSize = ui::type::kSubhead;
 constexpr qreal kRowsPadding = 8;  // above the first row and below the last
 constexpr qreal kWrapSlack = 4;    // a wrapped value's extra room
 }  // namespace

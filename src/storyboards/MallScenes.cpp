@@ -15,6 +15,7 @@
 #include "ui/lists/CollectionView.h"
 #include "ui/lists/TableView.h"
 #include "ui/media/WebView.h"
+#include "ui/views/Button.h"
 #include "ui/views/Colors.h"
 #include "ui/views/Font.h"
 #include "ui/views/Image.h"
@@ -49,6 +50,10 @@ void buildWebMallScene(WebMallVC* vc, ui::View* root) {
   vc->navigationItem()->setRightBarButtonItem(refresh);
   vc->btnBack = back;
   vc->btnRefresh = refresh;
+  LoginCover* cover = loginCover(root, LoginCover::Place::ScreenMiddle);
+  vc->viewCover = cover;
+  vc->btnToLogin = cover->button();
+  vc->btnToLogin->addTarget(vc, [vc] { vc->btnToLogin_Click(); });
 }
 
 MallCell* makeMallCell() {

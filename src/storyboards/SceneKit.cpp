@@ -22,6 +22,50 @@ void CardView::paintEvent(QPaintEvent* event) {
   p.drawLine(QPointF(0, height() - 0.25), QPointF(width(), height() - 0.25));
 }
 
+LoginCover::LoginCover(Place place, const QString& picture, const QString& hint, QWidget* parent)
+    : View(parent), place_(place) {
+  setBackgroundColor(ui::Colors::groupBackground());
+  if (!picture.isEmpty()) {
+    picture_ = new ui::ImageView(QRectF(0, 0, kCoverPictureSize, kCoverPictureSize), this);
+    picture_->setImage(ui::Image::named(picture));
+    picture_->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
+  }
+  if (!hint.isEmpty()) {
+    hint_ = new ui::Label(hint, QRectF(), this);
+    hint_->setFont(ui::Font::system(type::kSubhead));
+    hint_->setTextColor(ui::Colors::secondaryText());
+    hint_->setTextAlignment(Qt::AlignHCenter);
+  }
+  button_ = new ui::Button(QRectF(0, 0, kCoverButtonWidth, kCoverButtonHeight), this);
+  button_->setBackgroundColor(ui::Colors::groupBackground());
+  button_->setTitle(QStringLiteral("立刻登录"));
+  button_->setTitleColor(ui::Colors::accent());
+  button_->setTitleFont(ui::Font::system(type::kCallout));
+  button_->setCornerRadius(kButtonRadius);
+  button_->setClipsToBounds(true);
+  button_->setBorder(1, ui::Colors::accent());
+  setHidden(true);
+  layoutSubviews();
+}
+
+void LoginCover::layoutSubviews() {
+  const QSizeF area = place_ == Place::Middle ? QSizeF(size()) : QSizeF(ui::metrics::screenSize());
+  const QRectF button((area.width() - kCoverButtonWidth) / 2, (area.height() - kCoverButtonHeight) / 2,
+                      kCoverButtonWidth, kCoverButtonHeight);
+  button_->setFrame(button);
+  // The hint's line ends 16 points above the button, the picture 48 points.
+  if (hint_) hint_->setFrame(QRectF(0, button.y() - 36, area.width(), 20));
+  if (picture_)
+    picture_->setFrame(QRectF((area.width() - kCoverPictureSize) / 2, button.y() - 48 - kCoverPictureSize,
+                              kCoverPictureSize, kCoverPictureSize));
+}
+
+LoginCover* loginCover(ui::View* root, LoginCover::Place place, const QString& picture, const QString& hint) {
+  auto* cover = new LoginCover(place, picture, hint, root);
+  cover->setFrame(root->bounds());
+  return cover;
+}
+
 ui::TableViewCell* formCell(qreal height) {
   auto* cell = new ui::TableViewCell;
   cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);

@@ -19,6 +19,7 @@
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
 class TextField;
 }  // namespace ui
@@ -37,6 +38,10 @@ inline constexpr qreal kIconSize = 20;
 inline constexpr qreal kButtonHeight = 44;
 // Corner radius of the accent buttons that stand alone on a screen.
 inline constexpr qreal kButtonRadius = 3;
+// The login button of a logged-out cover, and the picture above it.
+inline constexpr qreal kCoverButtonWidth = 150;
+inline constexpr qreal kCoverButtonHeight = 40;
+inline constexpr qreal kCoverPictureSize = 96;
 
 // A white band with a hairline along its top and bottom edges, like a
 // section of a grouped table.
@@ -47,6 +52,38 @@ class CardView : public ui::View {
  protected:
   void paintEvent(QPaintEvent* event) override;
 };
+
+// The cover a screen lays over itself while nobody is logged in: the grouped
+// background and an outlined "立刻登录" button in the accent colour, with a
+// picture and a one-line hint above the button when they are given. It
+// starts hidden; the screen shows it, raises it and wires its button.
+class LoginCover : public ui::View {
+ public:
+  // Where the button sits: in the middle of the cover, kept there as the
+  // cover is resized; or where the middle of the phone screen is, counted
+  // from the cover's top-left corner, whatever the cover's size.
+  enum class Place { Middle, ScreenMiddle };
+
+  LoginCover(Place place, const QString& picture, const QString& hint, QWidget* parent);
+
+  ui::Button* button() const { return button_; }
+  // The picture and the hint (null when the cover has none).
+  ui::ImageView* picture() const { return picture_; }
+  ui::Label* hint() const { return hint_; }
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  Place place_;
+  ui::Button* button_ = nullptr;
+  ui::ImageView* picture_ = nullptr;
+  ui::Label* hint_ = nullptr;
+};
+
+// A logged-out cover over all of `root`.
+LoginCover* loginCover(ui::View* root, LoginCover::Place place, const QString& picture = QString(),
+                       const QString& hint = QString());
 
 // A plain, unselectable row of a form, kRowHeight tall.
 ui::TableViewCell* formCell(qreal height = kRowHeight);

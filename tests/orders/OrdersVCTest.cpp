@@ -33,12 +33,12 @@ TEST_F(OrdersVCTest, LoggedOutCoverFillsTheScreenAndNothingIsAsked) {
   ASSERT_NE(vc, nullptr);
   EXPECT_TRUE(received(kQueryEndpoint).isEmpty());
   EXPECT_TRUE(vc->list().isEmpty());
-  ASSERT_TRUE(vc->viewCover()->isVisible());
+  ASSERT_TRUE(vc->viewCover->isVisible());
   // The cover takes the view's final size (the tab's content area), not the
   // size the view had when the screen was built.
-  EXPECT_EQ(vc->viewCover()->frame(), vc->view()->bounds());
+  EXPECT_EQ(vc->viewCover->frame(), vc->view()->bounds());
   EXPECT_GT(vc->view()->height(), 400);
-  ui::Button* login = vc->btnToLogin();
+  ui::Button* login = vc->btnToLogin;
   EXPECT_EQ(login->title(), "立刻登录");
   EXPECT_NEAR(login->frame().center().x(), vc->view()->width() / 2, 1);
   EXPECT_NEAR(login->frame().center().y(), vc->view()->height() / 2, 1);
@@ -55,14 +55,14 @@ TEST_F(OrdersVCTest, AfterLoginTheNextAppearanceRemovesTheCoverAndLoadsPageOne) 
   placeInState(0);
   OrdersVC* vc = openOrders();
   ASSERT_NE(vc, nullptr);
-  ASSERT_TRUE(vc->viewCover()->isVisible());
+  ASSERT_TRUE(vc->viewCover->isVisible());
   login();
   tabs_->setSelectedIndex(0);
   settle();
   tabs_->setSelectedIndex(kOrdersTab);
   ASSERT_TRUE(waitForReply(vc->view()));
   settle();
-  EXPECT_FALSE(vc->viewCover()->isVisible());
+  EXPECT_FALSE(vc->viewCover->isVisible());
   EXPECT_EQ(vc->userCode(), kDemoUser);
   EXPECT_EQ(pagesAsked("-1"), QList<int>{1});
   EXPECT_EQ(vc->list().size(), 1);
@@ -73,7 +73,7 @@ TEST_F(OrdersVCTest, AfterLoginTheNextAppearanceRemovesTheCoverAndLoadsPageOne) 
   settle();
   tabs_->setSelectedIndex(kOrdersTab);
   settle();
-  EXPECT_TRUE(vc->viewCover()->isVisible());
+  EXPECT_TRUE(vc->viewCover->isVisible());
   EXPECT_TRUE(vc->list().isEmpty());
   EXPECT_EQ(pagesAsked().size(), 1);
 }
