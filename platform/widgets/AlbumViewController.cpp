@@ -130,7 +130,7 @@ void AlbumViewController::viewDidLoad() {
   root->addSubview(empty_);
 
   auto* toolbar = new ui::View(QRectF(0, height - kToolbarHeight, width, kToolbarHeight), root);
-  toolbar->setBackgroundColor(QColor(248, 248, 248));
+  toolbar->setBackgroundColor(ui::Colors::barBackground());
   auto* hairline = new ui::View(QRectF(0, 0, width, 0.5), toolbar);
   hairline->setBackgroundColor(ui::Colors::separator());
   toolbar->addSubview(hairline);

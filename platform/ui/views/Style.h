@@ -15,7 +15,11 @@ class Colors {
   // main buttons, prices and points.
   static QColor accent() { return QColor(244, 101, 33); }
   // The accent under selected text in text fields and text views.
-  static QColor selectionHighlight() { return QColor(244, 101, 33, 70); }
+  static QColor selectionHighlight() {
+    QColor c = accent();
+    c.setAlpha(70);
+    return c;
+  }
   // Body text.
   static QColor text() { return QColor(51, 51, 51); }
   // Secondary text: captions, details.
