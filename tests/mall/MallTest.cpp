@@ -67,6 +67,11 @@ TEST_F(WebMallTest, LoggedOutShowsCoverWithLoginButtonNoBarButtonsBlankPage) {
   EXPECT_TRUE(web->viewCover->isVisible());
   EXPECT_EQ(web->btnToLogin->title(), "立刻登录");
   EXPECT_EQ(web->btnToLogin->frame().size(), QSizeF(150, 40));
+  // The button sits where the middle of the phone screen is, counted from the
+  // cover's top, whatever the cover's height (within half a point: frames
+  // fall on whole points).
+  EXPECT_NEAR(web->btnToLogin->frame().center().x(), 375 / 2.0, 0.5);
+  EXPECT_NEAR(web->btnToLogin->frame().center().y(), 667 / 2.0, 0.5);
   EXPECT_EQ(web->navigationItem()->leftBarButtonItem(), nullptr);
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), nullptr);
   EXPECT_EQ(web->webView->url(), QUrl("about:blank"));
