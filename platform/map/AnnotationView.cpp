@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 
 namespace map {
 namespace {
@@ -152,8 +153,8 @@ UserLocationView::UserLocationView(AnnotationPtr annotation, QWidget* parent)
 
 CalloutView::CalloutView(QWidget* parent) : ui::View(parent) {}
 
-QFont CalloutView::titleFont() { return ui::Font::boldSystem(15); }
-QFont CalloutView::subtitleFont() { return ui::Font::system(12); }
+QFont CalloutView::titleFont() { return ui::Font::boldSystem(ui::type::kBody); }
+QFont CalloutView::subtitleFont() { return ui::Font::system(ui::type::kCaption); }
 
 namespace {
 

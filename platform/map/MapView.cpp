@@ -17,6 +17,7 @@
 #include "map/TileLoader.h"
 #include "ui/views/Animation.h"
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 
 namespace map {
 
@@ -96,7 +97,7 @@ class ScaleBarView : public ui::View {
     p.drawPath(path);
     p.setPen(QPen(QColor(70, 70, 70), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
-    QFont font = ui::Font::mediumSystem(11);
+    QFont font = ui::Font::mediumSystem(ui::type::kFine);
     QPainterPath label;
     label.addText(2, 11, font, text());
     p.setPen(QPen(QColor(255, 255, 255, 230), 3));

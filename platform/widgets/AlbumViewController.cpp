@@ -35,7 +35,7 @@ class AlbumCell : public ui::CollectionViewCell {
     image_->setUserInteractionEnabled(false);
     contentView()->addSubview(image_);
     badge_ = new ui::Label(contentView());
-    badge_->setFont(ui::Font::mediumSystem(13));
+    badge_->setFont(ui::Font::mediumSystem(ui::type::kFootnote));
     badge_->setTextAlignment(Qt::AlignCenter);
     badge_->setUserInteractionEnabled(false);
     contentView()->addSubview(badge_);
@@ -124,20 +124,20 @@ void AlbumViewController::viewDidLoad() {
   empty_->setFrame(QRectF(20, 160, width - 40, 60));
   empty_->setNumberOfLines(0);
   empty_->setTextAlignment(Qt::AlignCenter);
-  empty_->setFont(ui::Font::system(15));
+  empty_->setFont(ui::Font::system(ui::type::kBody));
   empty_->setTextColor(ui::Colors::gray());
   empty_->setText(QStringLiteral("这个文件夹里没有照片"));
   root->addSubview(empty_);
 
   auto* toolbar = new ui::View(QRectF(0, height - kToolbarHeight, width, kToolbarHeight), root);
-  toolbar->setBackgroundColor(QColor(248, 248, 248));
+  toolbar->setBackgroundColor(ui::Colors::barBackground());
   auto* hairline = new ui::View(QRectF(0, 0, width, 0.5), toolbar);
   hairline->setBackgroundColor(ui::Colors::separator());
   toolbar->addSubview(hairline);
   otherFolder_ = new ui::Button(toolbar);
   otherFolder_->setFrame(QRectF(12, 0, 140, kToolbarHeight));
   otherFolder_->setTitle(QStringLiteral("其他文件夹…"));
-  otherFolder_->setTitleFont(ui::Font::system(15));
+  otherFolder_->setTitleFont(ui::Font::system(ui::type::kBody));
   otherFolder_->setTitleColor(ui::Colors::accent());
   otherFolder_->addTarget(this, [this] { tapOtherFolder(); });
   toolbar->addSubview(otherFolder_);

@@ -13,8 +13,8 @@ namespace widgets {
 
 namespace {
 
-constexpr qreal kTitleSize = 14;
-constexpr qreal kRowTitleSize = 14;
+constexpr qreal kTitleSize = ui::type::kSubhead;
+constexpr qreal kRowTitleSize = ui::type::kSubhead;
 constexpr qreal kIndicatorWidth = 8;
 constexpr qreal kIndicatorHeight = 5;
 constexpr qreal kIndicatorGap = 6;

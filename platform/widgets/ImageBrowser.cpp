@@ -10,6 +10,7 @@
 #include "ui/navigation/Window.h"
 #include "ui/views/Animation.h"
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
 
@@ -33,7 +34,7 @@ ImageBrowser::ImageBrowser(ui::ViewController* parent, const QList<ImageBrowserI
   setBackgroundColor(Qt::black);
   setFocusPolicy(Qt::StrongFocus);
   pageLabel_ = new ui::Label(this);
-  pageLabel_->setFont(ui::Font::mediumSystem(15));
+  pageLabel_->setFont(ui::Font::mediumSystem(ui::type::kBody));
   pageLabel_->setTextColor(Qt::white);
   pageLabel_->setTextAlignment(Qt::AlignCenter);
   pageLabel_->setUserInteractionEnabled(false);

@@ -171,7 +171,7 @@ void PhotoPicker::paintEvent(QPaintEvent* event) {
     painter.drawLine(c - QPointF(11, 0), c + QPointF(11, 0));
     painter.drawLine(c - QPointF(0, 11), c + QPointF(0, 11));
     painter.setPen(QColor(160, 160, 166));
-    painter.setFont(ui::Font::system(11));
+    painter.setFont(ui::Font::system(ui::type::kFine));
     painter.drawText(QRectF(cell.left(), c.y() + 14, cell.width(), 16), Qt::AlignCenter,
                      QStringLiteral("%1/%2").arg(selected_.size()).arg(maxCount_));
   }

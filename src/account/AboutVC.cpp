@@ -28,7 +28,7 @@ void AboutVC::setUIViews() {
   txtVersion_->setBorderStyle(ui::TextField::BorderStyle::RoundedRect);
   txtVersion_->setBackgroundColor(Qt::white);
   txtVersion_->setTextColor(ui::Colors::secondaryText());
-  txtVersion_->setFont(ui::Font::system(14));
+  txtVersion_->setFont(ui::Font::system(ui::type::kSubhead));
   txtVersion_->setEnabled(false);
   view()->addSubview(txtVersion_);
 }

@@ -14,6 +14,7 @@
 #include "ui/navigation/NavigationController.h"
 #include "ui/views/Button.h"
 #include "ui/views/Label.h"
+#include "ui/views/Style.h"
 #include "ui/views/TextField.h"
 
 namespace {
@@ -61,7 +62,7 @@ void GlobalSearchMapVC::initView() {
     if (!box) continue;
     box->setClipsToBounds(true);
     box->setCornerRadius(3.0);
-    box->setBorder(1.0, ui::rgb(233, 233, 233));
+    box->setBorder(1.0, ui::Colors::border());
     view()->addSubview(box);
   }
   if (tableView) {

@@ -1,7 +1,6 @@
 #pragma once
 // Compiled-in configuration of the application.
 
-#include <QColor>
 #include <QString>
 
 namespace AppConfig {
@@ -11,8 +10,5 @@ inline QString mapApiKey() { return QStringLiteral(ORVANE_MAP_KEY); }
 inline QString mapServiceUrl() { return QStringLiteral(ORVANE_MAP_SERVICE_URL); }
 inline QString mapTileUrlTemplate() { return QStringLiteral(ORVANE_MAP_TILE_URL); }
 inline QString serviceTelephone() { return QStringLiteral(ORVANE_SERVICE_PHONE); }
-
-// The accent colour of the app: tab titles when selected, navigation bars.
-inline QColor accentColor() { return QColor(244, 101, 33); }
 
 }  // namespace AppConfig

@@ -6,6 +6,7 @@
 
 #include "ui/views/Animation.h"
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 #include "ui/views/Label.h"
 
 namespace {
@@ -28,7 +29,7 @@ GYChangeTextView::GYChangeTextView(const QRectF& frame, QWidget* parent) : View(
 void GYChangeTextView::animationWithTexts(const QStringList& texts) {
   if (texts.isEmpty()) return;
   contentsAry_ = texts;
-  textLabel_->setFont(ui::Font::system(12));
+  textLabel_->setFont(ui::Font::system(ui::type::kCaption));
   textLabel_->setTextColor(ui::rgb(104, 114, 123));
   textLabel_->setText(contentsAry_.at(realCurrentIndex()));
   running_ = true;

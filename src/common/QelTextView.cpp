@@ -25,7 +25,7 @@ QelTextView::QelTextView(const QRectF& frame, QWidget* parent)
   // Touches on the placeholder reach the text underneath.
   placeholderLabel_->setUserInteractionEnabled(false);
   setMyPlaceholderColor(ui::Colors::lightGray());
-  setFont(ui::Font::system(15));
+  setFont(ui::Font::system(ui::type::kBody));
   // The customer's edits; programmatic text goes through setText().
   connect(this, &ui::TextView::textChanged, this, [this] { textDidChange(); });
 }

@@ -14,7 +14,7 @@ constexpr double kSeparatorHeight = 40;
 SegmentTapView::SegmentTapView(const QRectF& frame, const QStringList& dataArray, double titleFont, QWidget* parent)
     : View(frame, parent), dataArray_(dataArray), titleFont_(titleFont) {
   setBackgroundColor(Qt::white);
-  setTextNomalColor(ui::rgb(107, 112, 118));
+  setTextNomalColor(ui::Colors::secondaryText());
   setTextSelectedColor(ui::Colors::accent());
   setLineColor(ui::Colors::accent());
   addSubSegmentView();

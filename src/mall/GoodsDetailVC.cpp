@@ -75,7 +75,7 @@ ui::TableViewCell* GoodsDetailVC::cellForRowAtIndexPath(ui::TableView* tableView
   const bool first = indexPath.row == 0;
   if (cell->lblTitle) {
     cell->lblTitle->setText(QString::fromUtf8(row.title));
-    cell->lblTitle->setFont(first ? ui::Font::boldSystem(18) : ui::Font::mediumSystem(15));
+    cell->lblTitle->setFont(first ? ui::Font::boldSystem(ui::type::kFigure) : ui::Font::mediumSystem(ui::type::kBody));
   }
   if (cell->lblDetail) {
     cell->lblDetail->setText(QString::fromUtf8(row.detail));

@@ -7,16 +7,7 @@
 #include "common/MyUtil.h"
 #include "ui/overlays/ProgressHud.h"
 #include "ui/views/Button.h"
-#include "ui/views/Colors.h"
-#include "ui/views/Font.h"
-#include "ui/views/Metrics.h"
 #include "web/WebPageLink.h"
-
-namespace {
-constexpr qreal kLoginWidth = 150;
-constexpr qreal kLoginHeight = 40;
-constexpr qreal kLoginRadius = 3;
-}  // namespace
 
 WebMallVC::WebMallVC(QObject* parent) : ViewController(parent) {}
 
@@ -33,22 +24,6 @@ void WebMallVC::initView() {
     webView->setBackgroundColor(Qt::transparent);
     webView->setDelegate(this);
   }
-  auto* cover = new ui::View(view()->bounds(), view());
-  cover->setBackgroundColor(ui::Colors::groupBackground());
-  const qreal w = ui::metrics::kScreenWidth, h = ui::metrics::kScreenHeight;
-  auto* login = new ui::Button(
-      QRectF((w - kLoginWidth) / 2, (h - kLoginHeight) / 2, kLoginWidth, kLoginHeight), cover);
-  login->setBackgroundColor(ui::Colors::groupBackground());
-  login->setTitle(QStringLiteral("立刻登录"));
-  login->setTitleFont(ui::Font::system(16));
-  login->setTitleColor(ui::Colors::accent());
-  login->setCornerRadius(kLoginRadius);
-  login->setClipsToBounds(true);
-  login->setBorder(1, ui::Colors::accent());
-  login->addTarget(this, [this] { btnToLogin_Click(); });
-  cover->hide();
-  viewCover_ = cover;
-  btnToLogin_ = login;
   rightButton_ = navigationItem()->rightBarButtonItem();
   leftButton_ = navigationItem()->leftBarButtonItem();
 }
@@ -81,10 +56,10 @@ void WebMallVC::loadShop() {
 void WebMallVC::viewWillAppear(bool animated) {
   ViewController::viewWillAppear(animated);
   if (!Session::isLoggedIn()) {
-    if (viewCover_) {
-      viewCover_->setFrame(view()->bounds());
-      viewCover_->show();
-      viewCover_->raise();
+    if (viewCover) {
+      viewCover->setFrame(view()->bounds());
+      viewCover->show();
+      viewCover->raise();
     }
     if (webView) {
       webView->loadRequest(QUrl(QStringLiteral("about:blank")));
@@ -105,7 +80,7 @@ void WebMallVC::viewWillAppear(bool animated) {
   // previous customer's.
   if (Session::userInfoValue(QStringLiteral("user_code")) != loadedUserCode_) nextTimeNeedRefresh_ = true;
   if (!nextTimeNeedRefresh_) return;
-  if (viewCover_) viewCover_->hide();
+  if (viewCover) viewCover->hide();
   if (webView) webView->show();
   loadShop();
   nextTimeNeedRefresh_ = false;

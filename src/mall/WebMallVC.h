@@ -14,8 +14,8 @@
 // shows one progress overlay and every load that ends in any way hides one; a
 // failed load says so with a toast.
 //
-// Storyboard "Mall", scene "webMallVC" (lays out the web view and the bar
-// buttons). Main thread only.
+// Storyboard "Mall", scene "webMallVC" (lays out the web view, the bar
+// buttons and the logged-out cover). Main thread only.
 
 #include <QPointer>
 #include <QString>
@@ -35,6 +35,9 @@ class WebMallVC : public ui::ViewController, public ui::WebViewDelegate {
   QPointer<ui::WebView> webView;
   QPointer<ui::BarButtonItem> btnBack;
   QPointer<ui::BarButtonItem> btnRefresh;
+  // The logged-out cover and its login button.
+  QPointer<ui::View> viewCover;
+  QPointer<ui::Button> btnToLogin;
 
   // Actions.
   void btnToLogin_Click();
@@ -45,9 +48,6 @@ class WebMallVC : public ui::ViewController, public ui::WebViewDelegate {
   void webViewDidFinishLoad(ui::WebView* webView) override;
   void didFailLoadWithError(ui::WebView* webView, const QString& error) override;
 
-  // The logged-out cover and its button.
-  ui::View* viewCover() const { return viewCover_; }
-  ui::Button* btnToLogin() const { return btnToLogin_; }
   bool nextTimeNeedRefresh() const { return nextTimeNeedRefresh_; }
   // The customer whose shop was loaded last ("" when none).
   QString loadedUserCode() const { return loadedUserCode_; }
@@ -69,8 +69,6 @@ class WebMallVC : public ui::ViewController, public ui::WebViewDelegate {
   // After a load ended: the shop's page just loaded becomes the first page.
   void loadEnded(ui::WebView* web);
 
-  QPointer<ui::View> viewCover_;
-  QPointer<ui::Button> btnToLogin_;
   QPointer<ui::BarButtonItem> leftButton_;
   QPointer<ui::BarButtonItem> rightButton_;
   bool nextTimeNeedRefresh_ = true;

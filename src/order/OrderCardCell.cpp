@@ -18,7 +18,7 @@
 
 namespace {
 constexpr qreal kMarkSize = 22;
-constexpr qreal kTextSize = 14;
+constexpr qreal kTextSize = ui::type::kSubhead;
 constexpr qreal kRowsPadding = 8;  // above the first row and below the last
 constexpr qreal kWrapSlack = 4;    // a wrapped value's extra room
 }  // namespace
@@ -128,10 +128,10 @@ OrderCardCell::OrderCardCell(const QString& reuseIdentifier)
   mark_ = new ui::ImageView(QRectF(kPadding, (kHeaderHeight - kMarkSize) / 2, kMarkSize, kMarkSize), card_);
   mark_->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   time_ = new ui::Label(card_);
-  time_->setFont(ui::Font::system(13));
+  time_->setFont(ui::Font::system(ui::type::kFootnote));
   time_->setTextColor(ui::Colors::secondaryText());
   state_ = new ui::Label(card_);
-  state_->setFont(ui::Font::mediumSystem(15));
+  state_->setFont(ui::Font::mediumSystem(ui::type::kBody));
   state_->setTextColor(ui::Colors::accent());
   state_->setTextAlignment(Qt::AlignRight);
   drawnByCard(time_);

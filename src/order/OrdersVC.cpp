@@ -26,20 +26,10 @@
 #include "ui/lists/RefreshHeader.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/views/Button.h"
-#include "ui/views/Colors.h"
-#include "ui/views/Font.h"
 #include "ui/views/Image.h"
-#include "ui/views/ImageView.h"
-#include "ui/views/Label.h"
 #include "ui/views/Metrics.h"
 #include "web/GlobalWebViewVC.h"
 #include "web/WebPageLink.h"
-
-namespace {
-constexpr qreal kCoverButtonWidth = 150;
-constexpr qreal kCoverButtonHeight = 40;
-constexpr qreal kCoverArtSize = 96;
-}  // namespace
 
 OrdersVC::OrdersVC() = default;
 
@@ -80,30 +70,6 @@ void OrdersVC::initView() {
   segment_->setDelegate(this);
   view()->addSubview(segment_);
 
-  // The cover: laid out with the view (layoutViews), so that it always takes
-  // the screen's final size.
-  viewCover_ = new ui::View(view()->bounds(), view());
-  viewCover_->setBackgroundColor(ui::Colors::groupBackground());
-  auto* art = new ui::ImageView(QRectF(0, 0, kCoverArtSize, kCoverArtSize), viewCover_);
-  art->setObjectName(QStringLiteral("coverArt"));
-  art->setImage(ui::Image::named(QStringLiteral("orders_cover")));
-  art->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
-  auto* hint = new ui::Label(QStringLiteral("登录后查看您的加油订单"), QRectF(), viewCover_);
-  hint->setObjectName(QStringLiteral("coverHint"));
-  hint->setFont(ui::Font::system(14));
-  hint->setTextColor(ui::Colors::secondaryText());
-  hint->setTextAlignment(Qt::AlignHCenter);
-  btnToLogin_ = new ui::Button(QRectF(0, 0, kCoverButtonWidth, kCoverButtonHeight), viewCover_);
-  btnToLogin_->setBackgroundColor(ui::Colors::groupBackground());
-  btnToLogin_->setTitle(QStringLiteral("立刻登录"));
-  btnToLogin_->setTitleColor(ui::Colors::accent());
-  btnToLogin_->setTitleFont(ui::Font::system(16));
-  btnToLogin_->setCornerRadius(3);
-  btnToLogin_->setClipsToBounds(true);
-  btnToLogin_->setBorder(1, ui::Colors::accent());
-  btnToLogin_->addTarget(this, [this] { btnToLogin_Click(); });
-  viewCover_->setHidden(true);
-
   view()->installEventFilter(this);
   layoutViews();
 }
@@ -125,17 +91,8 @@ void OrdersVC::layoutViews() {
     const qreal top = segment_->frame().y() + segment_->frame().height();
     tableView->setFrame(QRectF(0, top, bounds.width(), std::max<qreal>(0, bounds.height() - top)));
   }
-  if (!viewCover_) return;
-  viewCover_->setFrame(bounds);
-  // The button in the middle of the cover, the picture and the hint above it.
-  const QRectF button((bounds.width() - kCoverButtonWidth) / 2, (bounds.height() - kCoverButtonHeight) / 2,
-                      kCoverButtonWidth, kCoverButtonHeight);
-  btnToLogin_->setFrame(button);
-  if (auto* hint = viewCover_->findChild<ui::Label*>(QStringLiteral("coverHint")))
-    hint->setFrame(QRectF(0, button.y() - 36, bounds.width(), 20));
-  if (auto* art = viewCover_->findChild<ui::ImageView*>(QStringLiteral("coverArt")))
-    art->setFrame(QRectF((bounds.width() - kCoverArtSize) / 2, button.y() - 48 - kCoverArtSize, kCoverArtSize,
-                         kCoverArtSize));
+  // The cover places its button, picture and hint as it is resized.
+  if (viewCover) viewCover->setFrame(bounds);
 }
 
 void OrdersVC::viewWillAppear(bool animated) {
@@ -147,11 +104,13 @@ void OrdersVC::viewWillAppear(bool animated) {
     pages_.restart(0);
     if (tableView) tableView->reloadData();
     layoutViews();
-    viewCover_->setHidden(false);
-    view()->bringSubviewToFront(viewCover_);
+    if (viewCover) {
+      viewCover->setHidden(false);
+      view()->bringSubviewToFront(viewCover);
+    }
     return;
   }
-  viewCover_->setHidden(true);
+  if (viewCover) viewCover->setHidden(true);
   user_code_ = Session::userInfoValue(QStringLiteral("user_code"));
   currentPage_ = 1;
   loadData();

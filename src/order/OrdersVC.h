@@ -13,7 +13,7 @@
 // for again by the next pull-up.
 //
 // Storyboard "Orders", initial scene; the scene lays out the table below the
-// strip, the five prototype cards and the bar button. Main thread only.
+// strip, the five prototype cards, the bar button and the logged-out cover. Main thread only.
 
 #include <QPointer>
 #include <QString>
@@ -26,6 +26,7 @@
 #include "ui/lists/TableView.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/overlays/AlertView.h"
+#include "ui/views/Style.h"
 
 class OrderModel;
 class ResultArrayModel;
@@ -44,7 +45,7 @@ class OrdersVC : public ui::ViewController,
  public:
   static constexpr qreal kEstimatedRowHeight = 285;
   static constexpr qreal kSegmentHeight = 40.5;
-  static constexpr qreal kSegmentFontSize = 15;
+  static constexpr qreal kSegmentFontSize = ui::type::kBody;
   static constexpr int kFullPage = 10;  // records of a page that may have a next one
 
   OrdersVC();
@@ -54,8 +55,11 @@ class OrdersVC : public ui::ViewController,
   static QStringList tabTitles();
   static QString stateFilter(int tabIndex);
 
-  // Outlet, set by the scene.
+  // Outlets, set by the scene: the table, and the logged-out cover (which
+  // places its own parts as it is resized) with its login button.
   QPointer<ui::TableView> tableView;
+  QPointer<ui::View> viewCover;
+  QPointer<ui::Button> btnToLogin;
 
   // What the screen holds (read by tests).
   int nowIndex() const { return nowIndex_; }
@@ -66,8 +70,6 @@ class OrdersVC : public ui::ViewController,
   QString phoneNum() const { return phoneNum_; }
   QString selectOrderCode() const { return selectOrderCode_; }
   SegmentTapView* segment() const { return segment_; }
-  ui::View* viewCover() const { return viewCover_; }
-  ui::Button* btnToLogin() const { return btnToLogin_; }
   ui::AlertView* alertCall() const { return alertCall_; }
   ui::AlertView* alertClose() const { return alertClose_; }
 
@@ -140,8 +142,6 @@ class OrdersVC : public ui::ViewController,
   QString selectOrderCode_;
   QPointer<ui::AlertView> alertCall_;
   QPointer<ui::AlertView> alertClose_;
-  ui::View* viewCover_ = nullptr;
-  ui::Button* btnToLogin_ = nullptr;
   SegmentTapView* segment_ = nullptr;
   PendingRequest pendingList_;
 };

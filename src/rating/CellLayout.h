@@ -17,6 +17,7 @@
 
 #include "rating/StatusModel.h"
 #include "textlayout/Layout.h"
+#include "ui/views/Style.h"
 
 class CellLayout : public textlayout::Layout {
  public:
@@ -52,7 +53,7 @@ class CellLayout : public textlayout::Layout {
   static QColor highlightColor() { return QColor(0, 0, 0, 38); }
   static QColor textColor() { return QColor(40, 40, 40); }
   static QColor pictureBackground() { return QColor(210, 210, 210); }
-  static QColor dateColor() { return QColor(128, 128, 128); }
+  static QColor dateColor() { return ui::Colors::gray(); }
   static constexpr qreal kFoldLimit = 1000;
   static constexpr int kAvatarTag = 9;
 

@@ -34,32 +34,17 @@ void MakeCommentVC::initView() {
   textView->setMyPlaceholderColor(ui::rgb(218, 218, 222));
   if (cellTextView) cellTextView->contentView()->addSubview(textView);
 
-  // Photo picker: three photos at most, four a row.
-  picker = new widgets::PhotoPicker(QRectF(11, kPickerTop, ui::metrics::kScreenWidth - 22, 0), cellImage);
-  picker->setMaxCount(3);
-  picker->setShowsVideos(false);
-  picker->setColumns(4);
-  picker->setDelegate(this);
-  picker->setBackgroundColor(Qt::white);
-  picker->setAlbumName(u"Orvane"_s);
-  picker->setPresenter(this);
-  QPointer<MakeCommentVC> self(this);
-  picker->onSelectionChanged = [self](const QList<widgets::PhotoAsset>& assets) {
-    if (self) self->selPhotos = assets;
-  };
-  if (cellImage) cellImage->contentView()->addSubview(picker);
-
-  // Star rows.
-  const QRectF frames[] = {QRectF(100, 12, 160, 25), QRectF(100, 47, 160, 25), QRectF(100, 82, 160, 25)};
-  KyrStarEvaluationView** rows[] = {&starView1, &starView2, &starView3};
-  for (int i = 0; i < 3; ++i) {
-    auto* row = new KyrStarEvaluationView(frames[i], 5, true, cellStar);
-    row->setActualScore(5);
-    row->setFullScore(5);
-    row->setDelegate(this);
-    if (cellStar) cellStar->contentView()->addSubview(row);
-    *rows[i] = row;
+  // The photo picker and the star rows, placed by the scene, report to the screen.
+  if (picker) {
+    picker->setDelegate(this);
+    picker->setPresenter(this);
+    QPointer<MakeCommentVC> self(this);
+    picker->onSelectionChanged = [self](const QList<widgets::PhotoAsset>& assets) {
+      if (self) self->selPhotos = assets;
+    };
   }
+  for (KyrStarEvaluationView* row : {starView1, starView2, starView3})
+    if (row) row->setDelegate(this);
 
   // A tap outside the fields hides the keyboard; the tap still reaches the
   // buttons, stars and the picker beneath.

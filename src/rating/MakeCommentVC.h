@@ -50,12 +50,13 @@ class MakeCommentVC : public ui::TableViewController,
   QPointer<ui::TableViewCell> cellImage;
   QPointer<ui::TableViewCell> cellStar;
   QPointer<ui::Button> btnAddComment;
-
-  QelTextView* textView = nullptr;
+  // The photo picker and the star rows (delivery, fuel, overall), placed by the scene.
   widgets::PhotoPicker* picker = nullptr;
   KyrStarEvaluationView* starView1 = nullptr;
   KyrStarEvaluationView* starView2 = nullptr;
   KyrStarEvaluationView* starView3 = nullptr;
+
+  QelTextView* textView = nullptr;
   int s1 = 5, s2 = 5, s3 = 5;
   QList<widgets::PhotoAsset> selPhotos;
 

@@ -56,7 +56,7 @@ void OrderCommentVC::initView() {
   KyrStarEvaluationView** stars[] = {&starView1, &starView2, &starView3};
   for (int i = 0; i < 3; ++i) {
     auto* label = new ui::Label(QString::fromUtf8(titles[i]), QRectF(20, 15 + 35 * i, 78, 21), header);
-    label->setFont(ui::Font::system(16));
+    label->setFont(ui::Font::system(ui::type::kCallout));
     label->setTextColor(ui::rgb(64, 64, 64));
     auto* row = new KyrStarEvaluationView(QRectF(105, 12 + 35 * i, 160, 25), 5, false, header);
     row->setActualScore(5);

@@ -34,7 +34,7 @@ void TableViewCell::addStarRows() {
   const Row rows[] = {{"总体", QRectF(70, 25, 80, 40)}, {"油品", QRectF(70, 45, 80, 40)}, {"配送", QRectF(190, 45, 80, 40)}};
   for (const Row& row : rows) {
     auto* label = new ui::Label(QString::fromUtf8(row.title), row.label, contentView());
-    label->setFont(ui::Font::system(14));
+    label->setFont(ui::Font::system(ui::type::kSubhead));
     label->setTextColor(ui::Colors::gray());
     label->setUserInteractionEnabled(false);
     contentView()->addSubview(label);

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "ui/lists/TableViewCell.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 class Label;
@@ -28,5 +29,6 @@ class BeanIntegralCell : public ui::TableViewCell {
   // A ledger time without its last 5 characters (seconds and tenths) when it
   // has 6 or more, else whole.
   static QString shortTime(const QString& createTime);
-  static QColor gainColor() { return QColor(244, 101, 33); }
+  // A gain is shown in the accent colour.
+  static QColor gainColor() { return ui::Colors::accent(); }
 };

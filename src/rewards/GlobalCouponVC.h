@@ -21,6 +21,7 @@
 #include "ui/lists/TableViewDataSource.h"
 #include "ui/lists/TableViewDelegate.h"
 #include "ui/navigation/ViewController.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 class TableView;
@@ -68,7 +69,7 @@ class GlobalCouponVC : public ui::ViewController,
   void didSelectRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) override;
 
   static constexpr qreal kSegmentHeight = 40.5;
-  static constexpr double kSegmentFont = 15;
+  static constexpr double kSegmentFont = ui::type::kBody;
 
  protected:
   void viewDidLoad() override;

@@ -44,7 +44,7 @@ void buildLoginScene(LoginVC* vc) {
   logo->setImage(ui::Image::named(QStringLiteral("account_logo")));
   logo->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* slogan = new ui::Label(QStringLiteral("油到家，省时省心"), QRectF(0, 116, kWidth, 22), header);
-  slogan->setFont(ui::Font::system(14));
+  slogan->setFont(ui::Font::system(type::kSubhead));
   slogan->setTextColor(ui::Colors::secondaryText());
   slogan->setTextAlignment(Qt::AlignCenter);
   vc->tableView()->setTableHeaderView(header);
@@ -62,7 +62,7 @@ void buildLoginScene(LoginVC* vc) {
   vc->btnLogin->addTarget(vc, [vc] { vc->btnLogin_Click(); });
   auto* reg = new ui::Button(QRectF(kWidth - kMargin - 160, 25 + kButtonHeight + 12, 160, 30), footer);
   reg->setTitle(QStringLiteral("没有账号？立即注册"));
-  reg->setTitleFont(ui::Font::system(14));
+  reg->setTitleFont(ui::Font::system(type::kSubhead));
   reg->setTitleColor(ui::Colors::accent());
   reg->setContentHorizontalAlignment(Qt::AlignRight);
   reg->addTarget(vc, [vc] { vc->btnReg_Click(); });
@@ -87,7 +87,7 @@ void buildRegScene(RegVC* vc) {
              kCodeButtonHeight),
       phone->contentView());
   vc->btnGetVCode->setTitle(QStringLiteral("获取验证码"));
-  vc->btnGetVCode->setTitleFont(ui::Font::system(13));
+  vc->btnGetVCode->setTitleFont(ui::Font::system(type::kFootnote));
   vc->btnGetVCode->setTitleColor(Qt::white);
   vc->btnGetVCode->setBackgroundColor(ui::Colors::accent());
   vc->btnGetVCode->setCornerRadius(kCodeButtonHeight / 2);
@@ -153,7 +153,7 @@ void buildMyInfoScene(MyInfoVC* vc) {
   auto* logout = new ui::TableViewCell;
   logout->resize(static_cast<int>(kWidth), static_cast<int>(kRowHeight));
   auto* title = new ui::Label(QStringLiteral("退出登录"), QRectF(0, 0, kWidth, kRowHeight), logout->contentView());
-  title->setFont(ui::Font::system(16));
+  title->setFont(ui::Font::system(type::kCallout));
   title->setTextColor(ui::Colors::accent());
   title->setTextAlignment(Qt::AlignCenter);
   vc->addStaticCell(2, logout);
@@ -170,7 +170,7 @@ void buildChangeCoverScene(ChangeCoverVC* vc, ui::View* root) {
   vc->imgHead->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   vc->imgHead->setImage(AvatarImage::disc(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder))));
   auto* caption = new ui::Label(QStringLiteral("当前头像"), QRectF(0, 78 + kAvatar + 16, kWidth, 20), stage);
-  caption->setFont(ui::Font::system(14));
+  caption->setFont(ui::Font::system(type::kSubhead));
   caption->setTextColor(ui::Colors::secondaryText());
   caption->setTextAlignment(Qt::AlignCenter);
 
@@ -179,7 +179,7 @@ void buildChangeCoverScene(ChangeCoverVC* vc, ui::View* root) {
   auto makeSourceButton = [root](const QString& title, qreal x, qreal y, qreal w) {
     auto* button = new ui::Button(QRectF(x, y, w, kButtonHeight), root);
     button->setTitle(title);
-    button->setTitleFont(ui::Font::system(16));
+    button->setTitleFont(ui::Font::system(type::kCallout));
     button->setTitleColor(ui::Colors::text());
     button->setBackgroundColor(Qt::white);
     button->setCornerRadius(kButtonRadius);
@@ -215,7 +215,7 @@ void buildChangePwdScene(ChangePwdVC* vc) {
   vc->btnSave->addTarget(vc, [vc] { vc->btnSave_Click(); });
   auto* hint = new ui::Label(QStringLiteral("密码为6-16位字母、数字或下划线"),
                              QRectF(kMargin, 25 + kButtonHeight + 12, kWidth - 2 * kMargin, 20), footer);
-  hint->setFont(ui::Font::system(13));
+  hint->setFont(ui::Font::system(type::kFootnote));
   hint->setTextColor(ui::Colors::secondaryText());
   vc->tableView()->setTableFooterView(footer);
 }
@@ -229,7 +229,7 @@ void buildAboutScene(AboutVC* vc, ui::View* root) {
   logo->setImage(ui::Image::named(QStringLiteral("account_logo")));
   logo->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* name = new ui::Label(QStringLiteral("Orvane 加油"), QRectF(0, 124, kWidth, 26), root);
-  name->setFont(ui::Font::mediumSystem(18));
+  name->setFont(ui::Font::mediumSystem(type::kFigure));
   name->setTextColor(ui::Colors::text());
   name->setTextAlignment(Qt::AlignCenter);
 
@@ -238,20 +238,20 @@ void buildAboutScene(AboutVC* vc, ui::View* root) {
   auto* card = new CardView(QRectF(0, kRowTop, kWidth, kRowHeight), root);
   auto* service = new ui::Button(QRectF(0, 0, kWidth, kRowHeight), card);
   service->setTitle(QStringLiteral("客服热线"));
-  service->setTitleFont(ui::Font::system(16));
+  service->setTitleFont(ui::Font::system(type::kCallout));
   service->setTitleColor(ui::Colors::text());
   service->setContentHorizontalAlignment(Qt::AlignLeft);
   service->setContentEdgeInsets(QMarginsF(kMargin, 0, 0, 0));
   service->addTarget(vc, [vc] { vc->btnService_Click(); });
   auto* number = new ui::Label(AppConfig::serviceTelephone(), QRectF(kWidth - kMargin - 200, 0, 200, kRowHeight), card);
-  number->setFont(ui::Font::system(15));
+  number->setFont(ui::Font::system(type::kBody));
   number->setTextColor(ui::Colors::accent());
   number->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   number->setUserInteractionEnabled(false);
 
   auto* hours = new ui::Label(QStringLiteral("服务时间：每天 8:00-22:00"),
                               QRectF(kMargin, kRowTop + kRowHeight + 8, kWidth - 2 * kMargin, 18), root);
-  hours->setFont(ui::Font::system(13));
+  hours->setFont(ui::Font::system(type::kFootnote));
   hours->setTextColor(ui::Colors::secondaryText());
 
   ui::Button* call = roundedAccentButton(
@@ -261,7 +261,7 @@ void buildAboutScene(AboutVC* vc, ui::View* root) {
 
   auto* copyright = new ui::Label(QStringLiteral("Copyright © 2026 Orvane. All Rights Reserved."),
                                   QRectF(0, kContentHeight - 40, kWidth, 16), root);
-  copyright->setFont(ui::Font::system(11));
+  copyright->setFont(ui::Font::system(type::kFine));
   copyright->setTextColor(ui::Colors::lightGray());
   copyright->setTextAlignment(Qt::AlignCenter);
 }

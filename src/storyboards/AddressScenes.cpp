@@ -44,7 +44,7 @@ void buildSearchMapScene(GlobalSearchMapVC* vc, ui::View* root) {
   icon->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   vc->txtAddress = new ui::TextField(QRectF(36, 0, vc->view1->width() - 44, kBarHeight), vc->view1);
   vc->txtAddress->setPlaceholder(QStringLiteral("搜索小区、大厦、加油站"));
-  vc->txtAddress->setFont(ui::Font::system(15));
+  vc->txtAddress->setFont(ui::Font::system(type::kBody));
   vc->txtAddress->setTextColor(ui::Colors::text());
   vc->txtAddress->setClearButtonMode(ui::TextField::ClearButtonMode::WhileEditing);
 
@@ -56,7 +56,7 @@ void buildSearchMapScene(GlobalSearchMapVC* vc, ui::View* root) {
   vc->tableView->registerCellClass(QString::fromLatin1(GlobalSearchMapVC::kSearchCell), [] {
     auto* cell = new ui::TableViewCell(ui::TableViewCell::Style::Default,
                                        QString::fromLatin1(GlobalSearchMapVC::kSearchCell));
-    cell->textLabel()->setFont(ui::Font::system(15));
+    cell->textLabel()->setFont(ui::Font::system(type::kBody));
     cell->textLabel()->setTextColor(ui::Colors::text());
     return cell;
   });
@@ -74,11 +74,11 @@ CellAddress* makeCellAddress() {
   cell->imgIcon->setImage(ui::Image::named(QStringLiteral("address_pin")));
   cell->imgIcon->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   cell->lblAddress = new ui::Label(QRectF(52, 14, kWidth - 67, 20), cell->contentView());
-  cell->lblAddress->setFont(ui::Font::system(15));
+  cell->lblAddress->setFont(ui::Font::system(type::kBody));
   cell->lblAddress->setTextColor(ui::Colors::text());
   cell->lblAddress->setNumberOfLines(0);
   cell->lblRemark = new ui::Label(QRectF(52, 40, kWidth - 67, 18), cell->contentView());
-  cell->lblRemark->setFont(ui::Font::system(13));
+  cell->lblRemark->setFont(ui::Font::system(type::kFootnote));
   cell->lblRemark->setTextColor(ui::Colors::secondaryText());
   cell->lblRemark->setNumberOfLines(0);
   return cell;
@@ -124,10 +124,11 @@ void buildChangeAddressScene(ChangeAddressVC* vc) {
   const QRectF saveFrame = footerButtonFrame();
   auto* del = new ui::Button(saveFrame.translated(0, saveFrame.height() + 15), footer);
   del->setTitle(QStringLiteral("删除该地址"));
-  del->setTitleFont(ui::Font::system(17));
-  del->setTitleColor(ui::rgb(230, 57, 70));
+  del->setTitleFont(ui::Font::system(type::kHeadline));
+  const QColor deleteColor = ui::rgb(230, 57, 70);
+  del->setTitleColor(deleteColor);
   del->setBackgroundColor(Qt::white);
-  del->setBorder(1, ui::rgb(230, 57, 70));
+  del->setBorder(1, deleteColor);
   del->setCornerRadius(kButtonRadius);
   del->setClipsToBounds(true);
   del->addTarget(vc, [vc] { vc->btnDel_Click(); });

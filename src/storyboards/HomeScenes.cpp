@@ -33,16 +33,11 @@ constexpr qreal kRefuelRow = 130;
 constexpr qreal kIconSide = 48;
 constexpr qreal kBadgeSide = 2 * IconCell::kBadgeRadius;
 const QColor kBadgeColor(240, 60, 60);
-
-ui::Label* label(const QString& text, const QRectF& frame, QWidget* parent, const QFont& font, const QColor& color,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new ui::Label(text, frame, parent);
-  l->setFont(font);
-  l->setTextColor(color);
-  l->setTextAlignment(alignment);
-  l->setUserInteractionEnabled(false);
-  return l;
-}
+// The large texts of the home page and the sign-in header, above the type scale.
+constexpr qreal kPriceSize = 26;
+constexpr qreal kBannerTitleSize = 21;
+constexpr qreal kSignTitleSize = 22;
+constexpr qreal kDayCountSize = 24;
 
 // A static row of the home page: no selection, its own background.
 ui::TableViewCell* homeRow(qreal height, const QColor& background = Qt::white) {
@@ -61,10 +56,10 @@ IconCell* makeIconCell() {
   ui::View* content = cell->contentView();
   cell->imgIcon = new ui::ImageView(QRectF((w - kIconSide) / 2, 24, kIconSide, kIconSide), content);
   cell->imgIcon->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
-  cell->lblIcon = label(QString(), QRectF(0, 24 + kIconSide + 10, w, 18), content, ui::Font::system(13),
+  cell->lblIcon = label(QString(), QRectF(0, 24 + kIconSide + 10, w, 18), content, ui::Font::system(type::kFootnote),
                         ui::Colors::text(), Qt::AlignCenter);
   cell->lblBadge = label(QString(), QRectF(w / 2 + 12, 14, kBadgeSide, kBadgeSide), content,
-                         ui::Font::mediumSystem(12), Qt::white, Qt::AlignCenter);
+                         ui::Font::mediumSystem(type::kCaption), Qt::white, Qt::AlignCenter);
   cell->lblBadge->setBackgroundColor(kBadgeColor);
   cell->lblBadge->setBorder(1.5, Qt::white);
   cell->lblBadge->setHidden(true);
@@ -74,7 +69,8 @@ IconCell* makeIconCell() {
 
 void addPriceColumn(ui::View* row, qreal x, qreal width, const QString& caption, QPointer<ui::Label>& number,
                     const QFont& numberFont, const QColor& numberColor) {
-  label(caption, QRectF(x, 14, width, 18), row, ui::Font::system(13), ui::Colors::secondaryText(), Qt::AlignCenter);
+  label(caption, QRectF(x, 14, width, 18), row, ui::Font::system(type::kFootnote), ui::Colors::secondaryText(),
+        Qt::AlignCenter);
   number = label(QStringLiteral("--"), QRectF(x, 34, width, 32), row, numberFont, numberColor, Qt::AlignCenter);
 }
 
@@ -95,8 +91,8 @@ void buildHomeScene(HomeVC* vc) {
   ui::TableViewCell* price = homeRow(kPriceRow);
   const qreal half = kWidth / 2;
   addPriceColumn(price->contentView(), 0, half, QStringLiteral("今日油价（元/升）"), vc->lblNowPrice,
-                 ui::Font::boldSystem(26), ui::Colors::accent());
-  QFont struck = ui::Font::system(20);
+                 ui::Font::boldSystem(kPriceSize), ui::Colors::accent());
+  QFont struck = ui::Font::system(type::kTitle);
   struck.setStrikeOut(true);
   addPriceColumn(price->contentView(), half, half, QStringLiteral("市场价（元/升）"), vc->lblMarketPrice, struck,
                  ui::Colors::lightGray());
@@ -123,12 +119,12 @@ void buildHomeScene(HomeVC* vc) {
   auto* megaphone = new ui::ImageView(QRectF(kMargin - 2, 9, 20, 20), vc->viewNewsSlider);
   megaphone->setImage(ui::Image::named(QStringLiteral("home_news")));
   megaphone->setUserInteractionEnabled(false);
-  label(QStringLiteral("油站快讯"), QRectF(kMargin + 20, 9, 58, 20), vc->viewNewsSlider, ui::Font::boldSystem(13),
-        ui::Colors::accent());
+  label(QStringLiteral("油站快讯"), QRectF(kMargin + 20, 9, 58, 20), vc->viewNewsSlider,
+        ui::Font::boldSystem(type::kFootnote), ui::Colors::accent());
   auto* bar = new ui::View(QRectF(94.5, 12, 0.5, 14), vc->viewNewsSlider);
   bar->setBackgroundColor(ui::Colors::separator());
-  label(QStringLiteral("›"), QRectF(kWidth - kMargin - 14, 7, 14, 22), vc->viewNewsSlider, ui::Font::system(20),
-        ui::Colors::lightGray(), Qt::AlignRight | Qt::AlignVCenter);
+  label(QStringLiteral("›"), QRectF(kWidth - kMargin - 14, 7, 14, 22), vc->viewNewsSlider,
+        ui::Font::system(type::kTitle), ui::Colors::lightGray(), Qt::AlignRight | Qt::AlignVCenter);
   vc->addStaticCell(2, news, kNewsRow);
 
   // The refuel-now picture.
@@ -137,11 +133,12 @@ void buildHomeScene(HomeVC* vc) {
                                       refuel->contentView());
   vc->btnToAddOil->setImage(ui::Image::named(QStringLiteral("home_addoil")));
   vc->btnToAddOil->setContentMode(ui::ImageView::ContentMode::ScaleToFill);
-  label(QStringLiteral("一键加油"), QRectF(20, 20, 160, 28), vc->btnToAddOil, ui::Font::boldSystem(21), Qt::white);
-  label(QStringLiteral("送油到家 · 准时上门 · 油品保障"), QRectF(20, 50, 190, 16), vc->btnToAddOil, ui::Font::system(12),
-        QColor(255, 255, 255, 220));
-  ui::Label* go = label(QStringLiteral("立即加油"), QRectF(20, 76, 78, 24), vc->btnToAddOil, ui::Font::mediumSystem(13),
-                        ui::Colors::accent(), Qt::AlignCenter);
+  label(QStringLiteral("一键加油"), QRectF(20, 20, 160, 28), vc->btnToAddOil, ui::Font::boldSystem(kBannerTitleSize),
+        Qt::white);
+  label(QStringLiteral("送油到家 · 准时上门 · 油品保障"), QRectF(20, 50, 190, 16), vc->btnToAddOil,
+        ui::Font::system(type::kCaption), QColor(255, 255, 255, 220));
+  ui::Label* go = label(QStringLiteral("立即加油"), QRectF(20, 76, 78, 24), vc->btnToAddOil,
+                        ui::Font::mediumSystem(type::kFootnote), ui::Colors::accent(), Qt::AlignCenter);
   go->setBackgroundColor(Qt::white);
   go->setCornerRadius(12);
   go->setClipsToBounds(true);
@@ -163,12 +160,13 @@ SignRecordCell* makeSignRecordCell() {
   auto* dot = new ui::View(QRectF(kMargin, (kRecordRow - 8) / 2, 8, 8), content);
   dot->setBackgroundColor(ui::Colors::accent());
   dot->setCornerRadius(4);
-  cell->lblSignTime = label(QString(), QRectF(kMargin + 18, 0, 200, kRecordRow), content, ui::Font::system(15),
+  cell->lblSignTime = label(QString(), QRectF(kMargin + 18, 0, 200, kRecordRow), content, ui::Font::system(type::kBody),
                             ui::Colors::text());
   cell->lblSignIntegral = label(QString(), QRectF(kWidth - kMargin - 160, 0, 120, kRecordRow), content,
-                                ui::Font::mediumSystem(17), ui::Colors::accent(), Qt::AlignRight | Qt::AlignVCenter);
-  label(QStringLiteral("积分"), QRectF(kWidth - kMargin - 36, 0, 36, kRecordRow), content, ui::Font::system(13),
-        ui::Colors::secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
+                                ui::Font::mediumSystem(type::kHeadline), ui::Colors::accent(),
+                                Qt::AlignRight | Qt::AlignVCenter);
+  label(QStringLiteral("积分"), QRectF(kWidth - kMargin - 36, 0, 36, kRecordRow), content,
+        ui::Font::system(type::kFootnote), ui::Colors::secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
   return cell;
 }
 
@@ -188,20 +186,20 @@ void buildSignScene(SignVC* vc, ui::View* root) {
   vc->btnSign->setCornerRadius(kSignButton / 2);
   vc->btnSign->setClipsToBounds(true);
   vc->btnSign->setTitle(QStringLiteral("签到"));
-  vc->btnSign->setTitleFont(ui::Font::boldSystem(22));
+  vc->btnSign->setTitleFont(ui::Font::boldSystem(kSignTitleSize));
   vc->btnSign->setTitleColor(ui::Colors::accent());
   vc->btnSign->addTarget(vc, [vc] { vc->btnSign_Click(); });
 
   const qreal lineY = 24 + kSignButton + 22;
-  label(QStringLiteral("已累计签到"), QRectF(0, lineY, kWidth / 2 - 22, 30), header, ui::Font::system(15), Qt::white,
-        Qt::AlignRight | Qt::AlignVCenter);
-  vc->lblDay = label(QStringLiteral("0"), QRectF(kWidth / 2 - 22, lineY, 44, 30), header, ui::Font::boldSystem(24),
-                     QColor(255, 236, 130), Qt::AlignCenter);
-  label(QStringLiteral("天"), QRectF(kWidth / 2 + 22, lineY, 60, 30), header, ui::Font::system(15), Qt::white);
+  label(QStringLiteral("已累计签到"), QRectF(0, lineY, kWidth / 2 - 22, 30), header, ui::Font::system(type::kBody),
+        Qt::white, Qt::AlignRight | Qt::AlignVCenter);
+  vc->lblDay = label(QStringLiteral("0"), QRectF(kWidth / 2 - 22, lineY, 44, 30), header,
+                     ui::Font::boldSystem(kDayCountSize), QColor(255, 236, 130), Qt::AlignCenter);
+  label(QStringLiteral("天"), QRectF(kWidth / 2 + 22, lineY, 60, 30), header, ui::Font::system(type::kBody), Qt::white);
 
   auto* rule = new ui::Button(QRectF(kWidth - kMargin - 76, 12, 76, 26), header);
   rule->setTitle(QStringLiteral("签到规则"));
-  rule->setTitleFont(ui::Font::system(13));
+  rule->setTitleFont(ui::Font::system(type::kFootnote));
   rule->setTitleColor(Qt::white);
   rule->setBackgroundColor(QColor(255, 255, 255, 51));
   rule->setCornerRadius(13);
@@ -209,7 +207,7 @@ void buildSignScene(SignVC* vc, ui::View* root) {
   rule->addTarget(vc, [vc] { vc->btnSignRule_Click(); });
 
   auto* titleCard = new CardView(QRectF(0, kSignHeader + kCardGap, kWidth, kRecordsTitle), root);
-  label(QStringLiteral("签到记录"), QRectF(kMargin, 0, 200, kRecordsTitle), titleCard, ui::Font::mediumSystem(15),
+  label(QStringLiteral("签到记录"), QRectF(kMargin, 0, 200, kRecordsTitle), titleCard, ui::Font::mediumSystem(type::kBody),
         ui::Colors::text());
   const qreal tableTop = kSignHeader + kCardGap + kRecordsTitle;
   vc->tableView = new ui::TableView(QRectF(0, tableTop, kWidth, kContentHeight - tableTop), ui::TableView::Style::Plain,

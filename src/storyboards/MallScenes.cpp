@@ -15,6 +15,7 @@
 #include "ui/lists/CollectionView.h"
 #include "ui/lists/TableView.h"
 #include "ui/media/WebView.h"
+#include "ui/views/Button.h"
 #include "ui/views/Colors.h"
 #include "ui/views/Font.h"
 #include "ui/views/Image.h"
@@ -49,6 +50,10 @@ void buildWebMallScene(WebMallVC* vc, ui::View* root) {
   vc->navigationItem()->setRightBarButtonItem(refresh);
   vc->btnBack = back;
   vc->btnRefresh = refresh;
+  LoginCover* cover = loginCover(root, LoginCover::Place::ScreenMiddle);
+  vc->viewCover = cover;
+  vc->btnToLogin = cover->button();
+  vc->btnToLogin->addTarget(vc, [vc] { vc->btnToLogin_Click(); });
 }
 
 MallCell* makeMallCell() {
@@ -64,10 +69,10 @@ MallCell* makeMallCell() {
   cell->imgGoods->setContentMode(ui::ImageView::ContentMode::ScaleAspectFill);
   cell->imgGoods->setClipsToBounds(true);
   cell->lblName = new ui::Label(QString(), QRectF(10, cardWidth + 8, cardWidth - 20, 20), card);
-  cell->lblName->setFont(ui::Font::system(14));
+  cell->lblName->setFont(ui::Font::system(type::kSubhead));
   cell->lblName->setTextColor(ui::Colors::text());
   cell->lblPoints = new ui::Label(QString(), QRectF(10, cardWidth + 32, cardWidth - 20, 20), card);
-  cell->lblPoints->setFont(ui::Font::boldSystem(15));
+  cell->lblPoints->setFont(ui::Font::boldSystem(type::kBody));
   cell->lblPoints->setTextColor(ui::Colors::accent());
   return cell;
 }
@@ -96,7 +101,7 @@ GoodsInfoCell* makeGoodsInfoCell() {
   cell->lblTitle = new ui::Label(QString(), QRectF(kMargin, 10, kWidth - 2 * kMargin, 22), cell->contentView());
   cell->lblTitle->setTextColor(ui::Colors::text());
   cell->lblDetail = new ui::Label(QString(), QRectF(kMargin, 34, kWidth - 2 * kMargin, 22), cell->contentView());
-  cell->lblDetail->setFont(ui::Font::system(13));
+  cell->lblDetail->setFont(ui::Font::system(type::kFootnote));
   cell->lblDetail->setNumberOfLines(0);
   return cell;
 }

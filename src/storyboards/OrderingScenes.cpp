@@ -41,7 +41,7 @@ ui::ImageView* rowIcon(ui::TableViewCell* cell, const char* icon) {
 
 ui::Label* formTitle(ui::TableViewCell* cell, const QString& text, qreal width = 90) {
   auto* label = new ui::Label(text, QRectF(kTitleLeft, 0, width, kFormRow), cell->contentView());
-  label->setFont(ui::Font::system(15));
+  label->setFont(ui::Font::system(type::kBody));
   label->setTextColor(ui::Colors::text());
   label->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
@@ -53,7 +53,7 @@ ui::TextField* formField(ui::TableViewCell* cell, const char* icon, const QStrin
   auto* field =
       new ui::TextField(QRectF(kFieldLeft, 0, kWidth - kFieldLeft - rightInset, kFormRow), cell->contentView());
   field->setPlaceholder(placeholder);
-  field->setFont(ui::Font::system(15));
+  field->setFont(ui::Font::system(type::kBody));
   field->setTextColor(ui::Colors::text());
   return field;
 }
@@ -61,7 +61,7 @@ ui::TextField* formField(ui::TableViewCell* cell, const char* icon, const QStrin
 ui::Button* discountButton(ui::TableViewCell* cell, const QString& title, const char* image, qreal x, qreal width) {
   auto* button = new ui::Button(QRectF(x, 0, width, kFormRow), cell->contentView());
   button->setTitle(title);
-  button->setTitleFont(ui::Font::system(14));
+  button->setTitleFont(ui::Font::system(type::kSubhead));
   button->setTitleColor(ui::Colors::text());
   button->setImage(ui::Image::named(QString::fromLatin1(image)));
   button->setImageEdgeInsets(QMarginsF(0, 0, 6, 0));
@@ -80,7 +80,7 @@ void buildAddOilScene(AddOilVC2* vc) {
   constexpr qreal kPriceWidth = 130;
   vc->lblNowPrice = new ui::Label(QRectF(kWidth - kMargin - kPriceWidth, 0, kPriceWidth, kFormRow),
                                   price->contentView());
-  vc->lblNowPrice->setFont(ui::Font::mediumSystem(18));
+  vc->lblNowPrice->setFont(ui::Font::mediumSystem(type::kFigure));
   vc->lblNowPrice->setTextColor(ui::Colors::accent());
   vc->lblNowPrice->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   vc->lblNowPrice->setText(QStringLiteral("--"));
@@ -104,7 +104,7 @@ void buildAddOilScene(AddOilVC2* vc) {
       QRectF(kWidth - kMargin - kListWidth, (kFormRow - kListHeight) / 2, kListWidth, kListHeight),
       place->contentView());
   all->setTitle(QStringLiteral("常用地址"));
-  all->setTitleFont(ui::Font::system(13));
+  all->setTitleFont(ui::Font::system(type::kFootnote));
   all->setTitleColor(ui::Colors::accent());
   all->setBorder(1, ui::Colors::accent());
   all->setCornerRadius(kListHeight / 2);
@@ -163,10 +163,10 @@ CellCoupon* makeCouponCell() {
   cell->imgIcon->setCornerRadius(6);
   cell->imgIcon->setClipsToBounds(true);
   cell->lblCoupon = new ui::Label(QRectF(kTextLeft, top + 6, kTextWidth, 24), cell->contentView());
-  cell->lblCoupon->setFont(ui::Font::mediumSystem(16));
+  cell->lblCoupon->setFont(ui::Font::mediumSystem(type::kCallout));
   cell->lblCoupon->setTextColor(ui::Colors::text());
   cell->lblTime = new ui::Label(QRectF(kTextLeft, top + 36, kTextWidth, 18), cell->contentView());
-  cell->lblTime->setFont(ui::Font::system(13));
+  cell->lblTime->setFont(ui::Font::system(type::kFootnote));
   cell->lblTime->setTextColor(ui::Colors::secondaryText());
   return cell;
 }

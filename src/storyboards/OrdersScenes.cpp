@@ -45,7 +45,7 @@ void wire(ui::Button* button, Cell* cell, void (Cell::*action)()) {
 // The amount actually paid stands out.
 void emphasise(ui::Label* amount) {
   amount->setTextColor(ui::Colors::accent());
-  amount->setFont(ui::Font::mediumSystem(15));
+  amount->setFont(ui::Font::mediumSystem(type::kBody));
 }
 
 ui::TableViewCell* makeWaitAcceptCell() {
@@ -189,6 +189,13 @@ void buildOrdersScene(OrdersVC* vc, ui::View* root) {
   vc->tableView->registerCellClass(QString::fromLatin1(Cell_Sending::kReuseIdentifier), makeSendingCell);
   vc->tableView->registerCellClass(QString::fromLatin1(Cell_WaitComment::kReuseIdentifier), makeWaitCommentCell);
   vc->tableView->registerCellClass(QString::fromLatin1(Cell_Finished::kReuseIdentifier), makeFinishedCell);
+
+  // Laid out with the view, so that it always takes the screen's final size.
+  LoginCover* cover = loginCover(root, LoginCover::Place::Middle, QStringLiteral("orders_cover"),
+                                 QStringLiteral("登录后查看您的加油订单"));
+  vc->viewCover = cover;
+  vc->btnToLogin = cover->button();
+  vc->btnToLogin->addTarget(vc, [vc] { vc->btnToLogin_Click(); });
 }
 
 void buildOrderCancelScene(OrderCancelVC* vc) {

@@ -23,7 +23,7 @@ constexpr qreal kStarRowHeight = 117;
 // A grey note beside a row title.
 ui::Label* rowNote(ui::TableViewCell* cell, const QString& text, qreal left, qreal height) {
   auto* note = new ui::Label(text, QRectF(left, 0, 200, height), cell->contentView());
-  note->setFont(ui::Font::system(13));
+  note->setFont(ui::Font::system(type::kFootnote));
   note->setTextColor(ui::Colors::lightGray());
   note->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return note;
@@ -44,15 +44,28 @@ void buildMakeCommentScene(MakeCommentVC* vc) {
   ui::TableViewCell* photos = formCell(MakeCommentVC::kPickerTop + 100);
   rowTitle(photos, QStringLiteral("晒图"), MakeCommentVC::kPickerTop);
   rowNote(photos, QStringLiteral("最多3张，让评价更直观"), kMargin + 40, MakeCommentVC::kPickerTop);
+  // The photo picker under the title: three photos at most, four a row.
+  vc->picker = new widgets::PhotoPicker(QRectF(11, MakeCommentVC::kPickerTop, kWidth - 22, 0), photos->contentView());
+  vc->picker->setMaxCount(3);
+  vc->picker->setShowsVideos(false);
+  vc->picker->setColumns(4);
+  vc->picker->setBackgroundColor(Qt::white);
+  vc->picker->setAlbumName(QStringLiteral("Orvane"));
   vc->cellImage = photos;
   vc->addStaticCell(2, photos, MakeCommentVC::kPickerTop + 100);
 
   ui::TableViewCell* stars = formCell(kStarRowHeight);
   const char* titles[] = {"配送服务", "油品质量", "总体评价"};
+  KyrStarEvaluationView** rows[] = {&vc->starView1, &vc->starView2, &vc->starView3};
   for (int i = 0; i < 3; ++i) {
     auto* title = new ui::Label(QString::fromUtf8(titles[i]), QRectF(kMargin, 12 + 35 * i, 80, 25), stars->contentView());
-    title->setFont(ui::Font::system(16));
+    title->setFont(ui::Font::system(type::kCallout));
     title->setTextColor(ui::Colors::text());
+    // Five stars of five, editable, beside the title.
+    auto* row = new KyrStarEvaluationView(QRectF(100, 12 + 35 * i, 160, 25), 5, true, stars->contentView());
+    row->setActualScore(5);
+    row->setFullScore(5);
+    *rows[i] = row;
   }
   vc->cellStar = stars;
   vc->addStaticCell(3, stars, kStarRowHeight);

@@ -25,15 +25,6 @@ using namespace kit;
 constexpr qreal kListRow = 64;
 constexpr qreal kTimeWidth = 120;
 
-ui::Label* label(const QString& text, const QRectF& frame, QWidget* parent, const QFont& font, const QColor& color,
-                 Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
-  auto* l = new ui::Label(text, frame, parent);
-  l->setFont(font);
-  l->setTextColor(color);
-  l->setTextAlignment(alignment);
-  return l;
-}
-
 ui::TableViewCell* listCell(ui::TableViewCell* cell) {
   cell->resize(static_cast<int>(kWidth), static_cast<int>(kListRow));
   return cell;
@@ -50,11 +41,13 @@ void styleList(ui::TableViewController* vc) {
 BeanIntegralCell* makeBeanIntegralCell() {
   auto* cell = static_cast<BeanIntegralCell*>(listCell(new BeanIntegralCell));
   ui::View* content = cell->contentView();
-  cell->lblSource = label(QString(), QRectF(kMargin, 12, 230, 22), content, ui::Font::system(16), ui::Colors::text());
-  cell->lblTime = label(QString(), QRectF(kMargin, 36, 230, 16), content, ui::Font::system(12),
+  cell->lblSource = label(QString(), QRectF(kMargin, 12, 230, 22), content, ui::Font::system(type::kCallout),
+                          ui::Colors::text());
+  cell->lblTime = label(QString(), QRectF(kMargin, 36, 230, 16), content, ui::Font::system(type::kCaption),
                         ui::Colors::secondaryText());
   cell->lblDetail = label(QString(), QRectF(kWidth - kMargin - 110, 0, 110, kListRow), content,
-                          ui::Font::mediumSystem(18), BeanIntegralCell::gainColor(), Qt::AlignRight | Qt::AlignVCenter);
+                          ui::Font::mediumSystem(type::kFigure), BeanIntegralCell::gainColor(),
+                          Qt::AlignRight | Qt::AlignVCenter);
   return cell;
 }
 
@@ -69,16 +62,17 @@ ExchangeBeanCell* makeExchangeBeanCell() {
   auto* cell = static_cast<ExchangeBeanCell*>(listCell(new ExchangeBeanCell));
   ui::View* content = cell->contentView();
   const qreal column = 110;
-  label(QStringLiteral("消耗金豆"), QRectF(kMargin, 12, column, 16), content, ui::Font::system(12),
+  label(QStringLiteral("消耗金豆"), QRectF(kMargin, 12, column, 16), content, ui::Font::system(type::kCaption),
         ui::Colors::secondaryText());
-  cell->lblBean = label(QString(), QRectF(kMargin, 30, column, 24), content, ui::Font::mediumSystem(18),
+  cell->lblBean = label(QString(), QRectF(kMargin, 30, column, 24), content, ui::Font::mediumSystem(type::kFigure),
                         ui::Colors::text());
-  label(QStringLiteral("获得积分"), QRectF(kMargin + column, 12, column, 16), content, ui::Font::system(12),
+  label(QStringLiteral("获得积分"), QRectF(kMargin + column, 12, column, 16), content, ui::Font::system(type::kCaption),
         ui::Colors::secondaryText());
-  cell->lblIntegral = label(QString(), QRectF(kMargin + column, 30, column, 24), content, ui::Font::mediumSystem(18),
-                            ui::Colors::accent());
+  cell->lblIntegral = label(QString(), QRectF(kMargin + column, 30, column, 24), content,
+                            ui::Font::mediumSystem(type::kFigure), ui::Colors::accent());
   cell->lblTime = label(QString(), QRectF(kWidth - kMargin - kTimeWidth, 0, kTimeWidth, kListRow), content,
-                        ui::Font::system(12), ui::Colors::secondaryText(), Qt::AlignRight | Qt::AlignVCenter);
+                        ui::Font::system(type::kCaption), ui::Colors::secondaryText(),
+                        Qt::AlignRight | Qt::AlignVCenter);
   return cell;
 }
 
@@ -100,7 +94,7 @@ void buildMakeExchangeBeanScene(MakeExchangeBeanVC* vc) {
   rowTitle(balance, QStringLiteral("可兑换金豆"));
   vc->lblAllNum = rowValue(balance);
   vc->lblAllNum->setText(QStringLiteral("0"));
-  vc->lblAllNum->setFont(ui::Font::mediumSystem(17));
+  vc->lblAllNum->setFont(ui::Font::mediumSystem(type::kHeadline));
   vc->lblAllNum->setTextColor(ui::Colors::accent());
   vc->addStaticCell(0, balance);
 
@@ -108,7 +102,7 @@ void buildMakeExchangeBeanScene(MakeExchangeBeanVC* vc) {
   rowTitle(amount, QStringLiteral("兑换数量"));
   vc->txtNum = new ui::TextField(QRectF(120, 0, kWidth - 120 - kMargin, kRowHeight), amount->contentView());
   vc->txtNum->setPlaceholder(QStringLiteral("请输入兑换的金豆数量"));
-  vc->txtNum->setFont(ui::Font::system(15));
+  vc->txtNum->setFont(ui::Font::system(type::kBody));
   vc->txtNum->setTextColor(ui::Colors::text());
   vc->txtNum->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
   vc->txtNum->setKeyboardType(ui::TextField::KeyboardType::NumberPad);
@@ -120,7 +114,7 @@ void buildMakeExchangeBeanScene(MakeExchangeBeanVC* vc) {
   vc->btnOK->setBackgroundColor(ui::Colors::accent());
   vc->btnOK->addTarget(vc, [vc] { vc->btnOK_Click(); });
   label(QStringLiteral("1金豆可兑换1积分，兑换后不可撤销"), QRectF(kMargin, 25 + kButtonHeight + 12, kWidth - 2 * kMargin, 20),
-        footer, ui::Font::system(13), ui::Colors::secondaryText());
+        footer, ui::Font::system(type::kFootnote), ui::Colors::secondaryText());
   vc->tableView()->setTableFooterView(footer);
 }
 

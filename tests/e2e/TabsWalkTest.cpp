@@ -69,7 +69,7 @@ TEST_F(TabsWalkTest, DemoCustomerWalksAllFourTabs) {
   ASSERT_NE(mall, nullptr);
   ASSERT_TRUE(waitFor([mall] { return !mall->webView->isLoading() && mall->webView->url().path().endsWith("phone_toIosShop.do"); }, 30000));
   EXPECT_EQ(QUrlQuery(mall->webView->url()).queryItemValue("user_code"), "U1001");
-  EXPECT_FALSE(mall->viewCover()->isVisible());
+  EXPECT_FALSE(mall->viewCover->isVisible());
   QString text;
   bool done = false;
   mall->webView->evaluateJavaScript("document.body.innerText", [&](const QString& t) {

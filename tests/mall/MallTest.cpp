@@ -64,9 +64,14 @@ class WebMallTest : public MallFixture {
 
 TEST_F(WebMallTest, LoggedOutShowsCoverWithLoginButtonNoBarButtonsBlankPage) {
   ASSERT_TRUE(loaded(web->webView, "about:blank"));
-  EXPECT_TRUE(web->viewCover()->isVisible());
-  EXPECT_EQ(web->btnToLogin()->title(), "立刻登录");
-  EXPECT_EQ(web->btnToLogin()->frame().size(), QSizeF(150, 40));
+  EXPECT_TRUE(web->viewCover->isVisible());
+  EXPECT_EQ(web->btnToLogin->title(), "立刻登录");
+  EXPECT_EQ(web->btnToLogin->frame().size(), QSizeF(150, 40));
+  // The button sits where the middle of the phone screen is, counted from the
+  // cover's top, whatever the cover's height (within half a point: frames
+  // fall on whole points).
+  EXPECT_NEAR(web->btnToLogin->frame().center().x(), 375 / 2.0, 0.5);
+  EXPECT_NEAR(web->btnToLogin->frame().center().y(), 667 / 2.0, 0.5);
   EXPECT_EQ(web->navigationItem()->leftBarButtonItem(), nullptr);
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), nullptr);
   EXPECT_EQ(web->webView->url(), QUrl("about:blank"));
@@ -79,7 +84,7 @@ TEST_F(WebMallTest, LoggedOutShowsCoverWithLoginButtonNoBarButtonsBlankPage) {
   EXPECT_FALSE(progressShowing(web->view()));
   const QImage shot(saveWindow("mall_web_logged_out"));
   // The login button's title is drawn in the accent colour.
-  const QRect button(web->btnToLogin()->mapTo(window_.get(), QPoint(0, 0)) * 2, web->btnToLogin()->size() * 2);
+  const QRect button(web->btnToLogin->mapTo(window_.get(), QPoint(0, 0)) * 2, web->btnToLogin->size() * 2);
   bool accent = false;
   for (int x = button.left(); x < button.right() && !accent; ++x)
     for (int y = button.top(); y < button.bottom() && !accent; ++y) {
@@ -90,7 +95,7 @@ TEST_F(WebMallTest, LoggedOutShowsCoverWithLoginButtonNoBarButtonsBlankPage) {
 }
 
 TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
-  tapButton(web->btnToLogin());
+  tapButton(web->btnToLogin);
   settle();
   auto* login = qobject_cast<ui::NavigationController*>(tabs_->presentedViewController());
   ASSERT_NE(login, nullptr);
@@ -98,7 +103,7 @@ TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
   loginThroughServer();
   login->dismissViewController(false);
   settle();
-  EXPECT_FALSE(web->viewCover()->isVisible());
+  EXPECT_FALSE(web->viewCover->isVisible());
   EXPECT_TRUE(web->webView->isVisible());
   EXPECT_EQ(web->navigationItem()->leftBarButtonItem(), web->btnBack.data());
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), web->btnRefresh.data());
@@ -119,7 +124,7 @@ TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
   // Logged out elsewhere: the cover again, the bar buttons kept for later.
   Session::clear();
   showMall();
-  EXPECT_TRUE(web->viewCover()->isVisible());
+  EXPECT_TRUE(web->viewCover->isVisible());
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), nullptr);
   ASSERT_NE(web->btnRefresh, nullptr) << "taken off the bar, not deleted";
   loginThroughServer();
@@ -133,7 +138,7 @@ TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {
   web->webView->onFinishLoad = [&] { ended << web->webView->url().toString(); };
   web->webView->onFailLoad = [&](const QString&) { ended << web->webView->url().toString(); };
   ASSERT_TRUE(loaded(web->webView, "about:blank"));
-  tapButton(web->btnToLogin());
+  tapButton(web->btnToLogin);
   settle();
   auto* login = qobject_cast<ui::NavigationController*>(tabs_->presentedViewController());
   ASSERT_NE(login, nullptr);

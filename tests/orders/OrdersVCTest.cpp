@@ -15,6 +15,8 @@
 #include "order/Cell_WaitComment.h"
 #include "order/Cell_WaitSend.h"
 #include "order/OrderCancelVC.h"
+#include "storyboards/SceneKit.h"
+#include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
 #include "web/GlobalWebViewVC.h"
 #include "address/GloablShowMapVC.h"
@@ -33,12 +35,12 @@ TEST_F(OrdersVCTest, LoggedOutCoverFillsTheScreenAndNothingIsAsked) {
   ASSERT_NE(vc, nullptr);
   EXPECT_TRUE(received(kQueryEndpoint).isEmpty());
   EXPECT_TRUE(vc->list().isEmpty());
-  ASSERT_TRUE(vc->viewCover()->isVisible());
+  ASSERT_TRUE(vc->viewCover->isVisible());
   // The cover takes the view's final size (the tab's content area), not the
   // size the view had when the screen was built.
-  EXPECT_EQ(vc->viewCover()->frame(), vc->view()->bounds());
+  EXPECT_EQ(vc->viewCover->frame(), vc->view()->bounds());
   EXPECT_GT(vc->view()->height(), 400);
-  ui::Button* login = vc->btnToLogin();
+  ui::Button* login = vc->btnToLogin;
   EXPECT_EQ(login->title(), "立刻登录");
   EXPECT_NEAR(login->frame().center().x(), vc->view()->width() / 2, 1);
   EXPECT_NEAR(login->frame().center().y(), vc->view()->height() / 2, 1);
@@ -51,18 +53,46 @@ TEST_F(OrdersVCTest, LoggedOutCoverFillsTheScreenAndNothingIsAsked) {
   ASSERT_NE(loginFlow(), nullptr) << "the login screen is presented";
 }
 
+TEST_F(OrdersVCTest, CoverKeepsItsPictureAndHintAboveTheCentredButtonAsTheViewResizes) {
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
+  auto* cover = dynamic_cast<storyboards::kit::LoginCover*>(vc->viewCover.data());
+  ASSERT_NE(cover, nullptr);
+  ASSERT_NE(cover->picture(), nullptr);
+  ASSERT_NE(cover->hint(), nullptr);
+  EXPECT_EQ(cover->hint()->text(), "登录后查看您的加油订单");
+  EXPECT_FALSE(cover->picture()->image().isNull());
+  for (const QSize size : {QSize(375, 500), QSize(320, 420), vc->view()->size()}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    vc->view()->resize(size);
+    EXPECT_EQ(cover->frame(), vc->view()->bounds());
+    // Frames fall on whole points: a centre is within half a point.
+    const QRectF button = cover->button()->frame();
+    EXPECT_EQ(button.size(), QSizeF(150, 40));
+    EXPECT_NEAR(button.center().x(), size.width() / 2.0, 0.5);
+    EXPECT_NEAR(button.center().y(), size.height() / 2.0, 0.5);
+    // The hint's line, as wide as the cover, ends 16 points above the button;
+    // the picture, centred, 48 points above it.
+    EXPECT_EQ(cover->hint()->frame(), QRectF(0, button.y() - 36, size.width(), 20));
+    const QRectF picture = cover->picture()->frame();
+    EXPECT_EQ(picture.size(), QSizeF(96, 96));
+    EXPECT_NEAR(picture.center().x(), size.width() / 2.0, 0.5);
+    EXPECT_EQ(picture.bottom(), button.y() - 48);
+  }
+}
+
 TEST_F(OrdersVCTest, AfterLoginTheNextAppearanceRemovesTheCoverAndLoadsPageOne) {
   placeInState(0);
   OrdersVC* vc = openOrders();
   ASSERT_NE(vc, nullptr);
-  ASSERT_TRUE(vc->viewCover()->isVisible());
+  ASSERT_TRUE(vc->viewCover->isVisible());
   login();
   tabs_->setSelectedIndex(0);
   settle();
   tabs_->setSelectedIndex(kOrdersTab);
   ASSERT_TRUE(waitForReply(vc->view()));
   settle();
-  EXPECT_FALSE(vc->viewCover()->isVisible());
+  EXPECT_FALSE(vc->viewCover->isVisible());
   EXPECT_EQ(vc->userCode(), kDemoUser);
   EXPECT_EQ(pagesAsked("-1"), QList<int>{1});
   EXPECT_EQ(vc->list().size(), 1);
@@ -73,7 +103,7 @@ TEST_F(OrdersVCTest, AfterLoginTheNextAppearanceRemovesTheCoverAndLoadsPageOne) 
   settle();
   tabs_->setSelectedIndex(kOrdersTab);
   settle();
-  EXPECT_TRUE(vc->viewCover()->isVisible());
+  EXPECT_TRUE(vc->viewCover->isVisible());
   EXPECT_TRUE(vc->list().isEmpty());
   EXPECT_EQ(pagesAsked().size(), 1);
 }

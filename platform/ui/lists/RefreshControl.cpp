@@ -8,6 +8,7 @@
 
 #include "base/Dispatch.h"
 #include "ui/lists/ScrollView.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
@@ -112,7 +113,7 @@ void RefreshControl::paintEvent(QPaintEvent* event) {
   const QString first = stateText();
   const QString second = secondLine();
   QFont font = p.font();
-  font.setPixelSize(13);
+  font.setPixelSize(type::kFootnote);
   const QFontMetricsF fm(font);
   const qreal textWidth = std::max(fm.horizontalAdvance(first), fm.horizontalAdvance(second));
   const Image image = currentImage();

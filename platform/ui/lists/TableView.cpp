@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "ui/views/Label.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
@@ -17,7 +18,7 @@ constexpr qreal kGroupedTitleFooterHeight = 30;
 constexpr qreal kGroupedGap = 15;
 constexpr qreal kTitleMargin = 15;
 constexpr qreal kTitleGap = 6;
-const QColor kGroupedBackground = rgb(239, 239, 244);
+const QColor kGroupedBackground = Colors::groupBackground();
 const QColor kPlainHeaderBackground = rgb(247, 247, 247);
 const QColor kTitleColor = rgb(109, 109, 114);
 
@@ -76,7 +77,7 @@ qreal TableView::Section::bottom() const {
 }
 
 TableView::TableView(Style style, QWidget* parent) : ScrollView(parent), style_(style) {
-  separatorColor_ = rgb(200, 199, 204);
+  separatorColor_ = Colors::separator();
   setBackgroundColor(style == Style::Grouped ? kGroupedBackground : QColor(Qt::white));
   setAlwaysBounceVertical(true);
   connect(this, &ScrollView::willBeginDragging, this, [this] { hideRowActions(); });

@@ -11,6 +11,7 @@
 #include "base/Clock.h"
 #include "base/Dispatch.h"
 #include "ui/lists/TableView.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
@@ -95,7 +96,7 @@ TableViewCell::TableViewCell(Style style, const QString& reuseIdentifier, QWidge
   body_->setBackgroundColor(Qt::transparent);
   contentView_ = new View(body_);
   fade_ = new base::Timer(this);
-  separatorColor_ = rgb(200, 199, 204);
+  separatorColor_ = Colors::separator();
   resize(320, static_cast<int>(kMinHeight));
 }
 
@@ -307,7 +308,7 @@ void TableViewCell::paintBody(QPainter& p, const QRectF& r) {
     path.moveTo(cx, cy);
     path.lineTo(cx + 4.5, cy + 4.5);
     path.lineTo(cx + 13, cy - 5.5);
-    p.setPen(QPen(rgb(244, 101, 33), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(Colors::accent(), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
   }

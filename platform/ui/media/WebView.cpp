@@ -122,7 +122,7 @@ void WebView::startEngine() {
     } else {
       unavailable_ = new Label(this);
       unavailable_->setText(unavailableText());
-      unavailable_->setFont(Font::system(15));
+      unavailable_->setFont(Font::system(type::kBody));
       unavailable_->setTextColor(Colors::secondaryText());
       unavailable_->setTextAlignment(Qt::AlignCenter);
       unavailable_->setNumberOfLines(0);

@@ -36,7 +36,7 @@ class TitleView : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     QFont f = font();
-    f.setPixelSize(17);
+    f.setPixelSize(type::kHeadline);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(color);
@@ -59,7 +59,7 @@ class BarButtonView : public QWidget {
     if (!item) return 0;
     if (!item->image().isNull()) return std::max<qreal>(kButtonMinWidth, item->image().size().width() + 16);
     QFont f = font();
-    f.setPixelSize(16);
+    f.setPixelSize(type::kCallout);
     return std::max<qreal>(kButtonMinWidth, QFontMetricsF(f).horizontalAdvance(item->title()) + 16);
   }
 
@@ -88,7 +88,7 @@ class BarButtonView : public QWidget {
       return;
     }
     QFont f = font();
-    f.setPixelSize(16);
+    f.setPixelSize(type::kCallout);
     p.setFont(f);
     p.setPen(c);
     p.drawText(rect(), Qt::AlignCenter, item->title());

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPointer>
 
+#include "ui/views/Style.h"
 #include "ui/views/View.h"
 
 namespace ui {
@@ -15,7 +16,7 @@ class NavigationItem;
 class BarButtonItem;
 
 struct NavigationBarAppearance {
-  QColor barTintColor = QColor(248, 248, 248);
+  QColor barTintColor = Colors::barBackground();
   QColor titleColor = Qt::black;
   QColor tintColor = QColor(0, 122, 255);
   bool translucent = true;

@@ -158,7 +158,7 @@ void TabBarController::layoutContent() {
     c->view()->setFrame(QRectF(0, 0, root->width(), hideBar ? root->height() : barTop));
 }
 
-TabBar::TabBar(QWidget* parent) : View(parent) { setBackgroundColor(QColor(248, 248, 248)); }
+TabBar::TabBar(QWidget* parent) : View(parent) { setBackgroundColor(Colors::barBackground()); }
 
 TabBarItem* TabBar::itemAt(int index) const {
   ViewController* tab = index >= 0 && index < tabs_.size() ? tabs_[index].data() : nullptr;

@@ -59,7 +59,7 @@ class StatusBar : public View {
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
     QFont f = font();
-    f.setPixelSize(12);
+    f.setPixelSize(type::kCaption);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     p.setPen(c);

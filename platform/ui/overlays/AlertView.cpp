@@ -11,6 +11,8 @@
 #include "base/Log.h"
 #include "ui/views/FadeAnimator.h"
 #include "ui/overlays/OverlayStyle.h"
+#include "ui/views/Font.h"
+#include "ui/views/Style.h"
 #include "ui/navigation/ViewController.h"  // Window.h needs it complete
 #include "ui/navigation/Window.h"
 
@@ -28,9 +30,9 @@ const QColor kDimColor(0, 0, 0, 102);
 const QColor kBoxColor(248, 248, 248);
 const QColor kPressedColor(228, 228, 228);
 const QColor kTextColor(17, 17, 17);
-QFont titleFont() { return overlaystyle::systemFont(17, true); }
-QFont messageFont() { return overlaystyle::systemFont(13); }
-QFont buttonFont(bool cancel) { return overlaystyle::systemFont(17, cancel); }
+QFont titleFont() { return Font::semiboldSystem(type::kHeadline); }
+QFont messageFont() { return Font::system(type::kFootnote); }
+QFont buttonFont(bool cancel) { return cancel ? Font::semiboldSystem(type::kHeadline) : Font::system(type::kHeadline); }
 constexpr int kTextFlags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
 
 QList<QPointer<AlertView>>& registry() {
@@ -219,10 +221,10 @@ void AlertView::paintEvent(QPaintEvent*) {
   for (int i = 0; i < numberOfButtons(); ++i) {
     const Button& b = buttons_[static_cast<size_t>(i)];
     if (i == pressed_) p.fillRect(b.rect, kPressedColor);
-    p.fillRect(QRectF(b.rect.left(), b.rect.top(), b.rect.width(), hairline), overlaystyle::hairlineColor());
+    p.fillRect(QRectF(b.rect.left(), b.rect.top(), b.rect.width(), hairline), Colors::hairline());
     if (sideBySide() && b.rect.left() > box_.left() + 1)
-      p.fillRect(QRectF(b.rect.left(), b.rect.top(), hairline, b.rect.height()), overlaystyle::hairlineColor());
-    p.setPen(overlaystyle::accentColor());
+      p.fillRect(QRectF(b.rect.left(), b.rect.top(), hairline, b.rect.height()), Colors::hairline());
+    p.setPen(Colors::accent());
     p.setFont(buttonFont(b.cancel));
     p.drawText(b.rect, Qt::AlignCenter, QFontMetricsF(buttonFont(b.cancel))
                                             .elidedText(b.title, Qt::ElideRight, b.rect.width() - 2 * kTextInset));

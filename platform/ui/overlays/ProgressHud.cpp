@@ -11,6 +11,8 @@
 #include "base/Dispatch.h"
 #include "ui/views/FadeAnimator.h"
 #include "ui/overlays/OverlayStyle.h"
+#include "ui/views/Font.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
@@ -24,7 +26,7 @@ constexpr qreal kCornerRadius = 10;
 constexpr int kSpokes = 12;
 constexpr double kSpinnerPeriod = 1.0;  // seconds per turn
 const QColor kBoxColor(0, 0, 0, 204);
-QFont labelFont() { return overlaystyle::systemFont(16, true); }
+QFont labelFont() { return Font::semiboldSystem(type::kCallout); }
 }  // namespace
 
 ProgressHud::ProgressHud(QWidget* view)

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 #include "ui/views/ImageDrawing.h"
 
 namespace ui {
@@ -19,7 +20,7 @@ constexpr qreal kTouchSlop = 30;
 constexpr qreal kDimmedOpacity = 0.45;
 }  // namespace
 
-Button::Button(QWidget* parent) : View(parent), font_(Font::system(15)) {}
+Button::Button(QWidget* parent) : View(parent), font_(Font::system(type::kBody)) {}
 
 Button::Button(const QRectF& frame, QWidget* parent) : Button(parent) { setFrame(frame); }
 

@@ -8,6 +8,7 @@
 #include "image/ImageViewLoading.h"
 #include "ui/lists/ScrollView.h"
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
 #include "ui/views/PageControl.h"
@@ -37,7 +38,7 @@ Carousel::Carousel(const QRectF& frame, QWidget* parent) : View(frame, parent) {
     titleBands_[slot] = new View(pages_[slot]);
     titleBands_[slot]->setBackgroundColor(QColor(0, 0, 0, 128));
     titleLabels_[slot] = new Label(titleBands_[slot]);
-    titleLabels_[slot]->setFont(Font::system(14));
+    titleLabels_[slot]->setFont(Font::system(type::kSubhead));
     titleLabels_[slot]->setTextColor(Qt::white);
     titleBands_[slot]->setHidden(true);
   }

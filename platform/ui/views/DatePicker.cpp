@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-#include "ui/overlays/OverlayStyle.h"
+#include "ui/views/Font.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
@@ -18,6 +19,8 @@ constexpr int kUnboundedDays = 3650;
 constexpr int kFirstYear = 1900, kLastYear = 2100;
 const QColor kSelectedText(17, 17, 17);
 const QColor kOtherText(160, 160, 165);
+// The row in the selection band is set a point larger than the others.
+constexpr qreal kSelectedTextSize = type::kTitle + 1;
 
 QDateTime wholeMinute(const QDateTime& d) {
   if (!d.isValid()) return d;
@@ -234,15 +237,15 @@ void DatePicker::paintEvent(QPaintEvent* event) {
       p.translate(0, y);
       p.scale(1, squash);
       p.setPen(color);
-      p.setFont(overlaystyle::systemFont(centred ? 21 : 20));
+      p.setFont(Font::system(centred ? kSelectedTextSize : type::kTitle));
       p.drawText(QRectF(area.left(), -kRowHeight / 2, area.width(), kRowHeight), c.alignment, c.title(row));
       p.restore();
     }
   }
   // The chosen row sits between two hairlines across the picker.
   p.setRenderHint(QPainter::Antialiasing, false);
-  p.fillRect(QRectF(0, mid - kRowHeight / 2, width(), 0.5), overlaystyle::hairlineColor());
-  p.fillRect(QRectF(0, mid + kRowHeight / 2, width(), 0.5), overlaystyle::hairlineColor());
+  p.fillRect(QRectF(0, mid - kRowHeight / 2, width(), 0.5), Colors::hairline());
+  p.fillRect(QRectF(0, mid + kRowHeight / 2, width(), 0.5), Colors::hairline());
 }
 
 void DatePicker::mousePressEvent(QMouseEvent* event) {

@@ -40,6 +40,7 @@ QFont make(qreal size, QFont::Weight weight) {
 QFont Font::system(qreal pointSize) { return make(pointSize, QFont::Normal); }
 QFont Font::boldSystem(qreal pointSize) { return make(pointSize, QFont::Bold); }
 QFont Font::mediumSystem(qreal pointSize) { return make(pointSize, QFont::Medium); }
+QFont Font::semiboldSystem(qreal pointSize) { return make(pointSize, QFont::DemiBold); }
 
 qreal Font::pointSize(const QFont& font) {
   return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();

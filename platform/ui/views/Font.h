@@ -1,5 +1,6 @@
 #pragma once
-// The system font of the app at a point size (regular, medium or bold). One
+// The system font of the app at a point size (regular, medium, semibold or
+// bold); the sizes the app uses are its type scale (ui/views/Style.h). One
 // point is one logical pixel of the 375-point screen.
 
 #include <QFont>
@@ -11,6 +12,8 @@ class Font {
   static QFont system(qreal pointSize);
   static QFont boldSystem(qreal pointSize);
   static QFont mediumSystem(qreal pointSize);
+  // The weight the overlays (alerts, progress) set their titles in.
+  static QFont semiboldSystem(qreal pointSize);
   // The size in points a font was made with by these helpers.
   static qreal pointSize(const QFont& font);
 };

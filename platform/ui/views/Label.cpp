@@ -7,10 +7,11 @@
 #include <cmath>
 
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
-Label::Label(QWidget* parent) : View(parent), font_(Font::system(17)) {}
+Label::Label(QWidget* parent) : View(parent), font_(Font::system(type::kHeadline)) {}
 
 Label::Label(const QRectF& frame, QWidget* parent) : Label(parent) { setFrame(frame); }
 

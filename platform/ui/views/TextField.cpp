@@ -91,7 +91,7 @@ TextField::TextField(QWidget* parent) : View(parent), Responder(this), placehold
   // on its own, so that a delegate can keep the keyboard away.
   editor_->setFocusPolicy(Qt::NoFocus);
   editor_->installEventFilter(this);
-  editor_->setFont(Font::system(15));
+  editor_->setFont(Font::system(type::kBody));
   setFocusProxy(editor_);
   applyPalette();
   connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -115,7 +115,7 @@ void TextField::applyPalette() {
     pal.setColor(group, QPalette::Base, Qt::transparent);
     pal.setColor(group, QPalette::Text, textColor_);
     pal.setColor(group, QPalette::PlaceholderText, placeholderColor_);
-    pal.setColor(group, QPalette::Highlight, QColor(244, 101, 33, 70));
+    pal.setColor(group, QPalette::Highlight, Colors::selectionHighlight());
     pal.setColor(group, QPalette::HighlightedText, textColor_);
   }
   editor_->setPalette(pal);

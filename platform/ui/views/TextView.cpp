@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "ui/views/Font.h"
+#include "ui/views/Style.h"
 
 namespace ui {
 
@@ -32,7 +33,7 @@ TextView::TextView(QWidget* parent) : View(parent), Responder(this) {
   editor_->viewport()->installEventFilter(this);
   editor_->installEventFilter(this);
   setFocusProxy(editor_);
-  setFont(Font::system(12));
+  setFont(Font::system(type::kCaption));
   applyPalette();
   applyInsets();
   connect(editor_, &QTextEdit::textChanged, this, [this] {
@@ -68,7 +69,7 @@ void TextView::applyPalette() {
   for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
     pal.setColor(group, QPalette::Base, Qt::transparent);
     pal.setColor(group, QPalette::Text, textColor_);
-    pal.setColor(group, QPalette::Highlight, QColor(244, 101, 33, 70));
+    pal.setColor(group, QPalette::Highlight, Colors::selectionHighlight());
     pal.setColor(group, QPalette::HighlightedText, textColor_);
   }
   editor_->setPalette(pal);
