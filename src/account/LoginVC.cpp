@@ -4,7 +4,7 @@
 #include "account/Session.h"
 #include "common/MyUtil.h"
 #include "net/ServerRequest.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "common/NSStringQel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
@@ -35,7 +35,7 @@ void LoginVC::viewTapped() { ui::Responder::endEditing(view()); }
 void LoginVC::btnBack_Click() { dismissViewController(true); }
 
 void LoginVC::btnReg_Click() {
-  storyboards::push<RegVC>(navigationController(), storyboards::kOther, storyboards::kRegVC,
+  storyboards::push(navigationController(), storyboards::kRegVC,
                            [this](RegVC* reg) { reg->setDelegate(this); });
 }
 

@@ -12,7 +12,8 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
-#include "common/SceneIds.h"
+#include "account/LoginVC.h"
+#include "storyboards/SceneIds.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/overlays/ProgressHud.h"
@@ -255,7 +256,7 @@ void MyUtil::showDelayAlert(ui::AlertView* alert) {
 
 void MyUtil::showLoginVC(ui::ViewController* presenter) {
   if (!presenter) return;
-  auto* login = storyboards::instantiate<ui::ViewController>(storyboards::kOther, storyboards::kLoginVC);
+  auto* login = storyboards::instantiate(storyboards::kLoginVC);
   if (!login) return;
   presenter->presentViewController(new ui::NavigationController(login), true);
 }

@@ -75,7 +75,7 @@ void OrderCancelVC::loadData() {
       .onFinished([this, page](const ResultArrayModel& result) { queryOrderFinished(result, page); })
       .onFailed([this] { queryOrderFailed(); })
       .replacing(pending_)
-      .send([&] { return OrderDAL::sharedManager()->queryOrder(QStringLiteral("6"), QString::number(page), user_code_); });
+      .send([&] { return OrderDAL::sharedManager()->queryOrder(wireText(OrderState::Cancelled), QString::number(page), user_code_); });
 }
 
 void OrderCancelVC::endRefreshing() {
@@ -120,7 +120,7 @@ ui::TableViewCell* OrderCancelVC::cellForRowAtIndexPath(ui::TableView* table, co
   auto* cell = dynamic_cast<Cell_Cancel*>(table->dequeueReusableCell(QString::fromLatin1(Cell_Cancel::kReuseIdentifier)));
   if (!cell) cell = new Cell_Cancel;
   cell->lblTime->setText(OrderFormat::shortTime(order->order_time));
-  cell->imgIcon->setImage(ui::Image::named(OrderFormat::markName(order->order_type)));
+  cell->imgIcon->setImage(ui::Image::named(OrderFormat::markName(order->orderType())));
   cell->lblOrderCode->setText(order->code);
   cell->lblToAddress->setText(order->addr);
   cell->lblCloseName->setText(closerName(*order, person_name_));

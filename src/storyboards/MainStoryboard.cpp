@@ -44,6 +44,6 @@ ui::ViewController* makeMainTabBar() {
 
 }  // namespace
 
-void registerMain() { ui::Storyboard::registerScene(kMain, "mainTabBarVC", makeMainTabBar, /*initial=*/true); }
+void registerMain() { registerScene(kMainTabBarVC, makeMainTabBar, /*initial=*/true); }
 
 }  // namespace storyboards

@@ -86,9 +86,9 @@ TEST(MyHelperTest, DisplayNames) {
   EXPECT_EQ(MyHelper::getPayWay("micropay"), "未知");
   EXPECT_EQ(MyHelper::getPayWay(QString()), "未知");
   const char* types[] = {"无", "优惠券", "金豆", "特价活动"};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(MyHelper::getDiscountType(i), QString::fromUtf8(types[i]));
-  EXPECT_EQ(MyHelper::getDiscountType(4), "未知");
-  EXPECT_EQ(MyHelper::getDiscountType(-1), "未知");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(MyHelper::getDiscountType(static_cast<DiscountType>(i)), QString::fromUtf8(types[i]));
+  EXPECT_EQ(MyHelper::getDiscountType(static_cast<DiscountType>(4)), "未知");
+  EXPECT_EQ(MyHelper::getDiscountType(static_cast<DiscountType>(-1)), "未知");
 }
 
 TEST(MyHelperTest, CommentFlagIsNullUntilSet) {

@@ -30,7 +30,7 @@
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
@@ -189,12 +189,12 @@ class ScreenFixture : public ::testing::Test {
 
   // --- screens ------------------------------------------------------------------
 
-  // Pushes the screen made from scene `identifier` of `storyboard` on the
-  // navigation controller of the selected tab, as its opener does.
+  // Pushes the screen made from scene `id` on the navigation controller of
+  // the selected tab, as its opener does.
   template <class Screen>
-  Screen* pushScene(const char* storyboard, const char* identifier) {
+  Screen* pushScene(storyboards::SceneId<Screen> id) {
     auto* navigation = qobject_cast<ui::NavigationController*>(tabs_->selectedViewController());
-    auto* screen = storyboards::instantiate<Screen>(storyboard, identifier);
+    auto* screen = storyboards::instantiate(id);
     if (!screen || !navigation) return nullptr;
     navigation->pushViewController(screen, true);
     settle();
