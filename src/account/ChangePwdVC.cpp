@@ -3,7 +3,8 @@
 #include "net/ServerRequest.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/TextChecks.h"
+#include "util/NSStringQel.h"
 #include "model/ResultModel.h"
 #include "net/UserDAL.h"
 #include "ui/overlays/AlertView.h"
@@ -46,7 +47,7 @@ void ChangePwdVC::btnSave_Click() {
       {oldPwd.isEmpty(), "请输入原密码"},
       {pwd1.isEmpty(), "请输入新密码"},
       {pwd2.isEmpty(), "请输入确认密码"},
-      {!MyUtil::validUserPwd(pwd1), "新密码格式错误"},
+      {!TextChecks::validUserPwd(pwd1), "新密码格式错误"},
       {pwd1 != pwd2, "确认密码须与新密码一致"},
   };
   for (const auto& check : checks) {
@@ -66,8 +67,8 @@ void ChangePwdVC::resetPwd() {
       .onFinished([this](const ResultModel& result) { resetPwdFinished(result); })
       .send([this] {
         return UserDAL::sharedManager()->resetPwd(Session::userInfoValue(QStringLiteral("user_code")),
-                                                  MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
-                                                  MyUtil::MD5_Encode(trimmedText(txtPwd1)));
+                                                  TextChecks::MD5_Encode(trimmedText(txtOldPwd)),
+                                                  TextChecks::MD5_Encode(trimmedText(txtPwd1)));
       });
 }
 

@@ -3,9 +3,11 @@
 #include "account/RegVC.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
+#include "util/DeviceInfo.h"
+#include "util/TextChecks.h"
 #include "net/ServerRequest.h"
 #include "storyboards/SceneIds.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
 #include "ui/overlays/AlertView.h"
@@ -57,9 +59,9 @@ void LoginVC::login() {
       .onFinished([this](const ResultUserModel& result) { loginFinished(result); })
       .send([this] {
         return UserDAL::sharedManager()->login(NSStringQel::trim(txtPhone->text()),
-                                               MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
-                                               QString::fromLatin1(kClientVersion), MyUtil::getCurrentDeviceModel(),
-                                               MyUtil::getIPAddress());
+                                               TextChecks::MD5_Encode(NSStringQel::trim(txtPwd->text())),
+                                               QString::fromLatin1(kClientVersion), DeviceInfo::getCurrentDeviceModel(),
+                                               DeviceInfo::getIPAddress());
       });
 }
 

@@ -4,7 +4,7 @@
 #include "account/ChangePwdVC.h"
 #include "storyboards/SceneIds.h"
 
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "account/Session.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"

@@ -1,7 +1,7 @@
 #include "address/AddressForm.h"
 
 #include "address/GlobalSearchMapVC.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "storyboards/SceneIds.h"
 
 namespace AddressForm {

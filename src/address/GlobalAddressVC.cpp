@@ -6,7 +6,7 @@
 #include "address/ChangeAddressVC.h"
 #include "address/GlobalAddressDelegate.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "storyboards/SceneIds.h"
 #include "model/AddressModel.h"
 #include "model/ResultArrayModel.h"

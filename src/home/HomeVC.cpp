@@ -5,7 +5,7 @@
 #include "account/Session.h"
 #include "base/Log.h"
 #include "base/PropertyList.h"
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "common/MyUtil.h"
 #include "storyboards/SceneIds.h"
 #include "feed/GlobalCommentVC.h"

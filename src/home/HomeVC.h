@@ -20,13 +20,13 @@
 
 #include <memory>
 
-#include "common/GYChangeTextView.h"
+#include "views/GYChangeTextView.h"
 #include "model/OrderKinds.h"
 #include "net/ServerRequest.h"
 #include "ui/lists/CollectionViewDataSource.h"
 #include "ui/lists/CollectionViewDelegate.h"
 #include "ui/lists/TableViewController.h"
-#include "ui/views/Carousel.h"
+#include "widgets/Carousel.h"
 
 namespace ui {
 class CollectionView;

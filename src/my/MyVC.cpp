@@ -6,8 +6,9 @@
 #include "account/MyInfoVC.h"
 #include "account/Session.h"
 #include "address/GlobalAddressVC.h"
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "common/MyUtil.h"
+#include "imaging/ImageHelpers.h"
 #include "storyboards/SceneIds.h"
 #include "image/ImageLoader.h"
 #include "model/ResultModel.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr const char* kHeaderPicture = "morebg";
 constexpr qreal kMenuRowHeight = 48;
 
-ui::Image blurredBackground() { return MyUtil::getBlurredImageByName(QString::fromLatin1(kHeaderPicture)); }
+ui::Image blurredBackground() { return ImageHelpers::getBlurredImageByName(QString::fromLatin1(kHeaderPicture)); }
 ui::Image placeholderAvatar() { return AvatarImage::disc(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder))); }
 
 }  // namespace
@@ -108,7 +109,7 @@ void MyVC::showLoggedIn() {
         if (ok && !image.isNull()) {
           if (self->imgHead) self->imgHead->setImage(AvatarImage::disc(image));
           // Blurred once per picture, off the main thread.
-          MyUtil::getBlurredImageLater(image, self, [self, picture](const ui::Image& blurred) {
+          ImageHelpers::getBlurredImageLater(image, self, [self, picture](const ui::Image& blurred) {
             if (self && self->topView_ && self->headerPicture_ == picture) self->topView_->setImage(blurred);
           });
         } else {

@@ -1,6 +1,5 @@
 #include "net/ServerRequest.h"
 
-#include "common/MyUtil.h"
 #include "ui/overlays/ProgressHud.h"
 
 // The wait of one request: observes both names as its own observer (so two
@@ -57,7 +56,7 @@ quint64 ServerRequestBase::start(std::function<quint64()> call,
   if (!failed) {
     QPointer<QWidget> toastView = toastView_ ? toastView_ : overlayView_;
     failed = [toastView] {
-      if (toastView) MyUtil::showHud(toastView, QStringLiteral("网络异常"));
+      if (toastView) ui::ProgressHud::showToast(toastView, QStringLiteral("网络异常"));
     };
   }
   auto& center = base::NotificationCenter::defaultCenter();

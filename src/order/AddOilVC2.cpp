@@ -4,7 +4,8 @@
 #include "address/GlobalAddressVC.h"
 #include "address/GlobalSearchMapVC.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/TimeStamps.h"
+#include "util/NSStringQel.h"
 #include "storyboards/SceneIds.h"
 #include "model/OilPriceModel.h"
 #include "model/ResultArrayModel.h"
@@ -329,7 +330,7 @@ void AddOilVC2::btnOK_Click() {
       {NSStringQel::isNullOrEmpty(address) || _lat == 0 || _lng == 0, "请选择加油地址"},
       {_discount_type == DiscountType::Coupon && NSStringQel::isNullOrEmpty(_card_code), "请选择优惠券"},
       {type == OrderType::Booked &&
-           MyUtil::getTimeStamp(chooseDate_).toLongLong() < MyUtil::getNowTimeStamp().toLongLong(),
+           TimeStamps::getTimeStamp(chooseDate_).toLongLong() < TimeStamps::getNowTimeStamp().toLongLong(),
        "下单时间不能小于当前时间"},
   };
   for (const auto& check : checks) {
@@ -360,7 +361,7 @@ void AddOilVC2::preOrder(const OrderEntries& entries) {
     if (a.type == OrderType::Now) a.time = b.time = QString();
     return a == b;
   };
-  const QString code = unanswered_ && same(unanswered_->entries, entries) ? unanswered_->code : MyUtil::getRandoms();
+  const QString code = unanswered_ && same(unanswered_->entries, entries) ? unanswered_->code : TimeStamps::getRandoms();
   sending_ = SentOrder{entries, code};
   lastOrderCode_ = code;
   ServerRequest(this, OrderDAL::kPreOrder)

@@ -22,7 +22,7 @@
 
 #include "address/GlobalAddressDelegate.h"
 #include "address/SearchMapDelegate.h"
-#include "common/TXTimeChoose.h"
+#include "views/TXTimeChoose.h"
 #include "model/OrderKinds.h"
 #include "net/ServerRequest.h"
 #include "order/MyCouponDelegate.h"

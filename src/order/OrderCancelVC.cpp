@@ -5,7 +5,7 @@
 
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/OrderDAL.h"

@@ -6,9 +6,9 @@
 #include <algorithm>
 
 #include "account/Session.h"
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "storyboards/SceneIds.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
@@ -51,9 +51,9 @@ QStringList OrdersVC::tabTitles() {
 
 QString OrdersVC::stateFilter(int tabIndex) {
   switch (tabIndex) {
-    case 1: return QStringLiteral("3");
-    case 2: return QStringLiteral("4");
-    default: return QStringLiteral("-1");
+    case 1: return wireText(OrderState::Delivered);
+    case 2: return wireText(OrderState::Rated);
+    default: return QStringLiteral("-1");  // placed, accepted or on the way
   }
 }
 

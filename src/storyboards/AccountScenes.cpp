@@ -4,7 +4,7 @@
 // buttons, grey field icons.
 
 #include "account/AboutVC.h"
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
 #include "account/ChangeNickNameVC.h"
 #include "account/ChangePwdVC.h"

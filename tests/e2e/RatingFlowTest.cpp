@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../rating/RatingFixture.h"
-#include "common/MyHelper.h"
-#include "common/QelTextView.h"
+#include "util/MyHelper.h"
+#include "views/QelTextView.h"
 #include "storyboards/SceneIds.h"
 #include "feed/GlobalCommentVC.h"
 #include "rating/MakeCommentVC.h"

@@ -5,7 +5,7 @@
 #include <QPointer>
 
 #include "HomeFixture.h"
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "feed/GlobalCommentVC.h"
 #include "home/IconCell.h"
 #include "home/SignVC.h"

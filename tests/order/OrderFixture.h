@@ -13,7 +13,7 @@
 
 #include "ScreenFixture.h"
 #include "storyboards/SceneIds.h"
-#include "common/TXTimeChoose.h"
+#include "views/TXTimeChoose.h"
 #include "model/CouponModel.h"
 #include "order/AddOilVC2.h"
 #include "order/CellCoupon.h"

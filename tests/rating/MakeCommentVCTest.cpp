@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "RatingFixture.h"
-#include "common/QelTextView.h"
+#include "views/QelTextView.h"
 #include "storyboards/SceneIds.h"
 #include "rating/MakeCommentVC.h"
 #include "ui/navigation/NavigationBar.h"

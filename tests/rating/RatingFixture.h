@@ -36,7 +36,7 @@
 #include "account/Session.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
-#include "common/MyUtil.h"
+#include "util/TextChecks.h"
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
@@ -291,7 +291,7 @@ class RatingFixture : public ::testing::Test {
     base::NotificationCenter::defaultCenter().addObserver(&catcher, "LoginFinished", [&](const base::Notification& n) {
       if (n.requestId == id) result = n.objectAs<ResultUserModel>();
     });
-    id = UserDAL::sharedManager()->login(server::DemoData::kPhone, MyUtil::MD5_Encode(server::DemoData::kPassword),
+    id = UserDAL::sharedManager()->login(server::DemoData::kPhone, TextChecks::MD5_Encode(server::DemoData::kPassword),
                                          "103", "test", "127.0.0.1");
     ASSERT_TRUE(waitFor([&] { return result != nullptr; }));
     ASSERT_NE(result->return_code, 0);

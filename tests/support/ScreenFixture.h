@@ -30,6 +30,7 @@
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "common/MyUtil.h"
+#include "util/TextChecks.h"
 #include "storyboards/SceneIds.h"
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
@@ -212,7 +213,7 @@ class ScreenFixture : public ::testing::Test {
     base::NotificationCenter::defaultCenter().addObserver(&catcher, UserDAL::kLogin.finished(), [&](const base::Notification& n) {
       if (n.requestId == id) result = n.objectAs<ResultUserModel>();
     });
-    id = UserDAL::sharedManager()->login(phone, MyUtil::MD5_Encode(password), "103", "test", "127.0.0.1");
+    id = UserDAL::sharedManager()->login(phone, TextChecks::MD5_Encode(password), "103", "test", "127.0.0.1");
     ASSERT_TRUE(waitFor([&] { return result != nullptr; }));
     ASSERT_NE(result->return_code, 0) << result->return_info.toStdString();
     ASSERT_TRUE(result->return_data);

@@ -10,7 +10,7 @@
 
 #include "base/Log.h"
 #include "ui/views/FadeAnimator.h"
-#include "ui/overlays/OverlayStyle.h"
+#include "ui/views/OverlayStyle.h"
 #include "ui/navigation/ViewController.h"  // Window.h needs it complete
 #include "ui/navigation/Window.h"
 
@@ -102,6 +102,21 @@ void AlertView::show() {
 
 void AlertView::showIn(QWidget* layer) {
   if (!layer || showing_ || dismissed_) return;
+  static const bool takesEscape = [] {
+    // The newest alert of the window takes Escape: it presses its cancel
+    // button, and one without a cancel button keeps Escape from the screens below.
+    Window::setEscapeTaker([](Window* window) {
+      const QList<AlertView*> alerts = visibleAlerts();
+      for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
+        if ((*it)->window() != window) continue;
+        if ((*it)->cancelButtonIndex() >= 0) (*it)->tapButtonAtIndex((*it)->cancelButtonIndex());
+        return true;
+      }
+      return false;
+    });
+    return true;
+  }();
+  Q_UNUSED(takesEscape);
   showing_ = true;
   layer_ = layer;
   setParent(layer);

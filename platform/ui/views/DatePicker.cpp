@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "ui/overlays/OverlayStyle.h"
+#include "ui/views/OverlayStyle.h"
 
 namespace ui {
 

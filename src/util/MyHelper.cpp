@@ -1,4 +1,4 @@
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 
 namespace {
 QString g_commentFlag;  // null until set
