@@ -210,7 +210,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
   coupon("新春加油红包 30元", 3000, "coupon_gift.png", startOfToday, untilDay(45), 0);
 
   // --- orders -------------------------------------------------------------------
-  struct OrderSpec {
+  struct DemoOrder {
     const char* user;
     const char* place;
     int state;
@@ -231,7 +231,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
   auto minutesAgo = [&](int minutes) { return at(-minutes * kMinute); };
   // On the way for a booked time a little before now, on a five-minute mark.
   const QDateTime justBooked = QDateTime::fromSecsSinceEpoch((at(-15 * kMinute).toSecsSinceEpoch() / 300) * 300);
-  const OrderSpec demoOrders[] = {
+  const DemoOrder demoOrders[] = {
       // in progress: waiting, accepted, on the way
       {"U1001", "home", 0, minutesAgo(6), none, 0, 0, "", nullptr, 0, 0, "车停在地下二层B区，白色轿车", nullptr, 0, 0},
       {"U1001", "office", 0, minutesAgo(40), dayAt(-1, 9, 30), 1, 0, "", nullptr, 0, 0, "", "加油券 满100减10", 1000, 0},
@@ -263,7 +263,7 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
   std::vector<LedgerLine> ledger;
   std::vector<std::pair<QString, QDateTime>> ratedOrders;  // demo customer's rated orders and their pay times
   int seq = 0;
-  auto placeOrder = [&](const OrderSpec& s) -> QString {
+  auto placeOrder = [&](const DemoOrder& s) -> QString {
     const QDateTime& created = s.created;
     const bool booked = !s.booked.isNull();
     const QDateTime orderTime = booked ? s.booked : created;
@@ -305,11 +305,11 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
     return code;
   };
   // Written oldest first so that the newest-first lists show them as they happened.
-  std::vector<const OrderSpec*> byTime;
-  for (const OrderSpec& s : demoOrders) byTime.push_back(&s);
+  std::vector<const DemoOrder*> byTime;
+  for (const DemoOrder& s : demoOrders) byTime.push_back(&s);
   std::stable_sort(byTime.begin(), byTime.end(),
-                   [](const OrderSpec* a, const OrderSpec* b) { return a->created < b->created; });
-  for (const OrderSpec* s : byTime) placeOrder(*s);
+                   [](const DemoOrder* a, const DemoOrder* b) { return a->created < b->created; });
+  for (const DemoOrder* s : byTime) placeOrder(*s);
 
   // --- ratings --------------------------------------------------------------------
   const RatingText ownTexts[] = {
@@ -366,9 +366,9 @@ bool DemoShowcase::fill(Database& db, const Clock& clock) {
   };
   for (const OtherRating& o : others) {
     const QDateTime created = dayAt(o.daysAgo, 9 + o.daysAgo % 11, (o.daysAgo * 7) % 60);
-    const OrderSpec spec{o.user, o.place, 4, created, none, 0, 30.0 + o.daysAgo % 17, "MICROPAY", o.driver, 0, 0, "",
-                         nullptr, 0, 0};
-    const QString code = placeOrder(spec);
+    const DemoOrder order{o.user, o.place, 4, created, none, 0, 30.0 + o.daysAgo % 17, "MICROPAY", o.driver, 0, 0, "",
+                          nullptr, 0, 0};
+    const QString code = placeOrder(order);
     const QDateTime when = created.addSecs(3 * kHour);
     const RatingText t = o.text;
     const QString user = o.user;

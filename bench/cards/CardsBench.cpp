@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 #include "rating/CellLayout.h"
 #include "rating/TableViewCell.h"
 #include "ui/lists/TableView.h"

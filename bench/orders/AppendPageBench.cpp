@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/ServerConfig.h"
@@ -55,7 +55,7 @@ void appendPage(benchmark::State& state) {
   // Nothing answers there: the screen is fed its answers by hand.
   ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:9/orvn/"));
   ui::Animation::setSpeed(0);
-  auto* vc = storyboards::instantiate<OrdersVC>(storyboards::kOrders, storyboards::kOrdersVC);
+  auto* vc = storyboards::instantiate(storyboards::kOrdersVC);
   ui::NavigationController nav(vc);
   nav.view()->resize(375, 667 - 49);
   nav.view()->show();

@@ -20,7 +20,7 @@
 
 #include "Server.h"
 #include "account/Session.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "model/UserModel.h"
 #include "net/ServerConfig.h"
 #include "order/OrdersVC.h"
@@ -91,7 +91,7 @@ void scrollOrders(benchmark::State& state) {
   Session::store(user);
   ui::Animation::setSpeed(0);
 
-  auto* vc = storyboards::instantiate<OrdersVC>(storyboards::kOrders, storyboards::kOrdersVC);
+  auto* vc = storyboards::instantiate(storyboards::kOrdersVC);
   ui::NavigationController nav(vc);
   nav.view()->resize(375, 667 - 49);
   nav.view()->show();

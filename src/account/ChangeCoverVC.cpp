@@ -2,10 +2,13 @@
 
 #include <QUrl>
 
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "net/ServerRequest.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
+#include "imaging/ImageHelpers.h"
+#include "util/Permissions.h"
+#include "util/TimeStamps.h"
 #include "model/ResultModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
@@ -50,7 +53,7 @@ void ChangeCoverVC::initData() {
 }
 
 void ChangeCoverVC::btnAlbum_Click() {
-  if (!MyUtil::canUseAlbum()) {
+  if (!Permissions::canUseAlbum()) {
     auto* alert = new ui::AlertView(QStringLiteral("无法使用相册"),
                                     QStringLiteral("请在设备的\"设置-隐私-照片\"选项中，允许访问您的手机相册"), this,
                                     QStringLiteral("取消"), {QStringLiteral("设置")});
@@ -72,7 +75,7 @@ void ChangeCoverVC::btnAlbum_Click() {
 }
 
 void ChangeCoverVC::btnMake_Click() {
-  if (!MyUtil::canUseCamera()) {
+  if (!Permissions::canUseCamera()) {
     auto* alert = new ui::AlertView(QStringLiteral("无法使用相机"),
                                     QStringLiteral("请在设备的\"设置-隐私-相机\"选项中，允许访问您的相机"), this,
                                     QStringLiteral("取消"), {QStringLiteral("设置")});
@@ -98,7 +101,7 @@ void ChangeCoverVC::clickedButtonAtIndex(ui::AlertView*, int index) {
 void ChangeCoverVC::didFinishPickingImage(const ui::Image& image) {
   imagePickerController_->dismiss();
   imgNew_->setImage(image);
-  imageData_ = MyUtil::fixOrientation(image).jpegData(kJpegQuality);
+  imageData_ = ImageHelpers::fixOrientation(image).jpegData(kJpegQuality);
 }
 
 void ChangeCoverVC::btnUpload_Click() {
@@ -106,7 +109,7 @@ void ChangeCoverVC::btnUpload_Click() {
     MyUtil::showHud(view(), QStringLiteral("您未选取新头像"));
     return;
   }
-  const QString fileName = QStringLiteral("%1_%2.jpg").arg(user_code_, MyUtil::getRandoms());
+  const QString fileName = QStringLiteral("%1_%2.jpg").arg(user_code_, TimeStamps::getRandoms());
   ServerRequest(this, UserDAL::kUploadCoverImg(imageData_, fileName))
       .overlay(view(), QStringLiteral("头像修改中，请稍候"))
       .onSuccess([this](const ResultModel& result) { uploadCoverImgFinished(result); })

@@ -3,7 +3,8 @@
 #include "net/ServerRequest.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/TextChecks.h"
+#include "util/NSStringQel.h"
 #include "model/ResultModel.h"
 #include "net/UserDAL.h"
 #include "ui/overlays/AlertView.h"
@@ -46,7 +47,7 @@ void ChangePwdVC::btnSave_Click() {
       {oldPwd.isEmpty(), "请输入原密码"},
       {pwd1.isEmpty(), "请输入新密码"},
       {pwd2.isEmpty(), "请输入确认密码"},
-      {!MyUtil::validUserPwd(pwd1), "新密码格式错误"},
+      {!TextChecks::validUserPwd(pwd1), "新密码格式错误"},
       {pwd1 != pwd2, "确认密码须与新密码一致"},
   };
   for (const auto& check : checks) {
@@ -62,8 +63,8 @@ void ChangePwdVC::btnSave_Click() {
 
 void ChangePwdVC::resetPwd() {
   ServerRequest(this, UserDAL::kResetPwd({.user_code = Session::userInfoValue(QStringLiteral("user_code")),
-                                          .pwd = MyUtil::MD5_Encode(trimmedText(txtOldPwd)),
-                                          .new_pwd = MyUtil::MD5_Encode(trimmedText(txtPwd1))}))
+                                          .pwd = TextChecks::MD5_Encode(trimmedText(txtOldPwd)),
+                                          .new_pwd = TextChecks::MD5_Encode(trimmedText(txtPwd1))}))
       .overlay(view(), QStringLiteral("密码修改中，请稍候"))
       .onSuccess([this](const ResultModel& result) { resetPwdFinished(result); })
       .send();

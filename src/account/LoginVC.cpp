@@ -3,9 +3,11 @@
 #include "account/RegVC.h"
 #include "account/Session.h"
 #include "common/MyUtil.h"
+#include "util/DeviceInfo.h"
+#include "util/TextChecks.h"
 #include "net/ServerRequest.h"
-#include "common/SceneIds.h"
-#include "common/NSStringQel.h"
+#include "storyboards/SceneIds.h"
+#include "util/NSStringQel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
 #include "ui/overlays/AlertView.h"
@@ -35,7 +37,7 @@ void LoginVC::viewTapped() { ui::Responder::endEditing(view()); }
 void LoginVC::btnBack_Click() { dismissViewController(true); }
 
 void LoginVC::btnReg_Click() {
-  storyboards::push<RegVC>(navigationController(), storyboards::kOther, storyboards::kRegVC,
+  storyboards::push(navigationController(), storyboards::kRegVC,
                            [this](RegVC* reg) { reg->setDelegate(this); });
 }
 
@@ -53,10 +55,10 @@ void LoginVC::btnLogin_Click() {
 
 void LoginVC::login() {
   ServerRequest(this, UserDAL::kLogin({.login_name = NSStringQel::trim(txtPhone->text()),
-                                       .pwd = MyUtil::MD5_Encode(NSStringQel::trim(txtPwd->text())),
+                                       .pwd = TextChecks::MD5_Encode(NSStringQel::trim(txtPwd->text())),
                                        .device_ver = QString::fromLatin1(kClientVersion),
-                                       .device_info = MyUtil::getCurrentDeviceModel(),
-                                       .device_ip = MyUtil::getIPAddress()}))
+                                       .device_info = DeviceInfo::getCurrentDeviceModel(),
+                                       .device_ip = DeviceInfo::getIPAddress()}))
       .overlay(view(), QStringLiteral("登录验证中，请稍候"))
       .onSuccess([this](const ResultUserModel& result) { loginFinished(result); })
       .send();

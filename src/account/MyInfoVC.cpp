@@ -2,9 +2,9 @@
 
 #include "account/ChangeCoverVC.h"
 #include "account/ChangePwdVC.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "account/Session.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
@@ -28,9 +28,9 @@ void MyInfoVC::initData() {
 
 void MyInfoVC::didSelectRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) {
   if (indexPath == ui::IndexPath{0, 0}) {
-    storyboards::push<ChangeCoverVC>(navigationController(), storyboards::kMy, storyboards::kChangeCoverVC);
+    storyboards::push(navigationController(), storyboards::kChangeCoverVC);
   } else if (indexPath == ui::IndexPath{1, 0}) {
-    storyboards::push<ChangePwdVC>(navigationController(), storyboards::kMy, storyboards::kChangePwdVC);
+    storyboards::push(navigationController(), storyboards::kChangePwdVC);
   } else if (indexPath == ui::IndexPath{2, 0}) {
     auto* alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("确定退出登录？"), this,
                                     QStringLiteral("取消"), {QStringLiteral("确定")});

@@ -5,7 +5,8 @@
 #include "account/Session.h"
 #include "account/SmsCountdown.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/TextChecks.h"
+#include "util/NSStringQel.h"
 #include "model/ResultPhoneCodeModel.h"
 #include "model/ResultUserModel.h"
 #include "net/UserDAL.h"
@@ -79,7 +80,7 @@ void RegVC::btnReg_Click() {
       {NSStringQel::isNullOrEmpty(pwdAgain), "请输入确认密码"},
       {NSStringQel::isNullOrEmpty(phone), "请输入手机号"},
       {NSStringQel::isNullOrEmpty(code), "请输入验证码"},
-      {!MyUtil::validUserPwd(pwd), "密码格式错误"},
+      {!TextChecks::validUserPwd(pwd), "密码格式错误"},
       {pwd != pwdAgain, "确认密码须与登录密码一致"},
       {NSStringQel::trim(phone) != usePhone_, "手机号错误"},
       {NSStringQel::trim(code).size() != kCodeLength, "验证码必须为6位"},
@@ -97,7 +98,7 @@ void RegVC::btnReg_Click() {
 
 void RegVC::reg() {
   ServerRequest(this, UserDAL::kReg({
-                          .pwd = MyUtil::MD5_Encode(NSStringQel::trim(textOf(txtPwd))),
+                          .pwd = TextChecks::MD5_Encode(NSStringQel::trim(textOf(txtPwd))),
                           .person_name = NSStringQel::trim(textOf(txtName)),
                           .phone = NSStringQel::trim(textOf(txtPhone)),
                           .other_invite = textOf(txtInviteCode).isNull() ? QStringLiteral("") : textOf(txtInviteCode),

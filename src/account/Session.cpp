@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/UserModel.h"
 
 namespace {

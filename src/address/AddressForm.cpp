@@ -1,13 +1,13 @@
 #include "address/AddressForm.h"
 
 #include "address/GlobalSearchMapVC.h"
-#include "common/NSStringQel.h"
-#include "common/SceneIds.h"
+#include "util/NSStringQel.h"
+#include "storyboards/SceneIds.h"
 
 namespace AddressForm {
 
 void openPicker(ui::NavigationController* nav, SearchMapDelegate* delegate) {
-  storyboards::push<GlobalSearchMapVC>(nav, storyboards::kOther, storyboards::kGlobalSearchMapVC,
+  storyboards::push(nav, storyboards::kGlobalSearchMapVC,
                                        [&](GlobalSearchMapVC* vc) {
                                          vc->strTitle = QStringLiteral("选择地址");
                                          vc->setDelegate(delegate);

@@ -6,8 +6,8 @@
 #include "address/ChangeAddressVC.h"
 #include "address/GlobalAddressDelegate.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
-#include "common/SceneIds.h"
+#include "util/NSStringQel.h"
+#include "storyboards/SceneIds.h"
 #include "model/AddressModel.h"
 #include "model/ResultArrayModel.h"
 #include "model/ResultModel.h"
@@ -108,7 +108,7 @@ void GlobalAddressVC::didSelectRowAtIndexPath(ui::TableView* table, const ui::In
 }
 
 void GlobalAddressVC::openChange(const std::shared_ptr<AddressModel>& address) {
-  storyboards::push<ChangeAddressVC>(navigationController(), storyboards::kOther, storyboards::kChangeAddressVC,
+  storyboards::push(navigationController(), storyboards::kChangeAddressVC,
                                      [&](ChangeAddressVC* vc) {
                                        vc->setDelegate(this);
                                        vc->addressModel = address;
@@ -143,7 +143,7 @@ void GlobalAddressVC::deleteAddress(const std::shared_ptr<AddressModel>& address
 
 void GlobalAddressVC::BtnAdd_Click() {
   if (navigationController()) navigationController()->setNavigationBarHidden(false, true);
-  storyboards::push<AddAddressVC>(navigationController(), storyboards::kOther, storyboards::kAddAddressVC,
+  storyboards::push(navigationController(), storyboards::kAddAddressVC,
                                   [&](AddAddressVC* vc) { vc->setDelegate(this); });
 }
 

@@ -6,7 +6,7 @@
 #include "address/ReGeocodeAnnotation.h"
 #include "address/SearchMapDelegate.h"
 #include "base/Log.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "map/AnnotationView.h"
 #include "map/MapView.h"
 #include "ui/lists/TableView.h"

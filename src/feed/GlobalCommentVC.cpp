@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/CommentsModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/CommentDAL.h"

@@ -5,9 +5,9 @@
 #include "account/Session.h"
 #include "base/Log.h"
 #include "base/PropertyList.h"
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "feed/GlobalCommentVC.h"
 #include "home/IconCell.h"
 #include "home/SignVC.h"
@@ -118,24 +118,13 @@ void HomeVC::endRefreshing() {
   if (ui::RefreshHeader* header = tableView()->refreshHeader()) header->endRefreshing();
 }
 
-double HomeVC::shownPrice(const OilPriceModel& price, const QDateTime& now) {
-  // The order form's rule: the first day from 00:00:00, the last day until
-  // 23:59:59; a start that does not read sets no lower bound, an end that does
-  // not read ends the sale.
-  const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
-  const QDateTime start = QDateTime::fromString(price.sale_start_date + QStringLiteral(" 00:00:00"), format);
-  const QDateTime end = QDateTime::fromString(price.sale_end_date + QStringLiteral(" 23:59:59"), format);
-  const bool inWindow = (!start.isValid() || start <= now) && end.isValid() && now <= end;
-  return price.sale_price > 0 && inWindow ? price.sale_price : price.now_price;
-}
-
 void HomeVC::getOilPriceFinished(const ResultOilPriceModel& result) {
   if (result.return_code == 0 || !result.return_data) {
     MyUtil::showHud(view(), result.return_info);
     return;
   }
   const OilPriceModel& price = *result.return_data;
-  if (lblNowPrice) lblNowPrice->setText(QString::asprintf("%.2f", shownPrice(price, QDateTime::currentDateTime())));
+  if (lblNowPrice) lblNowPrice->setText(QString::asprintf("%.2f", static_cast<double>(price.priceAt(QDateTime::currentDateTime()))));
   if (lblMarketPrice) lblMarketPrice->setText(QString::asprintf("%.2f", static_cast<double>(price.market_price)));
   _free_turntables = price.free_turntables;
   if (iconCollectionView) iconCollectionView->reloadData();
@@ -195,10 +184,10 @@ void HomeVC::didSelectItemAtIndexPath(ui::CollectionView*, const ui::IndexPath& 
   if (needsLogin()) return;
   switch (position) {
     case 0:
-      openOrderForm(QStringLiteral("1"));
+      openOrderForm(OrderType::Booked);
       break;
     case 1:
-      push(storyboards::instantiate<SignVC>(storyboards::kHome, storyboards::kSignVC));
+      push(storyboards::instantiate(storyboards::kSignVC));
       break;
     default:
       openTurntable();
@@ -234,7 +223,7 @@ void HomeVC::didTapedAtIndex(GYChangeTextView*, int index) {
 void HomeVC::view_Click(QWidget* tapped) {
   if (!tapped || tapped != btnToAddOil.data()) return;
   if (needsLogin()) return;
-  openOrderForm(QStringLiteral("0"));
+  openOrderForm(OrderType::Now);
 }
 
 // --- opening screens ----------------------------------------------------------------
@@ -255,15 +244,15 @@ void HomeVC::push(ui::ViewController* screen) {
   nav->pushViewController(screen, true);
 }
 
-void HomeVC::openOrderForm(const QString& type) {
-  auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
+void HomeVC::openOrderForm(OrderType type) {
+  auto* form = storyboards::instantiate(storyboards::kAddOilVC2);
   if (!form) return;
   form->type = type;
   push(form);
 }
 
 void HomeVC::openWebPage(const QString& title, const QString& url) {
-  auto* web = storyboards::instantiate<GlobalWebViewVC>(storyboards::kOther, storyboards::kGlobalWebViewVC);
+  auto* web = storyboards::instantiate(storyboards::kGlobalWebViewVC);
   if (!web) return;
   web->strTitle = title;
   web->url = url;

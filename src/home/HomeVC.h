@@ -20,12 +20,13 @@
 
 #include <memory>
 
-#include "common/GYChangeTextView.h"
+#include "views/GYChangeTextView.h"
+#include "model/OrderKinds.h"
 #include "net/ServerRequest.h"
 #include "ui/lists/CollectionViewDataSource.h"
 #include "ui/lists/CollectionViewDelegate.h"
 #include "ui/lists/TableViewController.h"
-#include "ui/views/Carousel.h"
+#include "widgets/Carousel.h"
 
 namespace ui {
 class CollectionView;
@@ -33,7 +34,6 @@ class ImageView;
 class Label;
 }  // namespace ui
 
-class OilPriceModel;
 class ResultArrayModel;
 class ResultOilPriceModel;
 class SliderImgModel;
@@ -72,10 +72,6 @@ class HomeVC : public ui::TableViewController,
   // Whether the price or the adverts are still on their way.
   bool isLoading() const { return pricePending_.isPending() || advertsPending_.isPending(); }
 
-  // The price the page shows: the sale price while `now` lies inside the sale
-  // window (both days included, the order form's rule), else today's price.
-  static double shownPrice(const OilPriceModel& price, const QDateTime& now);
-
   // Pull-down action and what runs each time the page comes on screen.
   void initData();
 
@@ -112,7 +108,7 @@ class HomeVC : public ui::TableViewController,
   // Screens the page opens.
   bool needsLogin();
   void push(ui::ViewController* screen);
-  void openOrderForm(const QString& type);
+  void openOrderForm(OrderType type);
   void openWebPage(const QString& title, const QString& url);
   void openTurntable();
   void openPublicFeed();

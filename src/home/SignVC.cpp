@@ -4,7 +4,7 @@
 
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "home/SignRecordCell.h"
 #include "model/ResultArrayModel.h"
 #include "model/ResultModel.h"
@@ -142,7 +142,7 @@ void SignVC::clickedButtonAtIndex(ui::AlertView*, int index) {
 }
 
 void SignVC::openWebPage(const QString& title, const QString& endpoint) {
-  auto* web = storyboards::instantiate<GlobalWebViewVC>(storyboards::kOther, storyboards::kGlobalWebViewVC);
+  auto* web = storyboards::instantiate(storyboards::kGlobalWebViewVC);
   if (!web) return;
   web->strTitle = title;
   web->url = WebPageLink::serverPage(endpoint, {{QStringLiteral("user_code"), user_code}});

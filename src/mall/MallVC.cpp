@@ -1,7 +1,7 @@
 #include "mall/MallVC.h"
 
 #include "base/Log.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "mall/GoodsDetailVC.h"
 #include "mall/MallCell.h"
 #include "ui/navigation/NavigationController.h"
@@ -107,5 +107,5 @@ QSizeF MallVC::sizeForItemAtIndexPath(ui::CollectionView*, const ui::IndexPath&)
 }
 
 void MallVC::didSelectItemAtIndexPath(ui::CollectionView*, const ui::IndexPath&) {
-  storyboards::push<GoodsDetailVC>(navigationController(), storyboards::kMall, storyboards::kGoodsDetailVC);
+  storyboards::push(navigationController(), storyboards::kGoodsDetailVC);
 }

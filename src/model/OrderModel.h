@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "model/DataModel.h"
+#include "model/OrderKinds.h"
 
 class OrderModel : public DataModel {
  public:
@@ -48,4 +49,9 @@ class OrderModel : public DataModel {
   QString default_phone;
   qint64 close_identity = 0;
   QString close_time;
+
+  // The numbers above as what they mean.
+  OrderState orderState() const { return static_cast<OrderState>(state); }
+  OrderType orderType() const { return static_cast<OrderType>(order_type); }
+  DiscountType discountType() const { return static_cast<DiscountType>(discount_type); }
 };

@@ -2,11 +2,14 @@
 
 #include <QUrl>
 
+#include "account/AboutVC.h"
+#include "account/MyInfoVC.h"
 #include "account/Session.h"
 #include "address/GlobalAddressVC.h"
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "imaging/ImageHelpers.h"
+#include "storyboards/SceneIds.h"
 #include "image/ImageLoader.h"
 #include "model/ResultModel.h"
 #include "my/MyCell.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr const char* kHeaderPicture = "morebg";
 constexpr qreal kMenuRowHeight = 48;
 
-ui::Image blurredBackground() { return MyUtil::getBlurredImageByName(QString::fromLatin1(kHeaderPicture)); }
+ui::Image blurredBackground() { return ImageHelpers::getBlurredImageByName(QString::fromLatin1(kHeaderPicture)); }
 ui::Image placeholderAvatar() { return AvatarImage::disc(ui::Image::named(QString::fromLatin1(AvatarImage::kPlaceholder))); }
 
 }  // namespace
@@ -106,7 +109,7 @@ void MyVC::showLoggedIn() {
         if (ok && !image.isNull()) {
           if (self->imgHead) self->imgHead->setImage(AvatarImage::disc(image));
           // Blurred once per picture, off the main thread.
-          MyUtil::getBlurredImageLater(image, self, [self, picture](const ui::Image& blurred) {
+          ImageHelpers::getBlurredImageLater(image, self, [self, picture](const ui::Image& blurred) {
             if (self && self->topView_ && self->headerPicture_ == picture) self->topView_->setImage(blurred);
           });
         } else {
@@ -209,7 +212,7 @@ void MyVC::openRow(int section, int row) {
   switch (key) {
     case 0:
       showBarBeforePush();
-      push<ui::ViewController>(nav, kMy, kMyInfoVC);
+      push(nav, kMyInfoVC);
       break;
     case 1:
       pushWebPage(QStringLiteral("我的邀请码"), QStringLiteral("phone_toIosInvite.do"));
@@ -219,21 +222,21 @@ void MyVC::openRow(int section, int row) {
       break;
     case 3:
       showBarBeforePush();
-      push<GlobalCouponVC>(nav, kOther, kGlobalCouponVC, [](GlobalCouponVC* vc) {
+      push(nav, kGlobalCouponVC, [](GlobalCouponVC* vc) {
         vc->strTitle = QStringLiteral("我的优惠券");
         vc->showDetail = false;
       });
       break;
     case 4:
       showBarBeforePush();
-      push<GlobalAddressVC>(nav, kOther, kGlobalAddressVC, [](GlobalAddressVC* vc) {
+      push(nav, kGlobalAddressVC, [](GlobalAddressVC* vc) {
         vc->strTitle = QStringLiteral("常用加油地址");
         vc->showDetail = true;
       });
       break;
     case 10:
       showBarBeforePush();
-      push<ExchangeBeanVC>(nav, kMy, kExchangeBeanVC);
+      push(nav, kExchangeBeanVC);
       break;
     case 11:
       toGoldBeadDetail();
@@ -246,7 +249,7 @@ void MyVC::openRow(int section, int row) {
       break;
     default:
       showBarBeforePush();
-      push<ui::ViewController>(nav, kMy, kAboutVC);
+      push(nav, kAboutVC);
       break;
   }
 }
@@ -255,7 +258,7 @@ void MyVC::pushWebPage(const QString& title, const QString& page) {
   // The customer's code goes into the query escaped, as in every request.
   const QString url = WebPageLink::serverPage(page, {{QStringLiteral("user_code"), user_code}});
   showBarBeforePush();
-  storyboards::push<GlobalWebViewVC>(navigationController(), storyboards::kOther, storyboards::kGlobalWebViewVC,
+  storyboards::push(navigationController(), storyboards::kGlobalWebViewVC,
                                      [&](GlobalWebViewVC* vc) {
                                        vc->strTitle = title;
                                        vc->url = url;
@@ -266,7 +269,7 @@ void MyVC::pushLedger(int tag, const QString& title) {
   ui::NavigationController* nav = navigationController();
   if (!nav) return;
   showBarBeforePush();
-  storyboards::push<BeanIntegralDetailVC>(nav, storyboards::kMy, storyboards::kBeanIntegralDetailVC,
+  storyboards::push(nav, storyboards::kBeanIntegralDetailVC,
                                           [&](BeanIntegralDetailVC* vc) {
                                             vc->tag = tag;
                                             vc->strTitle = title;

@@ -1,6 +1,6 @@
 #include "net/OilDAL.h"
 
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/ResultOilPriceModel.h"
 #include "net/DALRequest.h"
 #include "net/RecordReader.h"

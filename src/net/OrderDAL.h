@@ -18,7 +18,7 @@ class OrderDAL {
   // An order as it is placed; every field goes out under its own name, the
   // place as "lat" and "lng".
   struct NewOrder {
-    QString order_code;  // a new client-made code (MyUtil::getRandoms)
+    QString order_code;  // a new client-made code (TimeStamps::getRandoms)
     QString type;
     QString time;
     QString addr;

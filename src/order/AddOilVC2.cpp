@@ -4,8 +4,9 @@
 #include "address/GlobalAddressVC.h"
 #include "address/GlobalSearchMapVC.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
-#include "common/SceneIds.h"
+#include "util/TimeStamps.h"
+#include "util/NSStringQel.h"
+#include "storyboards/SceneIds.h"
 #include "model/OilPriceModel.h"
 #include "model/ResultArrayModel.h"
 #include "model/ResultModel.h"
@@ -30,16 +31,9 @@ namespace {
 
 // The time sheet's type: date and time, text "yyyy-MM-dd HH:mm".
 constexpr int kDateAndTimeSheet = 2;
-const QString kSaleTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 const QString kOrderTimeFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 QString textOf(const QPointer<ui::TextField>& field) { return field ? field->text() : QString(); }
-
-// Whole seconds since 1970 of a "yyyy-MM-dd HH:mm:ss" text; 0 when it does not parse.
-qint64 timeStampOf(const QString& text) {
-  const QDateTime date = QDateTime::fromString(text, kSaleTimeFormat);
-  return date.isValid() ? MyUtil::getTimeStamp(date).toLongLong() : 0;
-}
 
 QString perLitre(float price) { return QString::asprintf("%.2f", static_cast<double>(price)) + QStringLiteral(" 元/升"); }
 
@@ -68,7 +62,7 @@ void AddOilVC2::initView() {
     btnOK->setCornerRadius(3.0);
     btnOK->setClipsToBounds(true);
   }
-  if (type == QLatin1String("0") && txtTime) {
+  if (type == OrderType::Now && txtTime) {
     txtTime->setText(QStringLiteral("立即加油"));
     txtTime->setTextColor(ui::Colors::accent());
     txtTime->setEnabled(false);
@@ -84,7 +78,7 @@ void AddOilVC2::initData() {
   selectCoupon_ = false;
   _lat = 0;
   _lng = 0;
-  _discount_type = QStringLiteral("0");
+  _discount_type = DiscountType::None;
   _card_code = QStringLiteral("");
   _user_code = Session::userInfoValue(QStringLiteral("user_code"));
   chooseDate_ = QDateTime::currentDateTime();
@@ -109,16 +103,13 @@ void AddOilVC2::loadPrice() {
 
 void AddOilVC2::getOilPriceFinished(const ResultOilPriceModel& result) {
   const OilPriceModel price = result.return_data ? *result.return_data : OilPriceModel();
-  const qint64 chosen = MyUtil::getTimeStamp(chooseDate_).toLongLong();
-  const qint64 start = timeStampOf(price.sale_start_date + QStringLiteral(" 00:00:00"));
-  const qint64 end = timeStampOf(price.sale_end_date + QStringLiteral(" 23:59:59"));
-  if (start <= chosen && chosen <= end && price.sale_price > 0) {
+  if (price.isOnSaleAt(chooseDate_)) {
     if (lblNowPrice) lblNowPrice->setText(perLitre(price.sale_price));
     if (imgTejia) imgTejia->setHidden(false);
     if (btn1) btn1->setEnabled(false);
     if (btn2) btn2->setEnabled(false);
     selectCoupon_ = false;
-    _discount_type = QStringLiteral("0");
+    _discount_type = DiscountType::None;
     changeBtnImg(btn3, QStringLiteral("bsy_sel"));
     MyUtil::showHud(view(), QStringLiteral("特价进行中，其他优惠方式不可使用"));
     return;
@@ -142,7 +133,7 @@ void AddOilVC2::getMyCoupon() {
 void AddOilVC2::queryMyCouponFinished(const ResultArrayModel& result) {
   if (!result.return_data || result.return_data->isEmpty()) return;
   selectCoupon_ = true;
-  _discount_type = QStringLiteral("1");
+  _discount_type = DiscountType::Coupon;
   changeBtnImg(btn2, QStringLiteral("yhq_sel"));
   // Opened only over the form itself: never a second picker over one the
   // customer opened meanwhile, nor over another screen he went to.
@@ -161,20 +152,20 @@ void AddOilVC2::changeBtnImg(ui::Button* button, const QString& imgName) {
 
 void AddOilVC2::btn1_Click() {
   selectCoupon_ = false;
-  _discount_type = QStringLiteral("2");
+  _discount_type = DiscountType::GoldBeans;
   changeBtnImg(btn1, QStringLiteral("jd_sel"));
   getGoldBean();
 }
 
 void AddOilVC2::btn2_Click() {
   selectCoupon_ = true;
-  _discount_type = QStringLiteral("1");
+  _discount_type = DiscountType::Coupon;
   changeBtnImg(btn2, QStringLiteral("yhq_sel"));
 }
 
 void AddOilVC2::btn3_Click() {
   selectCoupon_ = false;
-  _discount_type = QStringLiteral("0");
+  _discount_type = DiscountType::None;
   changeBtnImg(btn3, QStringLiteral("bsy_sel"));
 }
 
@@ -243,7 +234,7 @@ void AddOilVC2::determine(const QDateTime& date) {
 }
 
 void AddOilVC2::chooseMapPlace() {
-  storyboards::push<GlobalSearchMapVC>(navigationController(), storyboards::kOther, storyboards::kGlobalSearchMapVC,
+  storyboards::push(navigationController(), storyboards::kGlobalSearchMapVC,
                                        [this](GlobalSearchMapVC* vc) {
                                          vc->strTitle = QStringLiteral("选择加油地址");
                                          vc->setDelegate(this);
@@ -251,7 +242,7 @@ void AddOilVC2::chooseMapPlace() {
 }
 
 void AddOilVC2::btnAllAddress_Click() {
-  storyboards::push<GlobalAddressVC>(navigationController(), storyboards::kOther, storyboards::kGlobalAddressVC,
+  storyboards::push(navigationController(), storyboards::kGlobalAddressVC,
                                      [this](GlobalAddressVC* vc) {
                                        vc->strTitle = QStringLiteral("常用加油地址");
                                        vc->showDetail = false;
@@ -260,7 +251,7 @@ void AddOilVC2::btnAllAddress_Click() {
 }
 
 void AddOilVC2::chooseMyCoupon() {
-  storyboards::push<MyCouponVC>(navigationController(), storyboards::kOther, storyboards::kMyCouponVC,
+  storyboards::push(navigationController(), storyboards::kMyCouponVC,
                                 [this](MyCouponVC* vc) {
                                   vc->strTitle = QStringLiteral("我的优惠券");
                                   vc->setDelegate(this);
@@ -322,9 +313,9 @@ void AddOilVC2::btnOK_Click() {
   } checks[] = {
       {NSStringQel::isNullOrEmpty(time), "请选择加油时间"},
       {NSStringQel::isNullOrEmpty(address) || _lat == 0 || _lng == 0, "请选择加油地址"},
-      {_discount_type == QLatin1String("1") && NSStringQel::isNullOrEmpty(_card_code), "请选择优惠券"},
-      {type == QLatin1String("1") &&
-           MyUtil::getTimeStamp(chooseDate_).toLongLong() < MyUtil::getNowTimeStamp().toLongLong(),
+      {_discount_type == DiscountType::Coupon && NSStringQel::isNullOrEmpty(_card_code), "请选择优惠券"},
+      {type == OrderType::Booked &&
+           TimeStamps::getTimeStamp(chooseDate_).toLongLong() < TimeStamps::getNowTimeStamp().toLongLong(),
        "下单时间不能小于当前时间"},
   };
   for (const auto& check : checks) {
@@ -333,7 +324,7 @@ void AddOilVC2::btnOK_Click() {
       return;
     }
   }
-  const bool now = type == QLatin1String("0");
+  const bool now = type == OrderType::Now;
   OrderEntries entries{
       type,
       now ? QDateTime::currentDateTime().toString(kOrderTimeFormat) : time,
@@ -343,7 +334,7 @@ void AddOilVC2::btnOK_Click() {
       _user_code,
       remark.isNull() ? QStringLiteral("") : remark,
       _discount_type,
-      _discount_type == QLatin1String("1") ? _card_code : QStringLiteral(""),
+      _discount_type == DiscountType::Coupon ? _card_code : QStringLiteral(""),
   };
   preOrder(entries);
 }
@@ -352,20 +343,20 @@ void AddOilVC2::preOrder(const OrderEntries& entries) {
   // A refuel-now order carries the moment of the tap, which moves between two
   // tries; every other entry must match the unanswered order for a repeat.
   auto same = [](OrderEntries a, OrderEntries b) {
-    if (a.type == QLatin1String("0")) a.time = b.time = QString();
+    if (a.type == OrderType::Now) a.time = b.time = QString();
     return a == b;
   };
-  const QString code = unanswered_ && same(unanswered_->entries, entries) ? unanswered_->code : MyUtil::getRandoms();
+  const QString code = unanswered_ && same(unanswered_->entries, entries) ? unanswered_->code : TimeStamps::getRandoms();
   sending_ = SentOrder{entries, code};
   lastOrderCode_ = code;
   ServerRequest(this, OrderDAL::kPreOrder({.order_code = code,
-                                           .type = entries.type,
+                                           .type = wireText(entries.type),
                                            .time = entries.time,
                                            .addr = entries.addr,
                                            .place = {.latitude = entries.lat, .longitude = entries.lng},
                                            .user_code = entries.user_code,
                                            .remark = entries.remark,
-                                           .discount_type = entries.discount_type,
+                                           .discount_type = wireText(entries.discount_type),
                                            .card_code = entries.card_code}))
       .overlay(view(), QStringLiteral("下单中，请稍候"))
       .onFinished([this](const ResultModel& result) { preOrderFinished(result); })

@@ -3,8 +3,8 @@
 // the refuel time (now, or a booked time on the time sheet), the place (from
 // the map picker or the common addresses), a discount (gold beans, a coupon
 // or none) and a remark; four checks, then the order. Pushed by the home
-// page from storyboard "Home", scene "addOilVC2", with `type` "0" (refuel
-// now) or "1" (booked time) set before it loads.
+// page from storyboard "Home", scene "addOilVC2", with its `type` (refuel now
+// or a booked time) set before it loads.
 //
 // Each request keeps only its own latest answer: a price answer counts only
 // for the latest price request, and the coupon check never opens the coupon
@@ -22,7 +22,8 @@
 
 #include "address/GlobalAddressDelegate.h"
 #include "address/SearchMapDelegate.h"
-#include "common/TXTimeChoose.h"
+#include "views/TXTimeChoose.h"
+#include "model/OrderKinds.h"
 #include "net/ServerRequest.h"
 #include "order/MyCouponDelegate.h"
 #include "ui/lists/TableViewController.h"
@@ -51,8 +52,8 @@ class AddOilVC2 : public ui::TableViewController,
   AddOilVC2();
   ~AddOilVC2() override;
 
-  // Set by the opener before the screen loads: "0" refuel now, "1" booked.
-  QString type;
+  // Set by the opener before the screen loads.
+  OrderType type = OrderType::Booked;
 
   // Outlets.
   QPointer<ui::Label> lblNowPrice;
@@ -94,7 +95,7 @@ class AddOilVC2 : public ui::TableViewController,
   qreal heightForFooterInSection(ui::TableView* tableView, int section) override;
 
   // What the form holds.
-  QString discountType() const { return _discount_type; }
+  DiscountType discountType() const { return _discount_type; }
   QString cardCode() const { return _card_code; }
   bool couponRowShown() const { return selectCoupon_; }
   float lat() const { return _lat; }
@@ -116,7 +117,10 @@ class AddOilVC2 : public ui::TableViewController,
  private:
   // The entries an order is sent with, apart from its code.
   struct OrderEntries {
-    QString type, time, addr, lat, lng, user_code, remark, discount_type, card_code;
+    OrderType type;
+    QString time, addr, lat, lng, user_code, remark;
+    DiscountType discount_type;
+    QString card_code;
     bool operator==(const OrderEntries&) const = default;
   };
 
@@ -144,7 +148,7 @@ class AddOilVC2 : public ui::TableViewController,
   bool selectCoupon_ = false;
   float _lat = 0;
   float _lng = 0;
-  QString _discount_type;
+  DiscountType _discount_type = DiscountType::None;
   QString _card_code;
   QString _user_code;
   QDateTime chooseDate_;

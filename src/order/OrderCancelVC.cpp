@@ -5,7 +5,7 @@
 
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/OrderDAL.h"
@@ -70,7 +70,7 @@ void OrderCancelVC::loadData() {
     return;
   }
   const int page = currentPage_;
-  ServerRequest(this, OrderDAL::kQueryOrder(QStringLiteral("6"), QString::number(page), user_code_))
+  ServerRequest(this, OrderDAL::kQueryOrder(wireText(OrderState::Cancelled), QString::number(page), user_code_))
       .overlay(view(), OrdersVC::loadingText())
       .onFinished([this, page](const ResultArrayModel& result) { queryOrderFinished(result, page); })
       .onFailed([this] { queryOrderFailed(); })
@@ -119,7 +119,7 @@ ui::TableViewCell* OrderCancelVC::cellForRowAtIndexPath(ui::TableView* table, co
   auto* cell = dynamic_cast<Cell_Cancel*>(table->dequeueReusableCell(QString::fromLatin1(Cell_Cancel::kReuseIdentifier)));
   if (!cell) cell = new Cell_Cancel;
   cell->lblTime->setText(OrderFormat::shortTime(order->order_time));
-  cell->imgIcon->setImage(ui::Image::named(OrderFormat::markName(order->order_type)));
+  cell->imgIcon->setImage(ui::Image::named(OrderFormat::markName(order->orderType())));
   cell->lblOrderCode->setText(order->code);
   cell->lblToAddress->setText(order->addr);
   cell->lblCloseName->setText(closerName(*order, person_name_));

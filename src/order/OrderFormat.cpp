@@ -1,6 +1,6 @@
 #include "order/OrderFormat.h"
 
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "web/WebPageLink.h"
 
 namespace {

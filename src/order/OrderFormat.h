@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "model/OrderKinds.h"
+
 class OrderFormat {
  public:
   OrderFormat() = delete;
@@ -23,10 +25,10 @@ class OrderFormat {
   // "20.00L".
   static QString litres(double litres);
 
-  // The image of the order-kind mark: "qd_now" for a refuel now (type 0),
-  // "qd_book" for a booked one.
-  static QString markName(qint64 orderType) {
-    return orderType == 0 ? QStringLiteral("qd_now") : QStringLiteral("qd_book");
+  // The image of the order-kind mark: "qd_now" for a refuel now, "qd_book"
+  // for any other type.
+  static QString markName(OrderType orderType) {
+    return orderType == OrderType::Now ? QStringLiteral("qd_now") : QStringLiteral("qd_book");
   }
 
   // What a card shows for a missing name or number.

@@ -4,13 +4,13 @@
 #include <cstdlib>
 
 #include "address/GloablShowMapVC.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "rating/MakeCommentVC.h"
 #include "rating/OrderCommentVC.h"
 #include "ui/navigation/ViewController.h"
 
 ui::ViewController* OrderScreenLinks::makeShowMapVC(const QString& lat, const QString& lng, const QString& address) {
-  auto* vc = storyboards::instantiate<GloablShowMapVC>(storyboards::kOther, storyboards::kGloablShowMapVC);
+  auto* vc = storyboards::instantiate(storyboards::kGloablShowMapVC);
   if (!vc) return nullptr;
   vc->strTitle = mapTitle();
   vc->lat = floatValue(lat);
@@ -21,7 +21,7 @@ ui::ViewController* OrderScreenLinks::makeShowMapVC(const QString& lat, const QS
 
 ui::ViewController* OrderScreenLinks::makeMakeCommentVC(const QString& order_code, const QString& driver_code,
                                                         const QString& user_code) {
-  auto* vc = storyboards::instantiate<MakeCommentVC>(storyboards::kOrders, storyboards::kMakeCommentVC);
+  auto* vc = storyboards::instantiate(storyboards::kMakeCommentVC);
   if (!vc) return nullptr;
   vc->order_code = order_code;
   vc->driver_code = driver_code;

@@ -6,10 +6,10 @@
 #include <algorithm>
 
 #include "account/Session.h"
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
-#include "common/SceneIds.h"
+#include "util/NSStringQel.h"
+#include "storyboards/SceneIds.h"
 #include "model/OrderModel.h"
 #include "model/ResultArrayModel.h"
 #include "model/ResultModel.h"
@@ -41,9 +41,9 @@ QStringList OrdersVC::tabTitles() {
 
 QString OrdersVC::stateFilter(int tabIndex) {
   switch (tabIndex) {
-    case 1: return QStringLiteral("3");
-    case 2: return QStringLiteral("4");
-    default: return QStringLiteral("-1");
+    case 1: return wireText(OrderState::Delivered);
+    case 2: return wireText(OrderState::Rated);
+    default: return QStringLiteral("-1");  // placed, accepted or on the way
   }
 }
 
@@ -182,8 +182,8 @@ ui::TableViewCell* OrdersVC::cellForRowAtIndexPath(ui::TableView* table, const u
     case 2: return finishedCard(table, order);
     default: break;
   }
-  if (order->state == 0) return waitAcceptCard(table, order);
-  if (order->state == 1) return waitSendCard(table, order);
+  if (order->orderState() == OrderState::Placed) return waitAcceptCard(table, order);
+  if (order->orderState() == OrderState::Accepted) return waitSendCard(table, order);
   return sendingCard(table, order);
 }
 
@@ -199,7 +199,7 @@ Cell* dequeue(ui::TableView* table) {
 template <class Cell>
 void fillCommon(Cell* cell, const OrderModel& order) {
   cell->lblTime->setText(OrderFormat::shortTime(order.order_time));
-  cell->imgIcon->setImage(ui::Image::named(OrderFormat::markName(order.order_type)));
+  cell->imgIcon->setImage(ui::Image::named(OrderFormat::markName(order.orderType())));
   cell->lblOrderCode->setText(order.code);
 }
 
@@ -216,7 +216,7 @@ void fillDelivered(Cell* cell, const OrderModel& order) {
   cell->lblAllMoney->setText(OrderFormat::yuan(order.order_total));
   cell->lblPayMoney->setText(OrderFormat::yuan(order.cash_total));
   cell->lblPayWay->setText(MyHelper::getPayWay(order.trade_type));
-  cell->lblReduceWay->setText(MyHelper::getDiscountType(order.discount_type));
+  cell->lblReduceWay->setText(MyHelper::getDiscountType(order.discountType()));
   cell->lblRemark->setText(order.remark);
 }
 
@@ -340,7 +340,7 @@ void OrdersVC::showDriverLocation(const QString& orderCode) {
   const QString url = WebPageLink::serverPage(QStringLiteral("phone_toIosMapNav.do"),
                                               {{QStringLiteral("user_code"), user_code_},
                                                {QStringLiteral("order_code"), orderCode}});
-  storyboards::push<GlobalWebViewVC>(navigationController(), storyboards::kOther, storyboards::kGlobalWebViewVC,
+  storyboards::push(navigationController(), storyboards::kGlobalWebViewVC,
                                      [&](GlobalWebViewVC* vc) {
                                        vc->strTitle = tankerPageTitle();
                                        vc->url = url;
@@ -374,5 +374,5 @@ void OrdersVC::btnCanceled_Click() {
     MyUtil::showLoginVC(this);
     return;
   }
-  storyboards::push<OrderCancelVC>(navigationController(), storyboards::kOrders, storyboards::kOrderCancelVC);
+  storyboards::push(navigationController(), storyboards::kOrderCancelVC);
 }

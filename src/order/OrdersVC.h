@@ -20,7 +20,7 @@
 
 #include <memory>
 
-#include "common/SegmentTapView.h"
+#include "views/SegmentTapView.h"
 #include "net/ServerRequest.h"
 #include "ui/lists/PagedList.h"
 #include "ui/lists/TableView.h"

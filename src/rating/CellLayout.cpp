@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "ui/views/Font.h"
 #include "ui/views/Image.h"
 #include "ui/views/Metrics.h"

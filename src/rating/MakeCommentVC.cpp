@@ -2,7 +2,8 @@
 
 #include "base/Log.h"
 #include "common/MyUtil.h"
-#include "common/QelTextView.h"
+#include "util/TimeStamps.h"
+#include "views/QelTextView.h"
 #include "model/ResultModel.h"
 #include "net/CommentDAL.h"
 #include "net/ServerRequest.h"
@@ -164,7 +165,7 @@ void MakeCommentVC::uploadNext() {
 QString MakeCommentVC::freshFileName() {
   QString name;
   do {
-    name = QStringLiteral("%1_%2.jpg").arg(order_code, MyUtil::getRandoms());
+    name = QStringLiteral("%1_%2.jpg").arg(order_code, TimeStamps::getRandoms());
   } while (usedNames_.contains(name));
   usedNames_.insert(name);
   return name;

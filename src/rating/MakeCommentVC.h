@@ -17,7 +17,7 @@
 #include <QSet>
 #include <QString>
 
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 #include "ui/lists/TableViewController.h"
 #include "widgets/PhotoLibrary.h"
 #include "widgets/PhotoPicker.h"

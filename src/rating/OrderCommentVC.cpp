@@ -1,7 +1,7 @@
 #include "rating/OrderCommentVC.h"
 
 #include "account/Session.h"
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 #include "common/MyUtil.h"
 #include "model/CommentsModel.h"
 #include "model/ResultCommentModel.h"

@@ -1,6 +1,6 @@
 #include "rating/RatingCards.h"
 
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/CommentsModel.h"
 #include "net/ServerConfig.h"
 #include "rating/CellLayout.h"

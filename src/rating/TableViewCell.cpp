@@ -3,7 +3,7 @@
 #include <QPainter>
 
 #include "base/Log.h"
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 #include "ui/views/Colors.h"
 #include "ui/views/Font.h"
 #include "ui/views/Label.h"

@@ -4,7 +4,7 @@
 
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "model/GoldBeanModel.h"
 #include "model/IntegralModel.h"
 #include "model/ResultArrayModel.h"
@@ -17,8 +17,8 @@ BeanIntegralDetailVC::BeanIntegralDetailVC() : TableViewController(ui::TableView
 BeanIntegralDetailVC::~BeanIntegralDetailVC() = default;
 
 BeanIntegralDetailVC* BeanIntegralDetailVC::pushLedger(ui::NavigationController* nav, int tag) {
-  return storyboards::push<BeanIntegralDetailVC>(
-      nav, storyboards::kMy, storyboards::kBeanIntegralDetailVC, [tag](BeanIntegralDetailVC* vc) {
+  return storyboards::push(
+      nav, storyboards::kBeanIntegralDetailVC, [tag](BeanIntegralDetailVC* vc) {
         vc->tag = tag;
         vc->strTitle = tag == kBeanTag ? beanTitle() : integralTitle();
       });

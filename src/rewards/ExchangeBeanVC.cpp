@@ -4,7 +4,7 @@
 
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "model/ExchangeBeanModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/GoldBeanIntegralDAL.h"
@@ -17,7 +17,7 @@ ExchangeBeanVC::ExchangeBeanVC() : TableViewController(ui::TableView::Style::Pla
 ExchangeBeanVC::~ExchangeBeanVC() = default;
 
 ExchangeBeanVC* ExchangeBeanVC::pushRecords(ui::NavigationController* nav) {
-  return storyboards::push<ExchangeBeanVC>(nav, storyboards::kMy, storyboards::kExchangeBeanVC);
+  return storyboards::push(nav, storyboards::kExchangeBeanVC);
 }
 
 void ExchangeBeanVC::viewDidLoad() {
@@ -78,7 +78,7 @@ void ExchangeBeanVC::queryExchangeBeanFailed() {
 }
 
 void ExchangeBeanVC::btnExchange_Click() {
-  storyboards::push<MakeExchangeBeanVC>(navigationController(), storyboards::kMy, storyboards::kMakeExchangeBeanVC);
+  storyboards::push(navigationController(), storyboards::kMakeExchangeBeanVC);
 }
 
 int ExchangeBeanVC::numberOfSectionsInTableView(ui::TableView*) { return 1; }

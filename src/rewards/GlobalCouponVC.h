@@ -15,9 +15,9 @@
 
 #include <memory>
 
-#include "common/SegmentTapView.h"
+#include "views/SegmentTapView.h"
 #include "net/ServerRequest.h"
-#include "order/GlobalCouponDelegate.h"
+#include "rewards/GlobalCouponDelegate.h"
 #include "ui/lists/TableViewDataSource.h"
 #include "ui/lists/TableViewDelegate.h"
 #include "ui/navigation/ViewController.h"

@@ -4,7 +4,7 @@
 
 #include "account/Session.h"
 #include "common/MyUtil.h"
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 #include "model/ResultModel.h"
 #include "net/GoldBeanIntegralDAL.h"
 #include "ui/navigation/NavigationController.h"

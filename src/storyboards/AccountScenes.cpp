@@ -4,7 +4,7 @@
 // buttons, grey field icons.
 
 #include "account/AboutVC.h"
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
 #include "account/ChangeNickNameVC.h"
 #include "account/ChangePwdVC.h"
@@ -12,7 +12,7 @@
 #include "account/MyInfoVC.h"
 #include "account/RegVC.h"
 #include "app/AppConfig.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "storyboards/SceneKit.h"
 #include "storyboards/Storyboards.h"
 #include "ui/views/Button.h"
@@ -280,15 +280,13 @@ void buildChangeNickNameScene(ChangeNickNameVC* vc) {
 }  // namespace
 
 void registerAccount() {
-  const QString other = QString::fromLatin1(kOther);
-  const QString my = QString::fromLatin1(kMy);
-  ui::Storyboard::registerScene(other, kLoginVC, tableScene<LoginVC>(buildLoginScene));
-  ui::Storyboard::registerScene(other, kRegVC, tableScene<RegVC>(buildRegScene));
-  ui::Storyboard::registerScene(my, kMyInfoVC, tableScene<MyInfoVC>(buildMyInfoScene));
-  ui::Storyboard::registerScene(my, kChangeCoverVC, viewScene<ChangeCoverVC>(buildChangeCoverScene));
-  ui::Storyboard::registerScene(my, kChangePwdVC, tableScene<ChangePwdVC>(buildChangePwdScene));
-  ui::Storyboard::registerScene(my, kAboutVC, viewScene<AboutVC>(buildAboutScene));
-  ui::Storyboard::registerScene(my, kChangeNickNameVC, tableScene<ChangeNickNameVC>(buildChangeNickNameScene));
+  registerScene(kLoginVC, tableScene<LoginVC>(buildLoginScene));
+  registerScene(kRegVC, tableScene<RegVC>(buildRegScene));
+  registerScene(kMyInfoVC, tableScene<MyInfoVC>(buildMyInfoScene));
+  registerScene(kChangeCoverVC, viewScene<ChangeCoverVC>(buildChangeCoverScene));
+  registerScene(kChangePwdVC, tableScene<ChangePwdVC>(buildChangePwdScene));
+  registerScene(kAboutVC, viewScene<AboutVC>(buildAboutScene));
+  registerScene(kChangeNickNameVC, tableScene<ChangeNickNameVC>(buildChangeNickNameScene));
 }
 
 }  // namespace storyboards

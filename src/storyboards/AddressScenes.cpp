@@ -9,7 +9,7 @@
 #include "address/GloablShowMapVC.h"
 #include "address/GlobalAddressVC.h"
 #include "address/GlobalSearchMapVC.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "storyboards/SceneKit.h"
 #include "storyboards/Storyboards.h"
 #include "ui/lists/TableView.h"
@@ -138,17 +138,16 @@ void buildChangeAddressScene(ChangeAddressVC* vc) {
 }  // namespace
 
 void registerAddress() {
-  const QString other = QString::fromLatin1(kOther);
-  ui::Storyboard::registerScene(other, QString::fromLatin1(kGlobalSearchMapVC),
-                                viewScene<GlobalSearchMapVC>(buildSearchMapScene));
-  ui::Storyboard::registerScene(other, QString::fromLatin1(kGloablShowMapVC),
-                                viewScene<GloablShowMapVC>(buildShowMapScene));
-  ui::Storyboard::registerScene(other, QString::fromLatin1(kGlobalAddressVC),
-                                tableScene<GlobalAddressVC>(buildAddressListScene));
-  ui::Storyboard::registerScene(other, QString::fromLatin1(kAddAddressVC),
-                                tableScene<AddAddressVC>(buildAddAddressScene));
-  ui::Storyboard::registerScene(other, QString::fromLatin1(kChangeAddressVC),
-                                tableScene<ChangeAddressVC>(buildChangeAddressScene));
+  registerScene(kGlobalSearchMapVC,
+                viewScene<GlobalSearchMapVC>(buildSearchMapScene));
+  registerScene(kGloablShowMapVC,
+                viewScene<GloablShowMapVC>(buildShowMapScene));
+  registerScene(kGlobalAddressVC,
+                tableScene<GlobalAddressVC>(buildAddressListScene));
+  registerScene(kAddAddressVC,
+                tableScene<AddAddressVC>(buildAddAddressScene));
+  registerScene(kChangeAddressVC,
+                tableScene<ChangeAddressVC>(buildChangeAddressScene));
 }
 
 }  // namespace storyboards

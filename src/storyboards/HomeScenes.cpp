@@ -4,7 +4,7 @@
 
 #include <QFont>
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "home/HomeVC.h"
 #include "home/IconCell.h"
 #include "home/SignRecordCell.h"
@@ -221,9 +221,9 @@ void buildSignScene(SignVC* vc, ui::View* root) {
 
 void registerHome() {
   const QString home = QString::fromLatin1(kHome);
-  ui::Storyboard::registerScene(home, kHomeVC, tableScene<HomeVC>(buildHomeScene, /*keepsTabBar=*/true),
-                                /*initial=*/true);
-  ui::Storyboard::registerScene(home, kSignVC, viewScene<SignVC>(buildSignScene));
+  registerScene(kHomeVC, tableScene<HomeVC>(buildHomeScene, /*keepsTabBar=*/true),
+                /*initial=*/true);
+  registerScene(kSignVC, viewScene<SignVC>(buildSignScene));
 }
 
 }  // namespace storyboards

@@ -23,14 +23,6 @@ constexpr Tab kTabs[] = {
     {"我的", "icon_my", kMy},
 };
 
-// A tab's root until its storyboard has an initial scene: a titled, empty screen.
-ui::ViewController* makePlainRoot(const QString& title) {
-  auto* vc = new ui::ViewController;
-  vc->setTitle(title);
-  vc->setSceneBuilder([](ui::View* root) { root->setBackgroundColor(QColor(240, 240, 240)); });
-  return vc;
-}
-
 ui::ViewController* makeMainTabBar() {
   auto* tabs = new MainTabBarVC;
   QList<ui::ViewController*> children;
@@ -38,7 +30,10 @@ ui::ViewController* makeMainTabBar() {
     const QString title = QString::fromUtf8(tab.title);
     ui::Storyboard* board = ui::Storyboard::named(QString::fromLatin1(tab.storyboard));
     ui::ViewController* root = board ? board->instantiateInitial() : nullptr;
-    if (!root) root = makePlainRoot(title);
+    if (!root) {
+      qCritical("no initial scene in storyboard %s", tab.storyboard);
+      continue;
+    }
     root->tabBarItem().title = title;
     root->tabBarItem().image = ui::Image::named(QString::fromLatin1(tab.image));
     children.append(new ui::NavigationController(root));
@@ -49,6 +44,6 @@ ui::ViewController* makeMainTabBar() {
 
 }  // namespace
 
-void registerMain() { ui::Storyboard::registerScene(kMain, "mainTabBarVC", makeMainTabBar, /*initial=*/true); }
+void registerMain() { registerScene(kMainTabBarVC, makeMainTabBar, /*initial=*/true); }
 
 }  // namespace storyboards

@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "mall/GoodsDetailVC.h"
 #include "mall/GoodsInfoCell.h"
 #include "mall/MallCell.h"
@@ -125,11 +125,11 @@ void buildGoodsDetailScene(GoodsDetailVC* vc, ui::View* root) {
 void registerMall() {
   const QString mall = QString::fromLatin1(kMall);
   const bool nativeRoot = QLatin1String(ORVANE_MALL_ROOT) == QLatin1String("native");
-  ui::Storyboard::registerScene(mall, QString::fromLatin1(kWebMallVC),
-                                viewScene<WebMallVC>(buildWebMallScene, /*keepsTabBar=*/true), !nativeRoot);
-  ui::Storyboard::registerScene(mall, QString::fromLatin1(kMallVC),
-                                viewScene<MallVC>(buildMallScene, /*keepsTabBar=*/true), nativeRoot);
-  ui::Storyboard::registerScene(mall, QString::fromLatin1(kGoodsDetailVC), viewScene<GoodsDetailVC>(buildGoodsDetailScene));
+  registerScene(kWebMallVC,
+                viewScene<WebMallVC>(buildWebMallScene, /*keepsTabBar=*/true), !nativeRoot);
+  registerScene(kMallVC,
+                viewScene<MallVC>(buildMallScene, /*keepsTabBar=*/true), nativeRoot);
+  registerScene(kGoodsDetailVC, viewScene<GoodsDetailVC>(buildGoodsDetailScene));
 }
 
 }  // namespace storyboards

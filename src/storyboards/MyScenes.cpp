@@ -1,7 +1,7 @@
 // The My page: the header's avatar, name, balances and login button over the
 // blurred picture, and the menu row prototype "myCell".
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "my/MyCell.h"
 #include "my/MyVC.h"
 #include "storyboards/SceneKit.h"
@@ -98,8 +98,8 @@ void buildMyScene(MyVC* vc) {
 }  // namespace
 
 void registerMy() {
-  ui::Storyboard::registerScene(QString::fromLatin1(kMy), QString::fromLatin1(kMyVC),
-                                tableScene<MyVC>(buildMyScene, /*keepsTabBar=*/true), /*initial=*/true);
+  registerScene(kMyVC,
+                tableScene<MyVC>(buildMyScene, /*keepsTabBar=*/true), /*initial=*/true);
 }
 
 }  // namespace storyboards

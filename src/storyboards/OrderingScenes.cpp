@@ -3,7 +3,7 @@
 // and the accent order button; coupon rows with the logo at the left, the
 // title and the validity period; the coupon list's table under its tab strip.
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "order/AddOilVC2.h"
 #include "order/CellCoupon.h"
 #include "order/MyCouponVC.h"
@@ -195,11 +195,9 @@ void buildGlobalCouponScene(GlobalCouponVC* vc, ui::View* root) {
 }  // namespace
 
 void registerOrdering() {
-  const QString home = QString::fromLatin1(kHome);
-  const QString other = QString::fromLatin1(kOther);
-  ui::Storyboard::registerScene(home, kAddOilVC2, tableScene<AddOilVC2>(buildAddOilScene));
-  ui::Storyboard::registerScene(other, kMyCouponVC, tableScene<MyCouponVC>(buildMyCouponScene));
-  ui::Storyboard::registerScene(other, kGlobalCouponVC, viewScene<GlobalCouponVC>(buildGlobalCouponScene));
+  registerScene(kAddOilVC2, tableScene<AddOilVC2>(buildAddOilScene));
+  registerScene(kMyCouponVC, tableScene<MyCouponVC>(buildMyCouponScene));
+  registerScene(kGlobalCouponVC, viewScene<GlobalCouponVC>(buildGlobalCouponScene));
 }
 
 }  // namespace storyboards

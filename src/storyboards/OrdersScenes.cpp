@@ -3,7 +3,7 @@
 // a "已取消" bar button and the five prototype order cards; the cancelled
 // orders are a plain table with the prototype card "cell_Cancel".
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "order/Cell_Cancel.h"
 #include "order/Cell_Finished.h"
 #include "order/Cell_Sending.h"
@@ -208,9 +208,9 @@ void buildOrderCancelScene(OrderCancelVC* vc) {
 
 void registerOrders() {
   const QString orders = QString::fromLatin1(kOrders);
-  ui::Storyboard::registerScene(orders, kOrdersVC, viewScene<OrdersVC>(buildOrdersScene, true),
-                                /*initial=*/true);
-  ui::Storyboard::registerScene(orders, kOrderCancelVC, tableScene<OrderCancelVC>(buildOrderCancelScene));
+  registerScene(kOrdersVC, viewScene<OrdersVC>(buildOrdersScene, true),
+                /*initial=*/true);
+  registerScene(kOrderCancelVC, tableScene<OrderCancelVC>(buildOrderCancelScene));
 }
 
 }  // namespace storyboards

@@ -34,7 +34,7 @@ ui::ViewController* makeGlobalWebViewVC() {
 }  // namespace
 
 void registerOther() {
-  ui::Storyboard::registerScene(QString::fromLatin1(kOther), QStringLiteral("globalWebViewVC"), makeGlobalWebViewVC);
+  registerScene(kGlobalWebViewVC, makeGlobalWebViewVC);
 }
 
 }  // namespace storyboards

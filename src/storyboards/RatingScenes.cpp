@@ -1,6 +1,6 @@
 // Writing a rating.
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "rating/MakeCommentVC.h"
 #include "storyboards/SceneKit.h"
 #include "storyboards/Storyboards.h"
@@ -79,8 +79,8 @@ void buildMakeCommentScene(MakeCommentVC* vc) {
 }  // namespace
 
 void registerRating() {
-  ui::Storyboard::registerScene(QString::fromLatin1(kOrders), kMakeCommentVC,
-                                tableScene<MakeCommentVC>(buildMakeCommentScene));
+  registerScene(kMakeCommentVC,
+                tableScene<MakeCommentVC>(buildMakeCommentScene));
 }
 
 }  // namespace storyboards

@@ -1,7 +1,7 @@
 // Gold beans and points in storyboard "My": the two ledgers (one screen), the
 // exchange records with the way to a new exchange, and the exchange form.
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "rewards/BeanIntegralCell.h"
 #include "rewards/BeanIntegralDetailVC.h"
 #include "rewards/ExchangeBeanCell.h"
@@ -121,10 +121,9 @@ void buildMakeExchangeBeanScene(MakeExchangeBeanVC* vc) {
 }  // namespace
 
 void registerRewards() {
-  const QString my = QString::fromLatin1(kMy);
-  ui::Storyboard::registerScene(my, kBeanIntegralDetailVC, tableScene<BeanIntegralDetailVC>(buildBeanIntegralDetailScene));
-  ui::Storyboard::registerScene(my, kExchangeBeanVC, tableScene<ExchangeBeanVC>(buildExchangeBeanScene));
-  ui::Storyboard::registerScene(my, kMakeExchangeBeanVC, tableScene<MakeExchangeBeanVC>(buildMakeExchangeBeanScene));
+  registerScene(kBeanIntegralDetailVC, tableScene<BeanIntegralDetailVC>(buildBeanIntegralDetailScene));
+  registerScene(kExchangeBeanVC, tableScene<ExchangeBeanVC>(buildExchangeBeanScene));
+  registerScene(kMakeExchangeBeanVC, tableScene<MakeExchangeBeanVC>(buildMakeExchangeBeanScene));
 }
 
 }  // namespace storyboards

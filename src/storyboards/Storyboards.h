@@ -4,7 +4,7 @@
 // file with one register function; a tab's root screen is the initial scene
 // of that tab's storyboard ("Home", "Mall", "Orders", "My").
 
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 
 namespace storyboards {
 

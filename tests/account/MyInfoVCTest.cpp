@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "AccountFixture.h"
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "account/ChangeCoverVC.h"
 #include "account/ChangePwdVC.h"
 #include "account/MyInfoVC.h"

@@ -11,7 +11,7 @@
 #include "../account/AccountFixture.h"
 #include "address/GlobalSearchMapVC.h"
 #include "address/SearchMapDelegate.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "map/AnnotationView.h"
 #include "map/MapServices.h"
 #include "map/MapView.h"
@@ -89,7 +89,7 @@ class AddressFixture : public AccountFixture {
 
   // Opens the picker as the address screens do, on the My tab.
   GlobalSearchMapVC* openPicker(SearchMapDelegate* delegate, const QString& title = QStringLiteral("选择地址")) {
-    auto* vc = storyboards::push<GlobalSearchMapVC>(myNav_, storyboards::kOther, storyboards::kGlobalSearchMapVC,
+    auto* vc = storyboards::push(myNav_, storyboards::kGlobalSearchMapVC,
                                                     [&](GlobalSearchMapVC* p) {
                                                       p->strTitle = title;
                                                       p->setDelegate(delegate);

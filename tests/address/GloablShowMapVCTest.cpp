@@ -8,7 +8,7 @@ namespace {
 class GloablShowMapVCTest : public AddressFixture {
  protected:
   GloablShowMapVC* open(float lat, float lng, const QString& address) {
-    auto* vc = storyboards::push<GloablShowMapVC>(myNav_, storyboards::kOther, storyboards::kGloablShowMapVC,
+    auto* vc = storyboards::push(myNav_, storyboards::kGloablShowMapVC,
                                                   [&](GloablShowMapVC* v) {
                                                     v->strTitle = QStringLiteral("地图查看");
                                                     v->lat = lat;

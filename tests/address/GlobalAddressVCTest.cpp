@@ -40,7 +40,7 @@ class GlobalAddressVCTest : public AddressFixture {
   }
 
   GlobalAddressVC* openList(bool manage, GlobalAddressDelegate* delegate = nullptr) {
-    auto* vc = storyboards::push<GlobalAddressVC>(myNav_, storyboards::kOther, storyboards::kGlobalAddressVC,
+    auto* vc = storyboards::push(myNav_, storyboards::kGlobalAddressVC,
                                                   [&](GlobalAddressVC* v) {
                                                     v->strTitle = QStringLiteral("常用加油地址");
                                                     v->showDetail = manage;

@@ -5,7 +5,7 @@
 #include "UiTestHelpers.h"
 #include "WidgetsGallery.h"
 #include "base/Clock.h"
-#include "common/GYChangeTextView.h"
+#include "views/GYChangeTextView.h"
 #include "ui/views/Font.h"
 #include "ui/views/Label.h"
 

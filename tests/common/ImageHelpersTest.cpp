@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "common/MyUtil.h"
-#include "common/UIImageBlur.h"
+#include "imaging/ImageHelpers.h"
+#include "imaging/UIImageBlur.h"
 
 namespace {
 
@@ -101,12 +101,12 @@ TEST(UIImageBlurTest, AcceptsAnyPixelFormat) {
   }
 }
 
-TEST(MyUtilImageTest, UprightImageIsReturnedAsItIs) {
+TEST(ImageHelpersTest, UprightImageIsReturnedAsItIs) {
   const ui::Image up(twoColour());
-  EXPECT_EQ(MyUtil::fixOrientation(up).cacheKey(), up.cacheKey());
+  EXPECT_EQ(ImageHelpers::fixOrientation(up).cacheKey(), up.cacheKey());
 }
 
-TEST(MyUtilImageTest, FixOrientationTurnsEveryOrientationUpright) {
+TEST(ImageHelpersTest, FixOrientationTurnsEveryOrientationUpright) {
   using O = ui::Image::Orientation;
   // Where the white corner pixel of the stored pixels ends up once upright.
   struct Case {
@@ -120,7 +120,7 @@ TEST(MyUtilImageTest, FixOrientationTurnsEveryOrientationUpright) {
   };
   for (const auto& c : cases) {
     const ui::Image source(twoColour(), 1.0, c.orientation);
-    const ui::Image fixed = MyUtil::fixOrientation(source);
+    const ui::Image fixed = ImageHelpers::fixOrientation(source);
     EXPECT_EQ(fixed.orientation(), O::Up);
     EXPECT_EQ(fixed.pixels().size(), c.size) << int(c.orientation);
     EXPECT_EQ(fixed.size(), source.size()) << int(c.orientation);
@@ -128,40 +128,40 @@ TEST(MyUtilImageTest, FixOrientationTurnsEveryOrientationUpright) {
   }
 }
 
-TEST(MyUtilImageTest, BlurredLaterIsWorkedOutOncePerPicture) {
+TEST(ImageHelpersTest, BlurredLaterIsWorkedOutOncePerPicture) {
   const ui::Image source(twoColour());
   QObject receiver;
   ui::Image first;
   bool arrived = false;
-  MyUtil::getBlurredImageLater(source, &receiver, [&](const ui::Image& blurred) {
+  ImageHelpers::getBlurredImageLater(source, &receiver, [&](const ui::Image& blurred) {
     first = blurred;
     arrived = true;
   });
   QDeadlineTimer deadline(10000);
   while (!arrived && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   ASSERT_TRUE(arrived);
-  EXPECT_EQ(first.pixels(), MyUtil::getBlurredImage(source).pixels());
+  EXPECT_EQ(first.pixels(), ImageHelpers::getBlurredImage(source).pixels());
   // The same picture again: from what was kept, on the spot.
   ui::Image second;
-  MyUtil::getBlurredImageLater(source, &receiver, [&](const ui::Image& blurred) { second = blurred; });
+  ImageHelpers::getBlurredImageLater(source, &receiver, [&](const ui::Image& blurred) { second = blurred; });
   ASSERT_FALSE(second.isNull()) << "handed over at once";
   EXPECT_EQ(second.cacheKey(), first.cacheKey());
   // A receiver that is gone gets nothing.
   bool late = false;
   {
     QObject gone;
-    MyUtil::getBlurredImageLater(ui::Image(twoColour(QImage::Format_RGB32)), &gone, [&](const ui::Image&) { late = true; });
+    ImageHelpers::getBlurredImageLater(ui::Image(twoColour(QImage::Format_RGB32)), &gone, [&](const ui::Image&) { late = true; });
   }
   QThreadPool::globalInstance()->waitForDone();
   QCoreApplication::processEvents();
   EXPECT_FALSE(late);
 }
 
-TEST(MyUtilImageTest, BlurredBackgroundKeepsTheSize) {
-  const ui::Image out = MyUtil::getBlurredImage(ui::Image(twoColour()));
+TEST(ImageHelpersTest, BlurredBackgroundKeepsTheSize) {
+  const ui::Image out = ImageHelpers::getBlurredImage(ui::Image(twoColour()));
   ASSERT_FALSE(out.isNull());
   EXPECT_EQ(out.pixels().size(), QSize(40, 20));
-  EXPECT_TRUE(MyUtil::getBlurredImageByName("no_such_image").isNull());
+  EXPECT_TRUE(ImageHelpers::getBlurredImageByName("no_such_image").isNull());
 }
 
 }  // namespace

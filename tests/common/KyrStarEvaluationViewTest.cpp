@@ -2,7 +2,7 @@
 
 #include "UiTestHelpers.h"
 #include "WidgetsGallery.h"
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 #include "ui/views/Font.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"

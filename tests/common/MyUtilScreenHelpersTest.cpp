@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "account/LoginVC.h"
 #include "common/MyUtil.h"
+#include "util/Permissions.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/overlays/ProgressHud.h"
@@ -169,18 +170,18 @@ TEST(MyUtilFramesTest, RefreshingFramesAreCarOneToFour) {
   }
 }
 
-TEST(MyUtilPermissionsTest, RefusedOnlyWhenRestrictedOrDenied) {
+TEST(PermissionsTest, RefusedOnlyWhenRestrictedOrDenied) {
   using S = ui::ImagePicker::AuthorizationStatus;
   struct Case {
     S status;
     bool allowed;
   } cases[] = {{S::NotDetermined, true}, {S::Authorized, true}, {S::Restricted, false}, {S::Denied, false}};
   for (const Case& c : cases) {
-    EXPECT_EQ(MyUtil::canUseCamera(c.status), c.allowed) << int(c.status);
-    EXPECT_EQ(MyUtil::canUseAlbum(c.status), c.allowed) << int(c.status);
+    EXPECT_EQ(Permissions::canUseCamera(c.status), c.allowed) << int(c.status);
+    EXPECT_EQ(Permissions::canUseAlbum(c.status), c.allowed) << int(c.status);
   }
-  EXPECT_EQ(MyUtil::canUseCamera(), MyUtil::canUseCamera(ui::ImagePicker::cameraAuthorizationStatus()));
-  EXPECT_EQ(MyUtil::canUseAlbum(), MyUtil::canUseAlbum(ui::ImagePicker::albumAuthorizationStatus()));
+  EXPECT_EQ(Permissions::canUseCamera(), Permissions::canUseCamera(ui::ImagePicker::cameraAuthorizationStatus()));
+  EXPECT_EQ(Permissions::canUseAlbum(), Permissions::canUseAlbum(ui::ImagePicker::albumAuthorizationStatus()));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "WidgetsGallery.h"
 #include "base/Clock.h"
-#include "common/SegmentTapView.h"
+#include "views/SegmentTapView.h"
 #include "UiTestHelpers.h"
 #include "ui/views/Font.h"
 #include "ui/views/Button.h"

@@ -4,7 +4,7 @@
 
 #include "WidgetsGallery.h"
 #include "UiTestHelpers.h"
-#include "common/TXTimeChoose.h"
+#include "views/TXTimeChoose.h"
 #include "ui/views/Button.h"
 #include "ui/views/DatePicker.h"
 

@@ -2,8 +2,8 @@
 
 #include "UiTestHelpers.h"
 #include "WidgetsGallery.h"
-#include "common/AutoFitSizeTextView.h"
-#include "common/QelTextView.h"
+#include "views/AutoFitSizeTextView.h"
+#include "views/QelTextView.h"
 #include "ui/views/Button.h"
 #include "ui/views/Font.h"
 #include "ui/views/Label.h"

@@ -6,8 +6,8 @@
 #include <QUrlQuery>
 
 #include "../orders/OrdersFixture.h"
-#include "common/MyHelper.h"
-#include "common/MyUtil.h"
+#include "util/MyHelper.h"
+#include "util/TimeStamps.h"
 #include "model/ResultModel.h"
 #include "net/CommentDAL.h"
 #include "net/OrderDAL.h"
@@ -54,7 +54,7 @@ class OrderFlowTest : public OrdersFixture {
 TEST_F(OrderFlowTest, AnOrderFromPlacingToTheOwnRating) {
   login();
   const QString userCode = Session::userInfoValue("user_code");
-  const QString code = MyUtil::getRandoms();
+  const QString code = TimeStamps::getRandoms();
   auto placed = ask(OrderDAL::kPreOrder.operation(), [&] {
     return OrderDAL::sharedManager()->preOrder({.order_code = code,
                                                 .type = "0",

@@ -53,7 +53,7 @@ TEST_F(OrderFormFlowTest, LogInPickPlaceOnMapBookTimePickCouponAndOrder) {
   ASSERT_EQ(Session::userInfoValue("user_code"), kDemoUser);
 
   // The form for a booked time; with usable coupons the picker comes up by itself.
-  AddOilVC2* form = openFormWithPicker("1");
+  AddOilVC2* form = openFormWithPicker(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   ASSERT_NE(topPicker(), nullptr);
   back();

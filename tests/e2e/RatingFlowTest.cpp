@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "../rating/RatingFixture.h"
-#include "common/MyHelper.h"
-#include "common/QelTextView.h"
-#include "common/SceneIds.h"
+#include "util/MyHelper.h"
+#include "views/QelTextView.h"
+#include "storyboards/SceneIds.h"
 #include "feed/GlobalCommentVC.h"
 #include "rating/MakeCommentVC.h"
 #include "rating/OrderCommentVC.h"
@@ -40,8 +40,8 @@ TEST_F(RatingFlowTest, RatedOrderWithThreePhotosShowsOnTheFeedAndInTheOwnRating)
 
   // Rate it, as the order list opens the form.
   ui::NavigationController* orders = tabNav(rating_test::kOrdersTab);
-  QPointer<MakeCommentVC> form = storyboards::push<MakeCommentVC>(
-      orders, storyboards::kOrders, storyboards::kMakeCommentVC, [&](MakeCommentVC* vc) {
+  QPointer<MakeCommentVC> form = storyboards::push(
+      orders, storyboards::kMakeCommentVC, [&](MakeCommentVC* vc) {
         vc->order_code = order;
         vc->driver_code = "D001";
         vc->user_code = "U1001";

@@ -21,7 +21,7 @@
 #include "ui/navigation/TabBarController.h"
 #include "ui/navigation/Window.h"
 #include "ui/views/Animation.h"
-#include "ui/views/Carousel.h"
+#include "widgets/Carousel.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
 

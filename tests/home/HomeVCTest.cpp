@@ -5,11 +5,10 @@
 #include <QPointer>
 
 #include "HomeFixture.h"
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "feed/GlobalCommentVC.h"
 #include "home/IconCell.h"
 #include "home/SignVC.h"
-#include "model/OilPriceModel.h"
 #include "model/SliderImgModel.h"
 #include "model/TopNewsModel.h"
 #include "order/AddOilVC2.h"
@@ -191,37 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PriceCase{"Ended", "5.5", -5, -1, "6.80"}, PriceCase{"NotYetStarted", "5.5", 1, 5, "6.80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(HomeVCTest, SaleWindowReadsAsTheOrderFormReadsIt) {
-  const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0));
-  const struct {
-    const char* name;
-    float sale;
-    const char* start;
-    const char* end;
-    QDateTime at;
-    double shown;
-  } cases[] = {
-      {"inside", 5.5f, "2026-12-14", "2026-12-14", noon, 5.5},
-      {"first second of the first day", 5.5f, "2026-12-14", "2026-12-20", QDateTime(QDate(2026, 12, 14), QTime(0, 0)), 5.5},
-      {"last second of the last day", 5.5f, "2026-12-10", "2026-12-14", QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59)), 5.5},
-      {"day after", 5.5f, "2026-12-10", "2026-12-13", noon, 6.5},
-      {"no dates", 5.5f, "", "", noon, 6.5},
-      {"end unreadable", 5.5f, "2026-12-14", "garbage", noon, 6.5},
-      {"end with a time", 5.5f, "2026-12-14", "2026-12-14 23:59:59", noon, 6.5},
-      {"start unreadable sets no lower bound", 5.5f, "garbage", "2026-12-20", noon, 5.5},
-      {"no sale price", 0.0f, "2026-12-10", "2026-12-20", noon, 6.5},
-      {"negative sale price", -1.0f, "2026-12-10", "2026-12-20", noon, 6.5},
-  };
-  for (const auto& c : cases) {
-    OilPriceModel price;
-    price.now_price = 6.5f;
-    price.sale_price = c.sale;
-    price.sale_start_date = c.start;
-    price.sale_end_date = c.end;
-    EXPECT_DOUBLE_EQ(HomeVC::shownPrice(price, c.at), c.shown) << c.name;
-  }
-}
-
 TEST_F(HomeVCTest, AdvertsOpenTheirPageOnlyForJumpWayOne) {
   loggedOut();
   // A tap on the advert on screen, as it comes from the server.
@@ -354,14 +322,14 @@ TEST_F(HomeVCTest, OrderFormOpensBookedFromTheGridAndNowFromThePicture) {
   tapIcon(0, 0);
   auto* form = topAs<AddOilVC2>();
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->type, "1") << "the first item books a time";
+  EXPECT_EQ(form->type, OrderType::Booked) << "the first item books a time";
   EXPECT_FALSE(homeNav->isNavigationBarHidden());
   homeNav->popViewController(false);
   settle();
   tapRefuel();
   form = topAs<AddOilVC2>();
   ASSERT_NE(form, nullptr);
-  EXPECT_EQ(form->type, "0") << "the picture orders now";
+  EXPECT_EQ(form->type, OrderType::Now) << "the picture orders now";
 }
 
 TEST_F(HomeVCTest, HeadlineOpensItsNewsPageWithEscapedCodes) {

@@ -236,7 +236,7 @@ class MallVCTest : public MallFixture {
  protected:
   void SetUp() override {
     MallFixture::SetUp();
-    mall = storyboards::instantiate<MallVC>(storyboards::kMall, storyboards::kMallVC);
+    mall = storyboards::instantiate(storyboards::kMallVC);
     ASSERT_NE(mall, nullptr);
     // The root of a navigation controller of its own, in place of the tabs.
     navigation = new ui::NavigationController(mall);
@@ -354,7 +354,7 @@ TEST(GoodsBarAlpha, GrowsLinearlyFrom50To114) {
 }
 
 TEST_F(MallFixture, WebMallWorksAsRootOfAnyNavigationController) {
-  auto* web = storyboards::instantiate<WebMallVC>(storyboards::kMall, storyboards::kWebMallVC);
+  auto* web = storyboards::instantiate(storyboards::kWebMallVC);
   ASSERT_NE(web, nullptr);
   loginThroughServer();
   auto* navigation = new ui::NavigationController(web);

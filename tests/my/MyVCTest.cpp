@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 #include "image/ImageLoader.h"
 #include "ui/views/Colors.h"
 #include "account/AboutVC.h"
@@ -26,6 +26,7 @@
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
 #include "web/GlobalWebViewVC.h"
+#include "imaging/ImageHelpers.h"
 
 namespace my_test {
 namespace {
@@ -173,7 +174,7 @@ TEST_F(MyVCTest, LoggedInShowsNameAndBalancesOnButtonsAndLedgerRows) {
 
   // The avatar arrives: shown round, and blurred behind the header.
   ASSERT_TRUE(waitFor([this] { return !sameImage(my->imgHead->image(), AvatarImage::disc(ui::Image::named("headpic"))); }));
-  EXPECT_TRUE(waitFor([this] { return !sameImage(my->topView()->image(), MyUtil::getBlurredImageByName("morebg")); }))
+  EXPECT_TRUE(waitFor([this] { return !sameImage(my->topView()->image(), ImageHelpers::getBlurredImageByName("morebg")); }))
       << "the avatar, blurred, behind the header";
   my->tableView()->setContentOffset(QPointF(0, 0));
   const QImage shot(saveWindow("my_logged_in"));
@@ -196,7 +197,7 @@ TEST_F(MyVCTest, AvatarThatCannotLoadFallsBackToHeadpicAndBlurredBackground) {
   ASSERT_TRUE(waitFor([this] { return !image::ImageLoader::shared().isLoading(my->topView()); }));
   settle();
   EXPECT_TRUE(sameImage(my->imgHead->image(), AvatarImage::disc(ui::Image::named("headpic"))));
-  EXPECT_TRUE(sameImage(my->topView()->image(), MyUtil::getBlurredImageByName("morebg")));
+  EXPECT_TRUE(sameImage(my->topView()->image(), ImageHelpers::getBlurredImageByName("morebg")));
 }
 
 TEST_F(MyVCTest, BalanceFailureAndRefusalToastAndKeepShownValues) {

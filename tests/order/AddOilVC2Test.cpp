@@ -54,7 +54,7 @@ class AddOilVC2Test : public OrderFixture {
 
 struct CheckCase {
   const char* name;
-  const char* type;
+  OrderType type;
   int bookedSecondsFromNow;  // 0: no time booked
   QString address;
   float lat, lng;
@@ -82,16 +82,16 @@ TEST_P(AddOilCheckTest, FirstFailingCheckShowsItsToastAndSendsNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AddOilCheckTest,
     ::testing::Values(
-        CheckCase{"BookedWithoutTime", "1", 0, kPlace, kLat, kLng, false, "请选择加油时间"},
-        CheckCase{"NothingChosenTimeFirst", "1", 0, QString(), 0, 0, true, "请选择加油时间"},
-        CheckCase{"NowWithoutPlace", "0", 0, QString(), 0, 0, false, "请选择加油地址"},
-        CheckCase{"BlankPlaceText", "0", 0, " \t ", kLat, kLng, false, "请选择加油地址"},
-        CheckCase{"LatitudeZero", "0", 0, kPlace, 0, kLng, false, "请选择加油地址"},
-        CheckCase{"LongitudeZero", "0", 0, kPlace, kLat, 0, false, "请选择加油地址"},
-        CheckCase{"PlaceBeforeCoupon", "0", 0, QString(), 0, 0, true, "请选择加油地址"},
-        CheckCase{"CouponWithoutCode", "0", 0, kPlace, kLat, kLng, true, "请选择优惠券"},
-        CheckCase{"CouponBeforePastTime", "1", -1, kPlace, kLat, kLng, true, "请选择优惠券"},
-        CheckCase{"BookedOneSecondAgo", "1", -1, kPlace, kLat, kLng, false, "下单时间不能小于当前时间"}),
+        CheckCase{"BookedWithoutTime", OrderType::Booked, 0, kPlace, kLat, kLng, false, "请选择加油时间"},
+        CheckCase{"NothingChosenTimeFirst", OrderType::Booked, 0, QString(), 0, 0, true, "请选择加油时间"},
+        CheckCase{"NowWithoutPlace", OrderType::Now, 0, QString(), 0, 0, false, "请选择加油地址"},
+        CheckCase{"BlankPlaceText", OrderType::Now, 0, " \t ", kLat, kLng, false, "请选择加油地址"},
+        CheckCase{"LatitudeZero", OrderType::Now, 0, kPlace, 0, kLng, false, "请选择加油地址"},
+        CheckCase{"LongitudeZero", OrderType::Now, 0, kPlace, kLat, 0, false, "请选择加油地址"},
+        CheckCase{"PlaceBeforeCoupon", OrderType::Now, 0, QString(), 0, 0, true, "请选择加油地址"},
+        CheckCase{"CouponWithoutCode", OrderType::Now, 0, kPlace, kLat, kLng, true, "请选择优惠券"},
+        CheckCase{"CouponBeforePastTime", OrderType::Booked, -1, kPlace, kLat, kLng, true, "请选择优惠券"},
+        CheckCase{"BookedOneSecondAgo", OrderType::Booked, -1, kPlace, kLat, kLng, false, "下单时间不能小于当前时间"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- price and sale window ------------------------------------------------------------
@@ -114,7 +114,7 @@ TEST_P(AddOilSaleTest, SpecialPriceOnlyInsideTheWindowWithBothEndsIncluded) {
   const QDate end = start.addDays(2);
   setPrice(6.5, c.salePrice, start.toString("yyyy-MM-dd"), c.endParses ? end.toString("yyyy-MM-dd") : QString(""));
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("1");
+  AddOilVC2* form = openForm(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(waitForReplies("QueryMyCoupon", 1));
   EXPECT_EQ(priceText(form), "6.50 元/升") << "the moment of loading lies before the sale";
@@ -127,7 +127,7 @@ TEST_P(AddOilSaleTest, SpecialPriceOnlyInsideTheWindowWithBothEndsIncluded) {
     EXPECT_FALSE(form->btn1->isEnabled());
     EXPECT_FALSE(form->btn2->isEnabled());
     EXPECT_TRUE(form->btn3->isEnabled());
-    EXPECT_EQ(form->discountType(), "0");
+    EXPECT_EQ(form->discountType(), DiscountType::None);
     EXPECT_TRUE(toasts(form->view()).contains("特价进行中，其他优惠方式不可使用"));
     EXPECT_EQ(replies("QueryMyCoupon"), 1) << "no coupon check during the sale";
   } else {
@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AddOilVC2Test, ImmediateFormShowsNowInAccentAndTheSaleOfTheMomentItLoaded) {
   setPrice(6.5, 5.9, QDate::currentDate().addDays(-1).toString("yyyy-MM-dd"),
            QDate::currentDate().addDays(1).toString("yyyy-MM-dd"));
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->txtTime->text(), "立即加油");
   EXPECT_EQ(form->txtTime->textColor(), ui::Colors::accent());
@@ -175,7 +175,7 @@ TEST_F(AddOilVC2Test, ImmediateFormShowsNowInAccentAndTheSaleOfTheMomentItLoaded
 
 TEST_F(AddOilVC2Test, FailedOrRefusedPriceLeavesDiscountsLockedButTheOrderPossible) {
   ASSERT_TRUE(armFault("http500"));
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(toasts(form->view()), QStringList{"网络异常"});
   EXPECT_FALSE(form->btn1->isEnabled());
@@ -191,7 +191,7 @@ TEST_F(AddOilVC2Test, FailedOrRefusedPriceLeavesDiscountsLockedButTheOrderPossib
 // --- discounts ----------------------------------------------------------------------------
 
 TEST_F(AddOilVC2Test, PriceWithUsableCouponsSelectsCouponAndOpensThePickerOnce) {
-  AddOilVC2* form = openFormWithPicker("0");
+  AddOilVC2* form = openFormWithPicker(OrderType::Now);
   ASSERT_NE(form, nullptr);
   MyCouponVC* picker = topPicker();
   ASSERT_NE(picker, nullptr);
@@ -199,7 +199,7 @@ TEST_F(AddOilVC2Test, PriceWithUsableCouponsSelectsCouponAndOpensThePickerOnce) 
   EXPECT_TRUE(picker->showDetail);
   EXPECT_EQ(picker->delegate(), static_cast<MyCouponDelegate*>(form));
   EXPECT_EQ(pickers().size(), 1);
-  EXPECT_EQ(form->discountType(), "1");
+  EXPECT_EQ(form->discountType(), DiscountType::Coupon);
   EXPECT_TRUE(form->couponRowShown());
   EXPECT_TRUE(sameImage(form->btn2->image(), "yhq_sel"));
   EXPECT_TRUE(sameImage(form->btn1->image(), "jd"));
@@ -216,12 +216,12 @@ TEST_F(AddOilVC2Test, PriceWithUsableCouponsSelectsCouponAndOpensThePickerOnce) 
 
 TEST_F(AddOilVC2Test, NoUsableCouponsLeavesNoDiscountAndOpensNothing) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(waitForReplies("QueryMyCoupon", 1));
   settle();
   EXPECT_EQ(homeNav_->topViewController(), form);
-  EXPECT_EQ(form->discountType(), "0");
+  EXPECT_EQ(form->discountType(), DiscountType::None);
   EXPECT_FALSE(form->couponRowShown());
   EXPECT_TRUE(couponRowHeightIsZero(form));
   EXPECT_TRUE(form->btn1->isEnabled());
@@ -231,16 +231,16 @@ TEST_F(AddOilVC2Test, NoUsableCouponsLeavesNoDiscountAndOpensNothing) {
 
 TEST_F(AddOilVC2Test, TheCouponRowShowsOnlyWithTheCouponDiscount) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   ASSERT_TRUE(waitForReplies("QueryMyCoupon", 1));
   const struct {
     ui::Button* button;
-    const char* type;
+    DiscountType type;
     bool row;
     const char* selected;
-  } steps[] = {{form->btn2, "1", true, "yhq_sel"}, {form->btn3, "0", false, "bsy_sel"},
-               {form->btn2, "1", true, "yhq_sel"}, {form->btn1, "2", false, "jd_sel"}};
+  } steps[] = {{form->btn2, DiscountType::Coupon, true, "yhq_sel"}, {form->btn3, DiscountType::None, false, "bsy_sel"},
+               {form->btn2, DiscountType::Coupon, true, "yhq_sel"}, {form->btn1, DiscountType::GoldBeans, false, "jd_sel"}};
   for (const auto& step : steps) {
     tapButton(step.button);
     EXPECT_EQ(form->discountType(), step.type);
@@ -264,7 +264,7 @@ TEST_F(AddOilVC2Test, TheCouponRowShowsOnlyWithTheCouponDiscount) {
 }
 
 TEST_F(AddOilVC2Test, CouponPickedThenBeansSendsBeansWithoutTheCouponCode) {
-  AddOilVC2* form = openFormWithPicker("0");
+  AddOilVC2* form = openFormWithPicker(OrderType::Now);
   ASSERT_NE(form, nullptr);
   ASSERT_FALSE(topPicker()->list().isEmpty());
   const QString title = topPicker()->list().at(0)->title;
@@ -280,7 +280,7 @@ TEST_F(AddOilVC2Test, CouponPickedThenBeansSendsBeansWithoutTheCouponCode) {
   ASSERT_TRUE(res);
   const QString info = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object().value("return_info").toString();
   EXPECT_EQ(toasts(form->view()), QStringList{"可用金豆：" + info.split(',').value(0)});
-  EXPECT_EQ(form->discountType(), "2");
+  EXPECT_EQ(form->discountType(), DiscountType::GoldBeans);
   EXPECT_FALSE(form->couponRowShown());
   EXPECT_EQ(form->txtAllCoupon->text(), title) << "the buttons never clear the coupon";
 
@@ -296,14 +296,14 @@ TEST_F(AddOilVC2Test, CouponPickedThenBeansSendsBeansWithoutTheCouponCode) {
 TEST_F(AddOilVC2Test, DuringTheSaleAPickedCouponIsNeitherShownNorSent) {
   const QDate start = QDate::currentDate().addDays(5);
   setPrice(6.5, 5.8, start.toString("yyyy-MM-dd"), start.addDays(1).toString("yyyy-MM-dd"));
-  AddOilVC2* form = openFormWithPicker("1");
+  AddOilVC2* form = openFormWithPicker(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   pickRow(0);
   ASSERT_FALSE(form->cardCode().isEmpty());
   EXPECT_TRUE(form->couponRowShown());
 
   confirmTime(form, QDateTime(start, QTime(9, 30)));
-  EXPECT_EQ(form->discountType(), "0");
+  EXPECT_EQ(form->discountType(), DiscountType::None);
   EXPECT_FALSE(form->couponRowShown());
   EXPECT_TRUE(couponRowHeightIsZero(form));
   EXPECT_TRUE(sameImage(form->btn3->image(), "bsy_sel"));
@@ -327,7 +327,7 @@ TEST_F(AddOilVC2Test, DuringTheSaleAPickedCouponIsNeitherShownNorSent) {
 TEST_F(AddOilVC2Test, AutomaticCheckNeverPushesASecondPickerOverOneOpenedByHand) {
   // The price answer and the coupon check each wait two seconds on the server.
   ASSERT_TRUE(adminPost("/admin/fault?kind=delay&count=2&seconds=2").value("count").toInt() == 2);
-  AddOilVC2* form = openForm("0", false);
+  AddOilVC2* form = openForm(OrderType::Now, false);
   ASSERT_NE(form, nullptr);
   ASSERT_EQ(replies("QueryMyCoupon"), 0) << "the form's coupon check is still on its way";
   tapButton(form->btn2);
@@ -339,7 +339,7 @@ TEST_F(AddOilVC2Test, AutomaticCheckNeverPushesASecondPickerOverOneOpenedByHand)
   EXPECT_EQ(pickers().size(), 1);
   EXPECT_EQ(topPicker(), byHand);
   EXPECT_FALSE(byHand->list().isEmpty()) << "the picker shows its own answer";
-  EXPECT_EQ(form->discountType(), "1");
+  EXPECT_EQ(form->discountType(), DiscountType::Coupon);
 }
 
 TEST_F(AddOilVC2Test, OnlyTheLatestPriceRequestIsAnswered) {
@@ -347,9 +347,9 @@ TEST_F(AddOilVC2Test, OnlyTheLatestPriceRequestIsAnswered) {
   const QDate start = QDate::currentDate().addDays(3);
   setPrice(6.5, 5.8, start.toString("yyyy-MM-dd"), start.toString("yyyy-MM-dd"));
   const int answeredBefore = replies("GetOilPrice");  // the home page's own
-  auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
+  auto* form = storyboards::instantiate(storyboards::kAddOilVC2);
   ASSERT_NE(form, nullptr);
-  form->type = "1";
+  form->type = OrderType::Booked;
   homeNav_->setNavigationBarHidden(false, false);  // as the home page does before each push
   homeNav_->pushViewController(form, true);
   // A time inside the sale is confirmed while the load's price request is pending.
@@ -366,7 +366,7 @@ TEST_F(AddOilVC2Test, OnlyTheLatestPriceRequestIsAnswered) {
 
 TEST_F(AddOilVC2Test, MapPlaceAsksToSaveItCommonAddressDoesNot) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
 
   form->getLocation(kPlace, kLat, kLng);
@@ -414,7 +414,7 @@ TEST_F(AddOilVC2Test, MapPlaceAsksToSaveItCommonAddressDoesNot) {
 // --- the order ----------------------------------------------------------------------------
 
 TEST_F(AddOilVC2Test, ImmediateOrderSendsEveryArgumentAndClosesWithTheAlertAboveTheOpener) {
-  AddOilVC2* form = openFormWithPicker("0");
+  AddOilVC2* form = openFormWithPicker(OrderType::Now);
   ASSERT_NE(form, nullptr);
   ui::ViewController* opener = homeNav_->viewControllers().first();
   const auto coupon = topPicker()->list().value(0);
@@ -481,7 +481,7 @@ TEST_F(AddOilVC2Test, ImmediateOrderSendsEveryArgumentAndClosesWithTheAlertAbove
 
 TEST_F(AddOilVC2Test, TimeSheetWheelsEndAtTheWindowsBottom) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("1");
+  AddOilVC2* form = openForm(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   tapView(form->txtTime);
   ASSERT_NE(form->timeV(), nullptr);
@@ -494,7 +494,7 @@ TEST_F(AddOilVC2Test, TimeSheetWheelsEndAtTheWindowsBottom) {
 
 TEST_F(AddOilVC2Test, ALongAddressShowsItsStart) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   const QString address = QStringLiteral("浙江省杭州市西湖区文三路100号东部软件园创新大厦A座1201室");
   form->selectAddress(address, kLat, kLng);
@@ -508,7 +508,7 @@ TEST_F(AddOilVC2Test, ALongAddressShowsItsStart) {
 
 TEST_F(AddOilVC2Test, BookedOrderSendsTheBookedTimeAndNoDiscount) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("1");
+  AddOilVC2* form = openForm(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   const QDateTime when = QDateTime(QDate::currentDate().addDays(1), QTime(9, 30));
   bookTime(form, when);
@@ -532,7 +532,7 @@ TEST_F(AddOilVC2Test, BookedOrderSendsTheBookedTimeAndNoDiscount) {
 
 TEST_F(AddOilVC2Test, RefusedOrderKeepsEveryEntryAndSendsAgainWithANewCode) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("1");
+  AddOilVC2* form = openForm(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   // A day ahead: ahead for the server too, whatever time zone it keeps.
   const QDateTime when = QDateTime::currentDateTime().addDays(1);
@@ -560,7 +560,7 @@ TEST_F(AddOilVC2Test, RefusedOrderKeepsEveryEntryAndSendsAgainWithANewCode) {
 
 TEST_F(AddOilVC2Test, OrderWhoseAnswerWasLostIsSentAgainWithTheSameCodeAndStoredOnce) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   form->selectAddress(kPlace, kLat, kLng);
   // The server stores the order, then its answer is lost.
@@ -582,7 +582,7 @@ TEST_F(AddOilVC2Test, OrderWhoseAnswerWasLostIsSentAgainWithTheSameCodeAndStored
 
 TEST_F(AddOilVC2Test, ChangedEntriesAfterALostAnswerMakeANewOrder) {
   withoutUsableCoupons();
-  AddOilVC2* form = openForm("0");
+  AddOilVC2* form = openForm(OrderType::Now);
   ASSERT_NE(form, nullptr);
   form->selectAddress(kPlace, kLat, kLng);
   ASSERT_TRUE(armFault("http500"));
@@ -600,7 +600,7 @@ TEST_F(AddOilVC2Test, ChangedEntriesAfterALostAnswerMakeANewOrder) {
 }
 
 TEST_F(AddOilVC2Test, BookedFormWithCouponRowScreenshot) {
-  AddOilVC2* form = openFormWithPicker("1");
+  AddOilVC2* form = openFormWithPicker(OrderType::Booked);
   ASSERT_NE(form, nullptr);
   pickRow(0);
   bookTime(form, QDateTime(QDate::currentDate().addDays(1), QTime(8, 0)));

@@ -23,7 +23,7 @@ class MyCouponVCTest : public OrderFixture {
   // The picker as the order form opens it; waits for its list unless told not to.
   MyCouponVC* openPicker(bool showDetail, bool wait = true) {
     const int before = replies("QueryMyCoupon");
-    MyCouponVC* picker = storyboards::push<MyCouponVC>(homeNav_, storyboards::kOther, storyboards::kMyCouponVC,
+    MyCouponVC* picker = storyboards::push(homeNav_, storyboards::kMyCouponVC,
                                                        [&](MyCouponVC* vc) {
                                                          vc->strTitle = "我的优惠券";
                                                          vc->setDelegate(&delegate);

@@ -12,8 +12,8 @@
 #include <map>
 
 #include "ScreenFixture.h"
-#include "common/SceneIds.h"
-#include "common/TXTimeChoose.h"
+#include "storyboards/SceneIds.h"
+#include "views/TXTimeChoose.h"
 #include "model/CouponModel.h"
 #include "order/AddOilVC2.h"
 #include "order/CellCoupon.h"
@@ -85,13 +85,13 @@ class OrderFixture : public test_support::ScreenFixture {
 
   // --- screens -------------------------------------------------------------------------
 
-  // The form as the home page opens it (`type` "0" now, "1" booked), its
+  // The form as the home page opens it (refuel now or booked), its
   // first price answer and, after a price outside a sale, the answer to its
   // coupon check (unless `waitForCouponCheck` is false).
-  AddOilVC2* openForm(const QString& type, bool waitForCouponCheck = true) {
+  AddOilVC2* openForm(OrderType type, bool waitForCouponCheck = true) {
     const int before = replies("GetOilPrice");
     const int coupons = replies("QueryMyCoupon");
-    auto* form = storyboards::instantiate<AddOilVC2>(storyboards::kHome, storyboards::kAddOilVC2);
+    auto* form = storyboards::instantiate(storyboards::kAddOilVC2);
     if (!form) return nullptr;
     form->type = type;
     homeNav_->setNavigationBarHidden(false, false);  // as the home page does before each push
@@ -106,7 +106,7 @@ class OrderFixture : public test_support::ScreenFixture {
   }
   // The same when the customer has usable coupons: the coupon check answers,
   // the picker opens by itself and loads its list.
-  AddOilVC2* openFormWithPicker(const QString& type) {
+  AddOilVC2* openFormWithPicker(OrderType type) {
     const int before = replies("QueryMyCoupon");
     AddOilVC2* form = openForm(type);
     if (!form || !waitForReplies("QueryMyCoupon", before + 2)) return nullptr;

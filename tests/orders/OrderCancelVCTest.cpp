@@ -217,7 +217,7 @@ TEST_F(OrderCancelVCTest, ARefusedPullDownEmptiesTheTableWithAToast) {
 TEST_F(OrderCancelVCTest, OpenedWithNobodyLoggedInSendsNothingAndGoesBack) {
   OrdersVC* list = openOrders();
   ASSERT_NE(list, nullptr);
-  auto* vc = storyboards::push<OrderCancelVC>(ordersNav_, storyboards::kOrders, storyboards::kOrderCancelVC, false);
+  auto* vc = storyboards::push(ordersNav_, storyboards::kOrderCancelVC, false);
   ASSERT_NE(vc, nullptr);
   settle();
   EXPECT_TRUE(received(kQueryEndpoint).isEmpty()) << "no request with a null user code";

@@ -46,9 +46,9 @@ TEST(OrderFormatTest, AmountsInYuanAndLitres) {
 }
 
 TEST(OrderFormatTest, MarksByOrderType) {
-  EXPECT_EQ(OrderFormat::markName(0), "qd_now");
-  EXPECT_EQ(OrderFormat::markName(1), "qd_book");
-  EXPECT_EQ(OrderFormat::markName(7), "qd_book");
+  EXPECT_EQ(OrderFormat::markName(OrderType::Now), "qd_now");
+  EXPECT_EQ(OrderFormat::markName(OrderType::Booked), "qd_book");
+  EXPECT_EQ(OrderFormat::markName(static_cast<OrderType>(7)), "qd_book");
   EXPECT_EQ(OrderFormat::orUnassigned(" \t"), "未指派");
   EXPECT_EQ(OrderFormat::orUnassigned(QString()), "未指派");
   EXPECT_EQ(OrderFormat::orUnassigned("李师傅"), "李师傅");

@@ -13,7 +13,7 @@
 
 #include "../account/AccountFixture.h"
 #include "Database.h"
-#include "common/SceneIds.h"
+#include "storyboards/SceneIds.h"
 #include "model/OrderModel.h"
 #include "order/OrdersVC.h"
 #include "ui/lists/RefreshFooter.h"

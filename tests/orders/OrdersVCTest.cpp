@@ -5,8 +5,8 @@
 #include <QUrlQuery>
 
 #include "OrdersFixture.h"
-#include "common/MyHelper.h"
-#include "common/NSStringQel.h"
+#include "util/MyHelper.h"
+#include "util/NSStringQel.h"
 #include "net/OrderDAL.h"
 #include "ui/views/Colors.h"
 #include "order/Cell_Finished.h"

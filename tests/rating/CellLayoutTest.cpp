@@ -3,7 +3,7 @@
 // strings the cell and screens read back.
 #include <gtest/gtest.h>
 
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 #include "rating/CellLayout.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "RatingFixture.h"
-#include "common/KyrStarEvaluationView.h"
-#include "common/MyHelper.h"
+#include "views/KyrStarEvaluationView.h"
+#include "util/MyHelper.h"
 #include "feed/GlobalCommentVC.h"
 #include "model/CommentsModel.h"
 #include "model/ResultArrayModel.h"
 #include "net/CommentDAL.h"
 #include "rating/TableViewCell.h"
 #include "home/HomeVC.h"
-#include "ui/views/Carousel.h"
+#include "widgets/Carousel.h"
 #include "ui/lists/RefreshFooter.h"
 #include "widgets/ImageBrowser.h"
 

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "RatingFixture.h"
-#include "common/QelTextView.h"
-#include "common/SceneIds.h"
+#include "views/QelTextView.h"
+#include "storyboards/SceneIds.h"
 #include "rating/MakeCommentVC.h"
 #include "ui/navigation/NavigationBar.h"
 #include "ui/views/Button.h"
@@ -30,7 +30,7 @@ class MakeCommentVCTest : public RatingFixture {
 
   MakeCommentVC* open(const QString& order) {
     nav = tabNav(rating_test::kOrdersTab);
-    auto* vc = storyboards::push<MakeCommentVC>(nav, storyboards::kOrders, storyboards::kMakeCommentVC,
+    auto* vc = storyboards::push(nav, storyboards::kMakeCommentVC,
                                                 [&](MakeCommentVC* v) {
                                                   v->order_code = order;
                                                   v->driver_code = "D001";

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "RatingFixture.h"
-#include "common/KyrStarEvaluationView.h"
-#include "common/MyHelper.h"
+#include "views/KyrStarEvaluationView.h"
+#include "util/MyHelper.h"
 #include "feed/GlobalCommentVC.h"
 #include "rating/OrderCommentVC.h"
 #include "rating/TableViewCell.h"

@@ -36,7 +36,7 @@
 #include "account/Session.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
-#include "common/MyUtil.h"
+#include "util/TextChecks.h"
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
@@ -292,7 +292,7 @@ class RatingFixture : public ::testing::Test {
       if (n.requestId == id) result = n.objectAs<ResultUserModel>();
     });
     id = UserDAL::sharedManager()->login({.login_name = server::DemoData::kPhone,
-                                          .pwd = MyUtil::MD5_Encode(server::DemoData::kPassword),
+                                          .pwd = TextChecks::MD5_Encode(server::DemoData::kPassword),
                                           .device_ver = "103",
                                           .device_info = "test",
                                           .device_ip = "127.0.0.1"});

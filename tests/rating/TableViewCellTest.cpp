@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "UiTestHelpers.h"
-#include "common/KyrStarEvaluationView.h"
-#include "common/MyHelper.h"
+#include "views/KyrStarEvaluationView.h"
+#include "util/MyHelper.h"
 #include "rating/TableViewCell.h"
 
 namespace {

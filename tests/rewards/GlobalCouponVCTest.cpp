@@ -28,7 +28,7 @@ class GlobalCouponVCTest : public OrderFixture {
   // The list as the My page opens it, and its first answer.
   GlobalCouponVC* openList(bool wait = true) {
     const int before = replies("QueryMyCoupon");
-    auto* list = storyboards::push<GlobalCouponVC>(myNav_, storyboards::kOther, storyboards::kGlobalCouponVC,
+    auto* list = storyboards::push(myNav_, storyboards::kGlobalCouponVC,
                                                    [](GlobalCouponVC* vc) {
                                                      vc->strTitle = "我的优惠券";
                                                      vc->showDetail = false;

@@ -30,7 +30,8 @@
 #include "base/NotificationCenter.h"
 #include "base/UserDefaults.h"
 #include "common/MyUtil.h"
-#include "common/SceneIds.h"
+#include "util/TextChecks.h"
+#include "storyboards/SceneIds.h"
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
@@ -189,12 +190,12 @@ class ScreenFixture : public ::testing::Test {
 
   // --- screens ------------------------------------------------------------------
 
-  // Pushes the screen made from scene `identifier` of `storyboard` on the
-  // navigation controller of the selected tab, as its opener does.
+  // Pushes the screen made from scene `id` on the navigation controller of
+  // the selected tab, as its opener does.
   template <class Screen>
-  Screen* pushScene(const char* storyboard, const char* identifier) {
+  Screen* pushScene(storyboards::SceneId<Screen> id) {
     auto* navigation = qobject_cast<ui::NavigationController*>(tabs_->selectedViewController());
-    auto* screen = storyboards::instantiate<Screen>(storyboard, identifier);
+    auto* screen = storyboards::instantiate(id);
     if (!screen || !navigation) return nullptr;
     navigation->pushViewController(screen, true);
     settle();
@@ -213,7 +214,7 @@ class ScreenFixture : public ::testing::Test {
       if (n.requestId == id) result = n.objectAs<ResultUserModel>();
     });
     id = UserDAL::sharedManager()->login({.login_name = phone,
-                                          .pwd = MyUtil::MD5_Encode(password),
+                                          .pwd = TextChecks::MD5_Encode(password),
                                           .device_ver = "103",
                                           .device_info = "test",
                                           .device_ip = "127.0.0.1"});

@@ -6,7 +6,7 @@
 
 #include "ControlsFixture.h"
 #include "ui/lists/ScrollView.h"
-#include "ui/views/Carousel.h"
+#include "widgets/Carousel.h"
 #include "ui/views/ImageView.h"
 #include "ui/views/Label.h"
 #include "ui/views/PageControl.h"

@@ -11,12 +11,12 @@
 #include "ui/views/Metrics.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/ViewController.h"
-#include "ui/overlays/AlertView.h"
 
 namespace ui {
 
 namespace {
 QPointer<Window> g_keyWindow;
+std::function<bool(Window*)> g_escapeTaker;
 
 // A layer that is only on screen (and only takes touches) while it holds something.
 class Layer : public View {
@@ -138,12 +138,7 @@ void Window::keyPressEvent(QKeyEvent* event) {
     return;
   }
   event->accept();
-  const QList<AlertView*> alerts = AlertView::visibleAlerts();
-  for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
-    if ((*it)->window() != this) continue;
-    if ((*it)->cancelButtonIndex() >= 0) (*it)->tapButtonAtIndex((*it)->cancelButtonIndex());
-    return;  // an alert without a cancel button keeps Escape from the screens below
-  }
+  if (g_escapeTaker && g_escapeTaker(this)) return;
   if (!root_) return;
   ViewController* top = root_;
   while (top->presentedViewController()) top = top->presentedViewController();
@@ -157,6 +152,8 @@ void Window::keyPressEvent(QKeyEvent* event) {
   BarButtonItem* close = screen->navigationItem()->leftBarButtonItem();
   if (close && close->isEnabled()) close->trigger();
 }
+
+void Window::setEscapeTaker(std::function<bool(Window*)> taker) { g_escapeTaker = std::move(taker); }
 
 void Window::beginTransition() {
   if (transitions_++ == 0) {

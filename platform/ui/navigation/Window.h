@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include "ui/views/View.h"
 
 namespace ui {
@@ -49,9 +51,15 @@ class Window : public View {
   void endTransition();
   bool isInTransition() const { return transitions_ > 0; }
 
+  // What floats above the screens (the alerts of the overlay layer) answers
+  // Escape first: `taker` is asked for each Escape pressed in a window and
+  // returns whether it took the key. One taker for all windows, set by that
+  // layer when it first shows something; main thread only.
+  static void setEscapeTaker(std::function<bool(Window*)> taker);
+
  protected:
   void layoutSubviews() override;
-  // Escape presses the top alert's cancel button, else closes the modal
+  // Escape goes to the escape taker (the top alert presses its cancel button), else closes the modal
   // screen on top when its screen shows a close button (a left bar button on
   // the root of the presented stack).
   void keyPressEvent(QKeyEvent* event) override;

@@ -10,8 +10,8 @@
 
 #include "base/Log.h"
 #include "ui/views/FadeAnimator.h"
-#include "ui/overlays/OverlayStyle.h"
 #include "ui/views/Font.h"
+#include "ui/views/OverlayStyle.h"
 #include "ui/views/Style.h"
 #include "ui/navigation/ViewController.h"  // Window.h needs it complete
 #include "ui/navigation/Window.h"
@@ -104,6 +104,21 @@ void AlertView::show() {
 
 void AlertView::showIn(QWidget* layer) {
   if (!layer || showing_ || dismissed_) return;
+  static const bool takesEscape = [] {
+    // The newest alert of the window takes Escape: it presses its cancel
+    // button, and one without a cancel button keeps Escape from the screens below.
+    Window::setEscapeTaker([](Window* window) {
+      const QList<AlertView*> alerts = visibleAlerts();
+      for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
+        if ((*it)->window() != window) continue;
+        if ((*it)->cancelButtonIndex() >= 0) (*it)->tapButtonAtIndex((*it)->cancelButtonIndex());
+        return true;
+      }
+      return false;
+    });
+    return true;
+  }();
+  Q_UNUSED(takesEscape);
   showing_ = true;
   layer_ = layer;
   setParent(layer);

@@ -10,8 +10,8 @@
 
 #include "base/Dispatch.h"
 #include "ui/views/FadeAnimator.h"
-#include "ui/overlays/OverlayStyle.h"
 #include "ui/views/Font.h"
+#include "ui/views/OverlayStyle.h"
 #include "ui/views/Style.h"
 
 namespace ui {
@@ -47,6 +47,21 @@ ProgressHud* ProgressHud::showHUDAddedTo(QWidget* view, bool animated) {
   hud->raise();
   hud->show(animated);
   return hud;
+}
+
+ProgressHud* ProgressHud::showText(QWidget* view, const QString& text) {
+  if (!view || text.trimmed().isEmpty()) return nullptr;
+  auto* hud = new ProgressHud(view);
+  hud->setLabelText(text);
+  hud->setMode(Mode::Text);
+  hud->raise();
+  hud->show(true);
+  return hud;
+}
+
+void ProgressHud::showToast(QWidget* view, const QString& text) {
+  ProgressHud* hud = showText(view, text);
+  if (hud) base::dispatchAfter(kToastSeconds, hud, [hud] { hud->removeFromSuperview(); });
 }
 
 QList<ProgressHud*> ProgressHud::allHUDsForView(QWidget* view) {

@@ -37,6 +37,16 @@ class ProgressHud : public View {
   // Overlays of `view`, bottom to top, those that are hiding included.
   static QList<ProgressHud*> allHUDsForView(QWidget* view);
 
+  // A text-only overlay over `view`, added on top and shown animated; null
+  // (nothing shown) for a null view or a text of blanks only, which would be
+  // an empty dark box over the screen. Never removed by this call.
+  static ProgressHud* showText(QWidget* view, const QString& text);
+  // A toast: the same, removed at once kToastSeconds later on base::Clock. The
+  // toast is the context of its removal: a view torn down meanwhile takes the
+  // toast and the pending removal with it. Returns at once.
+  static void showToast(QWidget* view, const QString& text);
+  static constexpr double kToastSeconds = 1.0;
+
   void setMode(Mode mode);
   Mode mode() const { return mode_; }
   void setLabelText(const QString& text);

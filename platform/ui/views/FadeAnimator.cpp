@@ -4,7 +4,7 @@
 
 #include "base/Clock.h"
 #include "base/Dispatch.h"
-#include "ui/overlays/OverlayStyle.h"
+#include "ui/views/OverlayStyle.h"
 #include "ui/views/View.h"
 
 namespace ui {

@@ -1,4 +1,4 @@
-#include "common/SegmentTapView.h"
+#include "views/SegmentTapView.h"
 
 #include "ui/views/Animation.h"
 #include "ui/views/Button.h"

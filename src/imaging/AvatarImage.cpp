@@ -1,4 +1,4 @@
-#include "common/AvatarImage.h"
+#include "imaging/AvatarImage.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "ui/views/Carousel.h"
+#include "widgets/Carousel.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "common/TXTimeChoose.h"
+#include "views/TXTimeChoose.h"
 
 #include <QLocale>
 #include <QTimeZone>

@@ -1,4 +1,4 @@
-#include "common/NSStringQel.h"
+#include "util/NSStringQel.h"
 
 namespace {
 bool isBlank(QChar c) {

@@ -1,4 +1,4 @@
-#include "common/AutoFitSizeTextView.h"
+#include "views/AutoFitSizeTextView.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "common/GYChangeTextView.h"
+#include "views/GYChangeTextView.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "common/MyHelper.h"
+#include "util/MyHelper.h"
 
 namespace {
 QString g_commentFlag;  // null until set
@@ -15,12 +15,12 @@ QString MyHelper::getPayWay(const QString& payWay) {
   return QStringLiteral("未知");
 }
 
-QString MyHelper::getDiscountType(qint64 type) {
+QString MyHelper::getDiscountType(DiscountType type) {
   switch (type) {
-    case 0: return QStringLiteral("无");
-    case 1: return QStringLiteral("优惠券");
-    case 2: return QStringLiteral("金豆");
-    case 3: return QStringLiteral("特价活动");
-    default: return QStringLiteral("未知");
+    case DiscountType::None: return QStringLiteral("无");
+    case DiscountType::Coupon: return QStringLiteral("优惠券");
+    case DiscountType::GoldBeans: return QStringLiteral("金豆");
+    case DiscountType::Sale: return QStringLiteral("特价活动");
   }
+  return QStringLiteral("未知");
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "model/OrderKinds.h"
+
 class MyHelper {
  public:
   MyHelper() = delete;
@@ -14,5 +16,5 @@ class MyHelper {
   static QString getCommentFlag();
 
   static QString getPayWay(const QString& payWay);
-  static QString getDiscountType(qint64 type);
+  static QString getDiscountType(DiscountType type);
 };

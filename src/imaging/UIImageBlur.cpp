@@ -1,4 +1,4 @@
-#include "common/UIImageBlur.h"
+#include "imaging/UIImageBlur.h"
 
 #include <algorithm>
 #include <cstdint>

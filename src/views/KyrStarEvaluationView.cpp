@@ -1,4 +1,4 @@
-#include "common/KyrStarEvaluationView.h"
+#include "views/KyrStarEvaluationView.h"
 
 #include "base/Log.h"
 #include "ui/views/ImageView.h"

@@ -1,4 +1,4 @@
-#include "common/QelTextView.h"
+#include "views/QelTextView.h"
 
 #include <QFontMetricsF>
 
