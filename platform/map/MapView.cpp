@@ -409,16 +409,42 @@ qreal MapView::dropOffset(const Item& item, double now) const {
 }
 
 void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double now = base::Clock::current().now();
+  // Pins are drawn in the device's own pixels: each picture is made once at the
+  // size it is drawn and copied unscaled onto whole pixels, with no scaling or
+  // filtering per pin. Only a rotated or sheared painter takes the general path.
+  const QTransform toDevice = p.deviceTransform();
+  const bool axisAligned = toDevice.type() <= QTransform::TxScale;
+  p.save();
+  if (axisAligned) {
+    p.setWorldTransform(toDevice.inverted() * p.worldTransform());
+  } else {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+  }
+  // Neighbouring pins mostly show the same picture at the same size.
+  qint64 lastSource = 0;
+  QSize lastSize;
+  QImage picture;
   const Item* selectedItem = nullptr;
   auto drawOne = [&](const Item& item) {
-    AnnotationView* view = item.view;
-    if (!view) return;
+    const AnnotationView* view = item.view.data();
+    if (!view || view->image().isNull()) return;
     QRectF frame = frameOf(view);
-    frame.translate(0, std::round(dropOffset(item, now)));
+    if (item.dropStart >= 0) frame.translate(0, std::round(dropOffset(item, now)));
     if (!frame.intersects(dirty)) return;
-    view->draw(p, frame);
+    if (!axisAligned) {
+      view->draw(p, frame);
+      return;
+    }
+    const QRectF device = toDevice.mapRect(frame);
+    const QSize size(int(std::lround(device.width())), int(std::lround(device.height())));
+    const qint64 source = view->image().pixels().cacheKey();
+    if (source != lastSource || size != lastSize) {
+      picture = view->picture(size);
+      lastSource = source;
+      lastSize = size;
+    }
+    if (!picture.isNull()) p.drawImage(QPoint(int(std::lround(device.x())), int(std::lround(device.y()))), picture);
   };
   for (const Item& item : items_) {
     if (selected_ && item.annotation == selected_) {
@@ -429,6 +455,7 @@ void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
   }
   // The selected pin stands above the others.
   if (selectedItem) drawOne(*selectedItem);
+  p.restore();
 }
 
 void MapView::startDrop(Item& item) {
