@@ -120,6 +120,8 @@ constexpr qreal kCalloutMargin = 8;
 // Scaled tiles kept, in device pixels: a few times what a screen shows.
 constexpr int kScaledPixels = 8 * 1024 * 1024;
 const QColor kPlaceholder(238, 236, 231);
+// The reuse identifier of the pins the map makes when its delegate makes none.
+const QString kDefaultPinIdentifier = QStringLiteral("defaultPin");
 
 double clampZoom(double zoom) { return std::clamp(zoom, Projection::kMinZoom, Projection::kMaxZoom); }
 
@@ -557,7 +559,8 @@ AnnotationView* MapView::makeView(const AnnotationPtr& annotation) {
     if (annotation == userLocation_) {
       view = new UserLocationView(annotation, this);
     } else {
-      auto* pin = new PinAnnotationView(annotation, QStringLiteral("defaultPin"), this);
+      // Made without a parent, so that it is never shown only to be hidden.
+      auto* pin = new PinAnnotationView(annotation, kDefaultPinIdentifier);
       pin->setCanShowCallout(true);
       view = pin;
     }
@@ -604,7 +607,9 @@ void MapView::recycle(AnnotationView* view) {
   view->hide();
   view->setSelected(false);
   view->setAnnotation(nullptr);
-  if (view->reuseIdentifier().isEmpty() || dynamic_cast<UserLocationView*>(view)) {
+  // The map's own pins are made afresh, never taken back from the pool.
+  if (view->reuseIdentifier().isEmpty() || view->reuseIdentifier() == kDefaultPinIdentifier ||
+      dynamic_cast<UserLocationView*>(view)) {
     view->deleteLater();
     return;
   }
