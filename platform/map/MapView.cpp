@@ -307,10 +307,22 @@ void MapView::viewChanged(bool) {
 }
 
 bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, int deviceSize, qreal dpr,
-                       bool steady) {
+                       bool steady, const QTransform* toDevice) {
+  // An image of the tile's size in device pixels: copied pixel for pixel onto
+  // the device where the painter maps points to its pixels by the ratio alone.
+  auto place = [&](const QImage& image) {
+    if (toDevice) {
+      const QTransform world = p.worldTransform();
+      p.setWorldTransform(toDevice->inverted() * world);
+      p.drawImage(toDevice->map(target.topLeft()).toPoint(), image);
+      p.setWorldTransform(world);
+    } else {
+      p.drawImage(QRectF(target.topLeft(), QSizeF(image.size()) / dpr), image);
+    }
+  };
   if (const QImage* image = tiles_->cached(key)) {
-    if (deviceSize == image->width()) {
-      p.drawImage(target, *image);
+    if (deviceSize == image->width() && deviceSize == image->height()) {
+      place(*image);
       return true;
     }
     // At another size than its own: from the scaled copy, made smoothly once
@@ -319,12 +331,11 @@ bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, in
     const QImage* scaled = scaled_.object(scaledKey);
     if (!scaled && steady) {
       auto* copy = new QImage(image->scaled(deviceSize, deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-      copy->setDevicePixelRatio(dpr);
       scaled = copy;
       if (!scaled_.insert(scaledKey, copy, deviceSize * deviceSize)) scaled = nullptr;
     }
     if (scaled) {
-      p.drawImage(target.topLeft(), *scaled);
+      place(*scaled);
     } else {
       p.drawImage(QRectF(target.topLeft(), QSizeF(deviceSize, deviceSize) / dpr), *image);
     }
@@ -360,7 +371,13 @@ bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, in
 
 void MapView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+  // The device's pixels per point as the painter reaches them: the screen's
+  // ratio on the screen, the image's when the view is rendered into one. Where
+  // the painter only scales and moves, tiles are copied pixel for pixel.
+  const QTransform toDevice = p.deviceTransform();
+  const bool pixelForPixel = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+                             qFuzzyCompare(toDevice.m11(), toDevice.m22());
+  const qreal dpr = pixelForPixel ? toDevice.m11() : p.device() ? p.device()->devicePixelRatio() : 1.0;
   const int z = tileZoom();
   const double scale = std::exp2(zoom_ - z);
   const double ts = Projection::kTileSize;
@@ -387,7 +404,7 @@ void MapView::paintEvent(QPaintEvent* event) {
     const double top = std::floor((key.y * ts - topLeft.y()) * scale * dpr) / dpr;
     const QRectF target(left, top, deviceSize / dpr, deviceSize / dpr);
     if (!target.intersects(dirty)) continue;
-    if (!drawTile(p, key, target, deviceSize, dpr, steady)) {
+    if (!drawTile(p, key, target, deviceSize, dpr, steady, pixelForPixel ? &toDevice : nullptr)) {
       // A neutral square with a faint grid until the tile arrives.
       p.fillRect(target, kPlaceholder);
       p.setPen(QPen(QColor(226, 223, 216), 1));
