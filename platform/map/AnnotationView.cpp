@@ -95,27 +95,32 @@ struct ScaledPicture {
   }
 };
 
-// The picture at exactly `size` device pixels, made once (smoothly) and kept.
-const QImage* scaledPicture(const QImage& source, const QSize& size, qreal dpr) {
+// The picture at exactly `size` device pixels, made once (smoothly) and kept;
+// shared with every caller.
+QImage scaledPicture(const QImage& source, const QSize& size) {
   static QCache<ScaledPicture, QImage> cache(4 * 1024 * 1024);  // pixels
   const ScaledPicture key{source.cacheKey(), size};
-  if (const QImage* found = cache.object(key)) return found;
-  auto* scaled = new QImage(source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                .convertToFormat(QImage::Format_ARGB32_Premultiplied));
-  scaled->setDevicePixelRatio(dpr);
-  const int cost = std::max(1, size.width() * size.height());
-  return cache.insert(key, scaled, cost) ? cache.object(key) : nullptr;
+  if (const QImage* found = cache.object(key)) return *found;
+  QImage scaled = source.size() == size ? source : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  scaled = std::move(scaled).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  scaled.setDevicePixelRatio(1);
+  cache.insert(key, new QImage(scaled), std::max(1, size.width() * size.height()));
+  return scaled;
 }
 
 }  // namespace
 
+QImage AnnotationView::picture(const QSize& deviceSize) const {
+  if (image_.isNull() || deviceSize.isEmpty()) return {};
+  return scaledPicture(image_.pixels(), deviceSize);
+}
+
 void AnnotationView::draw(QPainter& painter, const QRectF& frame) const {
   if (image_.isNull()) return;
   const qreal dpr = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
-  const QSize device = (frame.size() * dpr).toSize();
-  const QImage* scaled = device.isEmpty() ? nullptr : scaledPicture(image_.pixels(), device, dpr);
-  if (scaled) {
-    painter.drawImage(frame.topLeft(), *scaled);
+  const QImage scaled = picture((frame.size() * dpr).toSize());
+  if (!scaled.isNull()) {
+    painter.drawImage(QRectF(frame.topLeft(), QSizeF(scaled.size()) / dpr), scaled);
   } else {
     painter.drawImage(frame, image_.pixels());
   }

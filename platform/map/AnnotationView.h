@@ -53,11 +53,14 @@ class AnnotationView : public ui::View {
   bool isSelected() const { return selected_; }
   void setSelected(bool selected) { selected_ = selected; }
 
-  // Paints the view into `frame` (in the painter's coordinates): the map
-  // calls it for every pin with where the pin stands on it. The picture is
-  // drawn from a copy scaled once to the device's pixels, shared by every view
-  // showing the same picture.
-  virtual void draw(QPainter& painter, const QRectF& frame) const;
+  // Paints the view into `frame` (in the painter's coordinates), from a copy
+  // of the picture scaled once to the device's pixels.
+  void draw(QPainter& painter, const QRectF& frame) const;
+  // The picture at exactly `deviceSize` pixels (device pixel ratio 1): made
+  // once, smoothly, and shared by every view showing the same picture at that
+  // size. Null without a picture. The map copies it unscaled onto whole
+  // device pixels for each pin.
+  QImage picture(const QSize& deviceSize) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -121,6 +121,8 @@ constexpr qreal kCalloutMargin = 8;
 // Scaled tiles kept, in device pixels: a few times what a screen shows.
 constexpr int kScaledPixels = 8 * 1024 * 1024;
 const QColor kPlaceholder(238, 236, 231);
+// The reuse identifier of the pins the map makes when its delegate makes none.
+const QString kDefaultPinIdentifier = QStringLiteral("defaultPin");
 
 double clampZoom(double zoom) { return std::clamp(zoom, Projection::kMinZoom, Projection::kMaxZoom); }
 
@@ -306,10 +308,22 @@ void MapView::viewChanged(bool) {
 }
 
 bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, int deviceSize, qreal dpr,
-                       bool steady) {
+                       bool steady, const QTransform* toDevice) {
+  // An image of the tile's size in device pixels: copied pixel for pixel onto
+  // the device where the painter maps points to its pixels by the ratio alone.
+  auto place = [&](const QImage& image) {
+    if (toDevice) {
+      const QTransform world = p.worldTransform();
+      p.setWorldTransform(toDevice->inverted() * world);
+      p.drawImage(toDevice->map(target.topLeft()).toPoint(), image);
+      p.setWorldTransform(world);
+    } else {
+      p.drawImage(QRectF(target.topLeft(), QSizeF(image.size()) / dpr), image);
+    }
+  };
   if (const QImage* image = tiles_->cached(key)) {
-    if (deviceSize == image->width()) {
-      p.drawImage(target, *image);
+    if (deviceSize == image->width() && deviceSize == image->height()) {
+      place(*image);
       return true;
     }
     // At another size than its own: from the scaled copy, made smoothly once
@@ -318,12 +332,11 @@ bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, in
     const QImage* scaled = scaled_.object(scaledKey);
     if (!scaled && steady) {
       auto* copy = new QImage(image->scaled(deviceSize, deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-      copy->setDevicePixelRatio(dpr);
       scaled = copy;
       if (!scaled_.insert(scaledKey, copy, deviceSize * deviceSize)) scaled = nullptr;
     }
     if (scaled) {
-      p.drawImage(target.topLeft(), *scaled);
+      place(*scaled);
     } else {
       p.drawImage(QRectF(target.topLeft(), QSizeF(deviceSize, deviceSize) / dpr), *image);
     }
@@ -359,7 +372,13 @@ bool MapView::drawTile(QPainter& p, const TileKey& key, const QRectF& target, in
 
 void MapView::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  const qreal dpr = p.device() ? p.device()->devicePixelRatio() : 1.0;
+  // The device's pixels per point as the painter reaches them: the screen's
+  // ratio on the screen, the image's when the view is rendered into one. Where
+  // the painter only scales and moves, tiles are copied pixel for pixel.
+  const QTransform toDevice = p.deviceTransform();
+  const bool pixelForPixel = toDevice.type() <= QTransform::TxScale && toDevice.m11() > 0 &&
+                             qFuzzyCompare(toDevice.m11(), toDevice.m22());
+  const qreal dpr = pixelForPixel ? toDevice.m11() : p.device() ? p.device()->devicePixelRatio() : 1.0;
   const int z = tileZoom();
   const double scale = std::exp2(zoom_ - z);
   const double ts = Projection::kTileSize;
@@ -386,7 +405,7 @@ void MapView::paintEvent(QPaintEvent* event) {
     const double top = std::floor((key.y * ts - topLeft.y()) * scale * dpr) / dpr;
     const QRectF target(left, top, deviceSize / dpr, deviceSize / dpr);
     if (!target.intersects(dirty)) continue;
-    if (!drawTile(p, key, target, deviceSize, dpr, steady)) {
+    if (!drawTile(p, key, target, deviceSize, dpr, steady, pixelForPixel ? &toDevice : nullptr)) {
       // A neutral square with a faint grid until the tile arrives.
       p.fillRect(target, kPlaceholder);
       p.setPen(QPen(QColor(226, 223, 216), 1));
@@ -410,16 +429,42 @@ qreal MapView::dropOffset(const Item& item, double now) const {
 }
 
 void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
   const double now = base::Clock::current().now();
+  // Pins are drawn in the device's own pixels: each picture is made once at the
+  // size it is drawn and copied unscaled onto whole pixels, with no scaling or
+  // filtering per pin. Only a rotated or sheared painter takes the general path.
+  const QTransform toDevice = p.deviceTransform();
+  const bool axisAligned = toDevice.type() <= QTransform::TxScale;
+  p.save();
+  if (axisAligned) {
+    p.setWorldTransform(toDevice.inverted() * p.worldTransform());
+  } else {
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+  }
+  // Neighbouring pins mostly show the same picture at the same size.
+  qint64 lastSource = 0;
+  QSize lastSize;
+  QImage picture;
   const Item* selectedItem = nullptr;
   auto drawOne = [&](const Item& item) {
-    AnnotationView* view = item.view;
-    if (!view) return;
+    const AnnotationView* view = item.view.data();
+    if (!view || view->image().isNull()) return;
     QRectF frame = frameOf(view);
-    frame.translate(0, std::round(dropOffset(item, now)));
+    if (item.dropStart >= 0) frame.translate(0, std::round(dropOffset(item, now)));
     if (!frame.intersects(dirty)) return;
-    view->draw(p, frame);
+    if (!axisAligned) {
+      view->draw(p, frame);
+      return;
+    }
+    const QRectF device = toDevice.mapRect(frame);
+    const QSize size(int(std::lround(device.width())), int(std::lround(device.height())));
+    const qint64 source = view->image().pixels().cacheKey();
+    if (source != lastSource || size != lastSize) {
+      picture = view->picture(size);
+      lastSource = source;
+      lastSize = size;
+    }
+    if (!picture.isNull()) p.drawImage(QPoint(int(std::lround(device.x())), int(std::lround(device.y()))), picture);
   };
   for (const Item& item : items_) {
     if (selected_ && item.annotation == selected_) {
@@ -430,6 +475,7 @@ void MapView::drawAnnotations(QPainter& p, const QRect& dirty) {
   }
   // The selected pin stands above the others.
   if (selectedItem) drawOne(*selectedItem);
+  p.restore();
 }
 
 void MapView::startDrop(Item& item) {
@@ -531,7 +577,8 @@ AnnotationView* MapView::makeView(const AnnotationPtr& annotation) {
     if (annotation == userLocation_) {
       view = new UserLocationView(annotation, this);
     } else {
-      auto* pin = new PinAnnotationView(annotation, QStringLiteral("defaultPin"), this);
+      // Made without a parent, so that it is never shown only to be hidden.
+      auto* pin = new PinAnnotationView(annotation, kDefaultPinIdentifier);
       pin->setCanShowCallout(true);
       view = pin;
     }
@@ -578,7 +625,9 @@ void MapView::recycle(AnnotationView* view) {
   view->hide();
   view->setSelected(false);
   view->setAnnotation(nullptr);
-  if (view->reuseIdentifier().isEmpty() || dynamic_cast<UserLocationView*>(view)) {
+  // The map's own pins are made afresh, never taken back from the pool.
+  if (view->reuseIdentifier().isEmpty() || view->reuseIdentifier() == kDefaultPinIdentifier ||
+      dynamic_cast<UserLocationView*>(view)) {
     view->deleteLater();
     return;
   }

@@ -39,6 +39,7 @@
 
 class QGeoPositionInfoSource;
 class QGeoPositionInfo;
+class QTransform;
 
 namespace base {
 class Timer;
@@ -181,7 +182,10 @@ class MapView : public ui::View {
   void glideStep();
   void animationStep();
   void positionUpdated(const QGeoPositionInfo& info);
-  bool drawTile(QPainter& p, const TileKey& key, const QRectF& target, int deviceSize, qreal dpr, bool steady);
+  // `toDevice` (null: the painter is scaled otherwise) maps the view's points
+  // to the device's pixels by the device's ratio.
+  bool drawTile(QPainter& p, const TileKey& key, const QRectF& target, int deviceSize, qreal dpr, bool steady,
+                const QTransform* toDevice);
   void drawAnnotations(QPainter& p, const QRect& dirty);
   qreal dropOffset(const Item& item, double now) const;
   void startDrop(Item& item);

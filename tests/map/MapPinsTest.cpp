@@ -2,6 +2,10 @@
 // with its callout already standing over where the pin lands, and callouts as
 // wide as their text needs, up to the view's width.
 #include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include "MapFixture.h"
 #include "UiTestHelpers.h"
@@ -81,6 +85,71 @@ TEST_F(MapPinsTest, PinsArePaintedByTheMapTheSelectedOneOnTop) {
   ui::test::tap(view, headOf(view, here));
   EXPECT_EQ(view->selectedAnnotation(), red);
   EXPECT_TRUE(recorder_.taps.empty());
+}
+
+// The map as it paints itself onto an image of `dpr` pixels per point, the
+// view placed at `offset` (in points) on it.
+QImage renderMap(map::MapView* view, qreal dpr, const QPoint& offset) {
+  QImage image((QSizeF(view->size() + QSize(offset.x(), offset.y())) * dpr).toSize(),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(dpr);
+  image.fill(Qt::black);
+  view->render(&image, offset, QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+// The largest difference of one colour channel between two images of one size.
+int largestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const QRgb* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const QRgb* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      largest = std::max({largest, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                          std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
+    }
+  }
+  return largest;
+}
+
+TEST_F(MapPinsTest, PinsLookAsTheirViewsDrawThemAtEveryPixelDensity) {
+  map::MapView* view = makeMap();
+  // Overlapping pins of two colours, one half over the left edge, one selected
+  // (without a title, so no callout covers the comparison) under a later one.
+  const struct {
+    QPointF at;
+    const char* title;
+  } placed[] = {{{120, 300}, ""}, {{128, 290}, "green a"}, {{121, 310}, "red b"},
+                {{6, 200}, "green c"}, {{300, 560}, "red d"}, {{250.5, 100.25}, "green e"}};
+  std::vector<map::AnnotationPtr> annotations;
+  for (const auto& p : placed)
+    annotations.push_back(std::make_shared<map::PointAnnotation>(view->convertPoint(p.at), p.title));
+  const struct {
+    qreal dpr;
+    QPoint offset;
+  } cases[] = {{1, {0, 0}}, {2, {0, 0}}, {3, {0, 0}}, {2, {7, 5}}, {1, {-3, 11}}};
+  for (const auto& c : cases) {
+    view->removeAnnotations(annotations);
+    // The same frame without pins, with each pin's view drawn over it at its
+    // frame, in the map's order, the selected one last.
+    QImage expected = renderMap(view, c.dpr, c.offset);
+    view->addAnnotations(annotations);
+    view->selectAnnotation(annotations.front(), false);
+    ASSERT_FALSE(view->isCalloutShown());
+    {
+      QPainter p(&expected);
+      p.translate(c.offset);
+      p.setClipRect(view->rect());
+      for (size_t i = 1; i <= annotations.size(); ++i) {
+        map::AnnotationView* pin = view->viewForAnnotation(annotations[i % annotations.size()]);
+        pin->draw(p, pin->frame());
+      }
+    }
+    const QImage actual = renderMap(view, c.dpr, c.offset);
+    EXPECT_EQ(largestDifference(actual, expected), 0) << "at " << c.dpr << "x, offset " << c.offset.x();
+  }
+  // Drawn at all: the green pin over the selected red one shows on its head.
+  EXPECT_TRUE(greenish(renderMap(view, 2, {}).pixelColor(headOf(view, annotations[1]->coordinate()) * 2)));
 }
 
 TEST_F(MapPinsTest, TheCalloutOfADroppingPinStandsWhereThePinLands) {

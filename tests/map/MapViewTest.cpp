@@ -190,6 +190,25 @@ TEST_F(MapViewTest, PinViewsAreReusedByIdentifier) {
   EXPECT_EQ(pins.made, 1);
 }
 
+TEST_F(MapViewTest, TheMapsOwnPinsAreNotKeptAfterTheirAnnotationsGo) {
+  // No delegate: the map makes its default pins, and nothing ever takes them
+  // back from the reuse pool, so removing them must not pile them up there.
+  map::MapView* view = makeView();
+  view->setDelegate(nullptr);
+  auto pinViews = [view] { return view->findChildren<map::AnnotationView*>(Qt::FindDirectChildrenOnly).size(); };
+  std::vector<map::AnnotationPtr> annotations;
+  for (int i = 0; i < 20; ++i)
+    annotations.push_back(std::make_shared<map::PointAnnotation>(Coordinate{30.28 + i * 1e-4, 120.135}, "P"));
+  for (int round = 0; round < 3; ++round) {
+    view->addAnnotations(annotations);
+    ASSERT_EQ(pinViews(), annotations.size());
+    for (const auto& a : annotations) EXPECT_TRUE(view->viewForAnnotation(a)->isHidden());
+    view->removeAnnotations(annotations);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(pinViews(), 0) << "round " << round;
+  }
+}
+
 TEST_F(MapViewTest, TappingAPinOpensItsCalloutAndTappingTheCalloutIsReported) {
   map::MapView* view = makeView();
   view->setCenterAndZoom({30.28, 120.135}, 15, false);

@@ -118,6 +118,37 @@ TEST_F(TileLoadingTest, LowerZoomTilesAreScaledInWhileTheNewZoomLoads) {
     EXPECT_EQ(shot.pixelColor(p), QColor(90, 160, 90)) << p.x() << "," << p.y();
 }
 
+TEST_F(TileLoadingTest, TilesCoverEveryPixelAtEveryZoomAndDensity) {
+  // Uniform tiles: any gap, seam or misplaced copy shows as another colour.
+  map::MapView* view = makeView();
+  const QColor tile(90, 160, 90);
+  const struct {
+    double zoom;
+    qreal dpr;
+  } cases[] = {{15, 1}, {15, 2}, {15.5, 2}, {15.3, 3}, {15.7, 1.5}, {16.2, 2}};
+  for (const auto& c : cases) {
+    view->setCenterAndZoom({30.28, 120.135}, c.zoom, false);
+    ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); })) << c.zoom;
+    // The first frame at a new scale draws the tiles plainly scaled, the next
+    // from their smooth copies.
+    for (const char* frame : {"first", "steady"}) {
+      QImage image((QSizeF(view->size()) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(c.dpr);
+      image.fill(Qt::black);
+      view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+      // Every pixel the view covers whole (at 1.5x its last half pixel is not).
+      const QSize covered = (QSizeF(view->size()) * c.dpr).toSize().boundedTo(
+          QSize(int(view->width() * c.dpr), int(view->height() * c.dpr)));
+      int wrong = 0;
+      for (int y = 0; y < covered.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < covered.width(); ++x) wrong += row[x] != tile.rgb();
+      }
+      EXPECT_EQ(wrong, 0) << "zoom " << c.zoom << " at " << c.dpr << "x, " << frame << " frame";
+    }
+  }
+}
+
 TEST_F(TileLoadingTest, TheStandInServerDrawsACity) {
   MapServer server;
   ASSERT_TRUE(server.ok());
