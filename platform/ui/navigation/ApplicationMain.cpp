@@ -15,6 +15,7 @@
 #include "ui/navigation/Storyboard.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/navigation/Window.h"
+#include "ui/views/Font.h"
 
 namespace ui {
 
@@ -65,6 +66,7 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   QApplication::setOrganizationName(QStringLiteral("orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
   installQtTranslations();
+  Font::installAsApplicationDefault();
 
   std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));
