@@ -60,7 +60,8 @@ Window* makeMainWindow(const char* mainStoryboard) {
   return window;
 }
 
-int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard) {
+int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard,
+                    void (*beforeShow)(Window* window)) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
   QApplication::setOrganizationName(QStringLiteral("orvane"));
@@ -72,6 +73,7 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));
   delegate->window = window.get();
   delegate->didFinishLaunching();
+  if (beforeShow) beforeShow(window.get());
   FirstFrameQuitter quitter;
   if (qEnvironmentVariableIsSet("ORVANE_EXIT_AFTER_FIRST_FRAME")) window->installEventFilter(&quitter);
   window->makeKeyAndVisible();
