@@ -86,7 +86,7 @@ void OrdersVC::initView() {
   viewCover_->setBackgroundColor(ui::Colors::groupBackground());
   auto* art = new ui::ImageView(QRectF(0, 0, kCoverArtSize, kCoverArtSize), viewCover_);
   art->setObjectName(QStringLiteral("coverArt"));
-  art->setImage(ui::Image::named(QStringLiteral("orders_cover")));
+  art->setImage(ui::Image::named(QStringLiteral("orders_cover"), art->frame().size()));
   art->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* hint = new ui::Label(QStringLiteral("登录后查看您的加油订单"), QRectF(), viewCover_);
   hint->setObjectName(QStringLiteral("coverHint"));
