@@ -1,9 +1,14 @@
 #include "app/AppDelegate.h"
+#include "app/MemoryTour.h"
 #include "storyboards/Storyboards.h"
 #include "ui/navigation/ApplicationMain.h"
 
+#include <QtGlobal>
+
 int main(int argc, char** argv) {
   storyboards::registerAll();
+  // The memory benchmark walks the app through its screens (app/MemoryTour.h).
+  void (*beforeShow)(ui::Window*) = qEnvironmentVariableIsSet("ORVANE_MEMORY_TOUR") ? &MemoryTour::start : nullptr;
   return ui::applicationMain(argc, argv, [] () -> ui::ApplicationDelegate* { return new AppDelegate; },
-                             storyboards::kMain);
+                             storyboards::kMain, beforeShow);
 }

@@ -5,7 +5,7 @@
 // first frame and exits; the wall time of the whole process is the measure.
 // The app and the bare program alternate, so both see the same machine load.
 // Each launch has a fresh home (configuration, cache, runtime folders).
-// After the runs the medians are printed as ratios app / bare (target: 2x).
+// After the runs the medians are printed as ratios app / bare (target: 1.5x).
 
 #include <benchmark/benchmark.h>
 
@@ -87,7 +87,7 @@ void registerAll() {
 }
 
 void printRatios() {
-  std::printf("\nFirst frame, median of every launch (app / bare Qt Widgets program, target <= 2.00x):\n");
+  std::printf("\nFirst frame, median of every launch (app / bare Qt Widgets program, target <= 1.50x):\n");
   for (const char* where : {"offscreen", "xvfb"}) {
     const double app = benchsupport::median(gTimes.value(QStringLiteral("app %1").arg(where)));
     const double bare = benchsupport::median(gTimes.value(QStringLiteral("bare %1").arg(where)));

@@ -153,8 +153,8 @@ class Tour : public QObject {
 
 }  // namespace
 
-void MemoryTour::startIfAsked(ui::Window* window) {
-  if (!window || !qEnvironmentVariableIsSet("ORVANE_MEMORY_TOUR")) return;
+void MemoryTour::start(ui::Window* window) {
+  if (!window) return;
   new Tour(window);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A scripted walk through the app for the memory benchmark, started when the
-// environment names it (ORVANE_MEMORY_TOUR=1): after the window's first frame
+// A scripted walk through the app for the memory benchmark, started by main
+// when the environment names it (ORVANE_MEMORY_TOUR=1): after the window's first frame
 // it prints the resident memory; it shows every tab but the mall, opens the
 // login screen and prints it again (no web page shown). With
 // ORVANE_MEMORY_TOUR_SERVER set (a server's base URL) it then closes the login
@@ -20,8 +20,8 @@ class Window;
 
 class MemoryTour {
  public:
-  // Starts the tour over `window` when the environment asks for it.
-  static void startIfAsked(ui::Window* window);
+  // Starts the tour over `window`, before it is first shown.
+  static void start(ui::Window* window);
   // The resident set of this process in kB (VmRSS), 0 when unknown.
   static long residentKb();
 };

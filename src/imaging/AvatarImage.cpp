@@ -1,5 +1,6 @@
 #include "imaging/AvatarImage.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -8,9 +9,16 @@
 #include "image/ImageLoader.h"
 #include "ui/views/ImageView.h"
 
-ui::Image AvatarImage::disc(const ui::Image& image) {
+namespace {
+// Discs by their picture's cache key (main thread only); a disc no view shows
+// any more is let go when the next one is cut.
+QHash<qint64, ui::Image>& discs() {
+  static QHash<qint64, ui::Image> cache;
+  return cache;
+}
+
+ui::Image cutDisc(const ui::Image& image) {
   const QImage& pixels = image.pixels();
-  if (pixels.isNull()) return image;
   const int side = std::min(pixels.width(), pixels.height());
   const QRect square((pixels.width() - side) / 2, (pixels.height() - side) / 2, side, side);
   QImage out(side, side, QImage::Format_ARGB32_Premultiplied);
@@ -24,6 +32,19 @@ ui::Image AvatarImage::disc(const ui::Image& image) {
   p.drawImage(QRect(0, 0, side, side), pixels, square);
   p.end();
   return ui::Image(out, image.scale(), image.orientation());
+}
+}  // namespace
+
+ui::Image AvatarImage::disc(const ui::Image& image) {
+  if (image.isNull()) return image;
+  QHash<qint64, ui::Image>& cache = discs();
+  if (auto it = cache.constFind(image.cacheKey());
+      it != cache.constEnd() && it->scale() == image.scale() && it->orientation() == image.orientation())
+    return it.value();
+  cache.removeIf([](const QHash<qint64, ui::Image>::iterator& entry) { return entry.value().pixels().isDetached(); });
+  const ui::Image cut = cutDisc(image);
+  cache.insert(image.cacheKey(), cut);
+  return cut;
 }
 
 void AvatarImage::load(ui::ImageView* view, const QString& coverUrl) {

@@ -19,6 +19,7 @@ class AvatarImage {
   static constexpr const char* kPlaceholder = "headpic";
 
   static void load(ui::ImageView* view, const QString& coverUrl);
-  // The middle square of `image` inside a circle, transparent around it.
+  // The middle square of `image` inside a circle, transparent around it. The
+  // disc of one picture is cut once and shared while any view shows it.
   static ui::Image disc(const ui::Image& image);
 };

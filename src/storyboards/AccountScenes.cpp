@@ -41,7 +41,7 @@ void buildLoginScene(LoginVC* vc) {
 
   auto* header = new ui::View(QRectF(0, 0, kWidth, 150), nullptr);
   auto* logo = new ui::ImageView(QRectF((kWidth - 76) / 2, 30, 76, 76), header);
-  logo->setImage(ui::Image::named(QStringLiteral("account_logo")));
+  logo->setImage(ui::Image::named(QStringLiteral("account_logo"), logo->frame().size()));
   logo->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* slogan = new ui::Label(QStringLiteral("油到家，省时省心"), QRectF(0, 116, kWidth, 22), header);
   slogan->setFont(ui::Font::system(type::kSubhead));
@@ -226,7 +226,7 @@ void buildAboutScene(AboutVC* vc, ui::View* root) {
 
   constexpr qreal kLogo = 80;
   auto* logo = new ui::ImageView(QRectF((kWidth - kLogo) / 2, 36, kLogo, kLogo), root);
-  logo->setImage(ui::Image::named(QStringLiteral("account_logo")));
+  logo->setImage(ui::Image::named(QStringLiteral("account_logo"), logo->frame().size()));
   logo->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   auto* name = new ui::Label(QStringLiteral("Orvane 加油"), QRectF(0, 124, kWidth, 26), root);
   name->setFont(ui::Font::mediumSystem(type::kFigure));

@@ -27,7 +27,7 @@ LoginCover::LoginCover(Place place, const QString& picture, const QString& hint,
   setBackgroundColor(ui::Colors::groupBackground());
   if (!picture.isEmpty()) {
     picture_ = new ui::ImageView(QRectF(0, 0, kCoverPictureSize, kCoverPictureSize), this);
-    picture_->setImage(ui::Image::named(picture));
+    picture_->setImage(ui::Image::named(picture, picture_->frame().size()));
     picture_->setContentMode(ui::ImageView::ContentMode::ScaleAspectFit);
   }
   if (!hint.isEmpty()) {

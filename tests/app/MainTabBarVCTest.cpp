@@ -104,4 +104,17 @@ TEST(AppDelegateTest, LaunchRegistersTheMapKeyAndNothingElse) {
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}$").match(key).hasMatch());
 }
 
+// The memory benchmark's walk is started by main, never by the launch, even
+// when the environment asks for it.
+TEST(AppDelegateTest, LaunchStartsNoBenchmarkTourOverTheWindow) {
+  qputenv("ORVANE_MEMORY_TOUR", "1");
+  std::unique_ptr<ui::Window> window(ui::makeMainWindow(storyboards::kMain));
+  const QObjectList before = window->children();
+  AppDelegate delegate;
+  delegate.window = window.get();
+  EXPECT_TRUE(delegate.didFinishLaunching());
+  EXPECT_EQ(window->children(), before);
+  qunsetenv("ORVANE_MEMORY_TOUR");
+}
+
 }  // namespace

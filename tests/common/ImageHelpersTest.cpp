@@ -9,6 +9,7 @@
 
 #include "imaging/ImageHelpers.h"
 #include "imaging/UIImageBlur.h"
+#include "imaging/AvatarImage.h"
 
 namespace {
 
@@ -162,6 +163,24 @@ TEST(ImageHelpersTest, BlurredBackgroundKeepsTheSize) {
   ASSERT_FALSE(out.isNull());
   EXPECT_EQ(out.pixels().size(), QSize(40, 20));
   EXPECT_TRUE(ImageHelpers::getBlurredImageByName("no_such_image").isNull());
+}
+
+// Avatar views showing the same picture share one disc; another picture, or
+// the same pixels at another scale, gets its own.
+TEST(AvatarImageTest, TheDiscOfOnePictureIsCutOnceAndShared) {
+  const ui::Image picture(twoColour(), 2.0);
+  const ui::Image first = AvatarImage::disc(picture);
+  ASSERT_EQ(first.pixels().size(), QSize(20, 20));
+  EXPECT_EQ(first.scale(), 2.0);
+  EXPECT_EQ(first.pixels().pixelColor(0, 0).alpha(), 0);  // outside the circle
+  EXPECT_EQ(first.pixels().pixelColor(5, 10), QColor(Qt::red));  // the middle square of the picture
+  EXPECT_EQ(first.pixels().pixelColor(15, 10), QColor(Qt::blue));
+  EXPECT_EQ(AvatarImage::disc(picture).cacheKey(), first.cacheKey());
+  EXPECT_EQ(AvatarImage::disc(ui::Image(picture.pixels(), 2.0)).cacheKey(), first.cacheKey());
+  const ui::Image other = AvatarImage::disc(ui::Image(twoColour(), 2.0));
+  EXPECT_NE(other.cacheKey(), first.cacheKey());
+  const ui::Image atOne = AvatarImage::disc(ui::Image(picture.pixels(), 1.0));
+  EXPECT_EQ(atOne.scale(), 1.0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "storyboards/Storyboards.h"
+#include "ui/views/Font.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("orvane");
   QApplication::setOrganizationName("orvane");
+  ui::Font::installAsApplicationDefault();
   storyboards::registerAll();
   return RUN_ALL_TESTS();
 }

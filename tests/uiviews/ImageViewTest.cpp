@@ -128,3 +128,46 @@ TEST_F(ImageViewTest, FrameTimerEndsWithTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two views showing the same bundle artwork at the same size show one decoded
+// image, drawn within that size (twice as many pixels as points).
+TEST_F(ImageViewTest, ViewsShowingTheSameArtworkShareOneDecoding) {
+  struct Case {
+    const char* name;
+    QSizeF within;
+    QSizeF points;  // the artwork's shape fitted into `within`
+  } cases[] = {
+      {"orders_cover", {96, 96}, {96, 96}},        // square, drawn smaller than its own 192
+      {"home_addoil", {345, 120}, {345, 110}},     // wide: fits by width
+      {"account_logo", {76, 40}, {40, 40}},        // fits by height
+      {"h1.jpg", {100, 100}, {100, 100}},          // a name with a file type finds the bare name
+  };
+  for (const Case& c : cases) {
+    auto* first = makeView(ui::Image::named(c.name, c.within), Mode::ScaleAspectFit);
+    auto* second = makeView(ui::Image::named(c.name, c.within), Mode::ScaleAspectFit);
+    ASSERT_FALSE(first->image().isNull()) << c.name;
+    EXPECT_EQ(first->image().cacheKey(), second->image().cacheKey()) << c.name;
+    EXPECT_EQ(first->image().size(), c.points) << c.name;
+    EXPECT_EQ(first->image().pixels().size(), (c.points * 2).toSize()) << c.name;
+    // The unsized artwork and another size are other decodings.
+    EXPECT_NE(ui::Image::named(c.name).cacheKey(), first->image().cacheKey()) << c.name;
+    EXPECT_NE(ui::Image::named(c.name, c.within / 2).cacheKey(), first->image().cacheKey()) << c.name;
+  }
+  EXPECT_TRUE(ui::Image::named("no_such_artwork", {20, 20}).isNull());
+}
+
+// Asking for artwork again while a view shows it gives that view's pixels;
+// once no view holds it, it is not kept.
+TEST_F(ImageViewTest, ArtworkIsKeptWhileAViewShowsIt) {
+  auto* view = makeView(ui::Image::named("yhq-1"), Mode::Center);
+  const qint64 shown = view->image().cacheKey();
+  ui::Image::named("star_gray");  // something else decoded meanwhile
+  EXPECT_EQ(ui::Image::named("yhq-1").cacheKey(), shown);
+  delete view;
+  ui::Image::named("star_yellow");
+  EXPECT_NE(ui::Image::named("yhq-1").cacheKey(), shown);
+}
+
+}  // namespace

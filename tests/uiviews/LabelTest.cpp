@@ -1,4 +1,7 @@
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include "ControlsFixture.h"
 #include "ui/views/Font.h"
@@ -115,3 +118,41 @@ TEST_F(LabelTest, SizeToFitKeepsOrigin) {
 }
 
 }  // namespace
+
+// The faces a font draws mixed Chinese and Latin text with ("family style"),
+// sorted and joined.
+std::string facesDrawing(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QStringList faces;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QString face = run.rawFont().familyName() + ' ' + run.rawFont().styleName();
+    if (!faces.contains(face)) faces.append(face);
+  }
+  faces.sort();
+  return faces.join(QStringLiteral(", ")).toStdString();
+}
+
+// Views that draw with their widget's font (tab bar, navigation title, status
+// bar) use the faces the labels use, in regular and bold, instead of the
+// desktop's default family with its own fallbacks for Chinese.
+TEST(AppDefaultFont, WidgetFontsDrawWithTheSystemFaces) {
+  const QFont before = QApplication::font();
+  QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 11));
+  ui::Font::installAsApplicationDefault();
+  QWidget plain;
+  QFont widgetFont = plain.font();
+  EXPECT_EQ(widgetFont.pointSize(), 11);
+  const QString text = QStringLiteral("首页 9:41 订单");
+  for (const bool bold : {false, true}) {
+    widgetFont.setPixelSize(17);
+    widgetFont.setBold(bold);
+    const QFont system = bold ? ui::Font::boldSystem(17) : ui::Font::system(17);
+    const std::string faces = facesDrawing(widgetFont, text);
+    EXPECT_EQ(faces, facesDrawing(system, text)) << "bold " << bold;
+    EXPECT_EQ(faces.find(','), std::string::npos) << faces;
+  }
+  QApplication::setFont(before);
+}

@@ -15,6 +15,7 @@
 #include "ui/navigation/Storyboard.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/navigation/Window.h"
+#include "ui/views/Font.h"
 
 namespace ui {
 
@@ -59,17 +60,20 @@ Window* makeMainWindow(const char* mainStoryboard) {
   return window;
 }
 
-int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard) {
+int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard,
+                    void (*beforeShow)(Window* window)) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("orvane"));
   QApplication::setOrganizationName(QStringLiteral("orvane"));
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
   installQtTranslations();
+  Font::installAsApplicationDefault();
 
   std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));
   delegate->window = window.get();
   delegate->didFinishLaunching();
+  if (beforeShow) beforeShow(window.get());
   FirstFrameQuitter quitter;
   if (qEnvironmentVariableIsSet("ORVANE_EXIT_AFTER_FIRST_FRAME")) window->installEventFilter(&quitter);
   window->makeKeyAndVisible();

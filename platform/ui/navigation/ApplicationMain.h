@@ -25,8 +25,10 @@ class ApplicationDelegate : public QObject {
 };
 
 // Runs the app; `mainStoryboard` names the storyboard whose initial scene is
-// the window's root. Returns the exit code.
-int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard);
+// the window's root. `beforeShow` (optional) is given the window after the
+// delegate's launch and before the window is first shown. Returns the exit code.
+int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(), const char* mainStoryboard,
+                    void (*beforeShow)(Window* window) = nullptr);
 
 // Loads Qt's own Chinese texts (file dialogs, text field menus, message
 // boxes) from the copy compiled into the app, else the system's Qt

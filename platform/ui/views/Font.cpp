@@ -1,5 +1,6 @@
 #include "ui/views/Font.h"
 
+#include <QApplication>
 #include <QHash>
 #include <QMutex>
 #include <QStringList>
@@ -10,15 +11,20 @@
 namespace ui {
 
 namespace {
-QFont resolve(int pixelSize, QFont::Weight weight) {
-  QFont font;
+// The app's family, hinting and rendering on top of `font`'s size and weight.
+void applyFamily(QFont& font) {
   // Noto Sans CJK carries both the Latin and the Chinese glyphs, so mixed text
   // keeps one look; DejaVu is the fallback when it is missing.
   font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
   font.setHintingPreference(QFont::PreferNoHinting);
   font.setStyleStrategy(QFont::PreferAntialias);
+}
+
+QFont resolve(int pixelSize, QFont::Weight weight) {
+  QFont font;
+  applyFamily(font);
+  font.setPixelSize(pixelSize);
+  font.setWeight(weight);
   return font;
 }
 
@@ -41,6 +47,12 @@ QFont Font::system(qreal pointSize) { return make(pointSize, QFont::Normal); }
 QFont Font::boldSystem(qreal pointSize) { return make(pointSize, QFont::Bold); }
 QFont Font::mediumSystem(qreal pointSize) { return make(pointSize, QFont::Medium); }
 QFont Font::semiboldSystem(qreal pointSize) { return make(pointSize, QFont::DemiBold); }
+
+void Font::installAsApplicationDefault() {
+  QFont font = QApplication::font();
+  applyFamily(font);
+  QApplication::setFont(font);
+}
 
 qreal Font::pointSize(const QFont& font) {
   return font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();

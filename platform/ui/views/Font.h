@@ -16,6 +16,12 @@ class Font {
   static QFont semiboldSystem(qreal pointSize);
   // The size in points a font was made with by these helpers.
   static qreal pointSize(const QFont& font);
+  // Makes the system family the application's default font (keeping its
+  // size), so that views drawing with their widget font use the same faces as
+  // the views given a font by these helpers, instead of opening the desktop's
+  // default family and its own fallbacks for Chinese text. Call after the
+  // QApplication is made.
+  static void installAsApplicationDefault();
 };
 
 }  // namespace ui

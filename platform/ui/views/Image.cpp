@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -32,30 +33,85 @@ QImage renderSvg(const QString& path, qreal scale) {
   renderer.render(&p);
   return image;
 }
+
+// `size` in points scaled to pixels at `scale`, at least one pixel each way.
+QSize pixelSize(const QSizeF& size, qreal scale) {
+  const QSize px = (size * scale).toSize();
+  return px.expandedTo(QSize(1, 1));
+}
+
+QImage renderSvgWithin(const QString& path, const QSizeF& points, qreal scale) {
+  QSvgRenderer renderer(path);
+  if (!renderer.isValid()) return {};
+  const QSize size = pixelSize(QSizeF(renderer.defaultSize()).scaled(points, Qt::KeepAspectRatio), scale);
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  renderer.render(&p);
+  return image;
+}
+
+// The bundle's file for `name` and the scale its pixels are drawn at; empty
+// when there is none.
+std::pair<QString, qreal> bundleFile(const QString& name) {
+  const QString base = QStringLiteral(":/images/") + name;
+  if (QFile::exists(base + ".svg")) return {base + ".svg", 2.0};
+  if (QFile::exists(base + "@2x.png")) return {base + "@2x.png", 2.0};
+  if (QFile::exists(base + ".png")) return {base + ".png", 1.0};
+  if (QFile::exists(base + ".jpg")) return {base + ".jpg", 1.0};
+  return {};
+}
+
+// Decoded artwork by name, or "name|WxH" for a size in hundredths of a point.
+// An entry whose pixels nothing but this cache holds is let go the next time
+// something new is decoded, so the cache keeps what views show, once.
+QHash<QString, Image>& namedCache() {
+  static QHash<QString, Image> cache;
+  return cache;
+}
+
+template <class Decode>
+Image sharedDecoding(const QString& key, Decode decode) {
+  QHash<QString, Image>& cache = namedCache();
+  if (auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
+  cache.removeIf([](const QHash<QString, Image>::iterator& entry) { return entry.value().pixels().isDetached(); });
+  const Image image = decode();
+  cache.insert(key, image);
+  return image;
+}
 }  // namespace
 
 Image Image::named(const QString& name) {
   if (name.isEmpty()) return {};
-  static QHash<QString, Image> cache;
-  auto it = cache.constFind(name);
-  if (it != cache.constEnd()) return it.value();
-  Image image;
-  const QString base = QStringLiteral(":/images/") + name;
-  if (QFile::exists(base + ".svg")) {
-    image = Image(renderSvg(base + ".svg", 2.0), 2.0);
-  } else if (QFile::exists(base + "@2x.png")) {
-    image = Image(QImage(base + "@2x.png"), 2.0);
-  } else if (QFile::exists(base + ".png")) {
-    image = Image(QImage(base + ".png"), 1.0);
-  } else if (QFile::exists(base + ".jpg")) {
-    image = Image(QImage(base + ".jpg"), 1.0);
-  } else if (const int dot = name.lastIndexOf('.'); dot > 0) {
+  const auto [path, scale] = bundleFile(name);
+  if (path.isEmpty()) {
     // A name given with its file type ("h1.jpg") finds the picture under its
     // bare name in any of the formats above.
-    image = named(name.left(dot));
+    const int dot = name.lastIndexOf('.');
+    return dot > 0 ? named(name.left(dot)) : Image();
   }
-  cache.insert(name, image);
-  return image;
+  return sharedDecoding(name, [path = path, scale = scale] {
+    return path.endsWith(QLatin1String(".svg")) ? Image(renderSvg(path, scale), scale) : Image(QImage(path), scale);
+  });
+}
+
+Image Image::named(const QString& name, const QSizeF& points) {
+  if (name.isEmpty() || points.isEmpty()) return named(name);
+  const auto [path, scale] = bundleFile(name);
+  if (path.isEmpty()) {
+    const int dot = name.lastIndexOf('.');
+    return dot > 0 ? named(name.left(dot), points) : Image();
+  }
+  const QSize hundredths = (points * 100).toSize();
+  const QString key = QStringLiteral("%1|%2x%3").arg(name).arg(hundredths.width()).arg(hundredths.height());
+  return sharedDecoding(key, [path = path, scale = scale, points] {
+    constexpr qreal kScale = 2.0;
+    if (path.endsWith(QLatin1String(".svg"))) return Image(renderSvgWithin(path, points, kScale), kScale);
+    const Image full(QImage(path), scale);
+    const QSize within = pixelSize(full.size().scaled(points, Qt::KeepAspectRatio), kScale);
+    if (full.isNull() || full.pixels().width() <= within.width()) return full;
+    return Image(full.pixels().scaled(within, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), kScale);
+  });
 }
 
 Image Image::fromData(const QByteArray& data) {

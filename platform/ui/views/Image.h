@@ -18,7 +18,14 @@ class Image {
 
   // Bundle image by name from the compiled-in resources (":/images/<name>.png",
   // "@2x" variants, or ".svg" rendered at twice its size). Missing: a null image.
+  // Decoded artwork is shared: while any view holds the image, asking for the
+  // same name (and size) again gives the same pixels, not a new decoding;
+  // artwork no view holds any more is let go. Main thread only.
   static Image named(const QString& name);
+  // The same artwork for showing within `points`: an SVG is rendered at twice
+  // the largest size of its shape that fits there, a larger bitmap is scaled
+  // down to that; one decoding per name and size.
+  static Image named(const QString& name, const QSizeF& points);
   static Image fromData(const QByteArray& data);
 
   bool isNull() const { return pixels_.isNull(); }
