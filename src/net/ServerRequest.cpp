@@ -1,6 +1,5 @@
 #include "net/ServerRequest.h"
 
-#include "common/MyUtil.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/overlays/ProgressHud.h"
 
@@ -53,7 +52,7 @@ std::function<void(const QString&)> ServerRequestBase::toaster() const {
   QPointer<ui::ViewController> controller = ownerView ? qobject_cast<ui::ViewController*>(owner_) : nullptr;
   return [ownerView, view, controller](const QString& text) {
     QWidget* target = ownerView ? (controller ? controller->view() : nullptr) : view.data();
-    if (target) MyUtil::showHud(target, text);
+    if (target) ui::ProgressHud::showToast(target, text);
   };
 }
 
