@@ -5,7 +5,7 @@
 
 #include <QUrlQuery>
 
-#include "../orders/OrdersFixture.h"
+#include "OrdersFixture.h"
 #include "common/MyHelper.h"
 #include "common/MyUtil.h"
 #include "model/ResultModel.h"

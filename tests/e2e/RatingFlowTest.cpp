@@ -3,7 +3,7 @@
 // on the public feed and on the own rating screen with its pictures.
 #include <gtest/gtest.h>
 
-#include "../rating/RatingFixture.h"
+#include "RatingFixture.h"
 #include "common/MyHelper.h"
 #include "common/QelTextView.h"
 #include "common/SceneIds.h"

@@ -8,7 +8,7 @@
 
 #include <QUrlQuery>
 
-#include "../account/AccountFixture.h"
+#include "AccountFixture.h"
 #include "home/HomeVC.h"
 #include "home/IconCell.h"
 #include "ui/lists/CollectionView.h"

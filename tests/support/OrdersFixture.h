@@ -11,7 +11,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "../account/AccountFixture.h"
+#include "AccountFixture.h"
 #include "Database.h"
 #include "common/SceneIds.h"
 #include "model/OrderModel.h"

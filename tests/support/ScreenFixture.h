@@ -4,7 +4,7 @@
 // the real main window (tab bar), a manual clock, instant animations and an
 // empty session. Helpers drive the screens as a customer does and read what
 // the customer sees and what the server received. Feature fixtures derive
-// from it (see tests/account/AccountFixture.h).
+// from it (see AccountFixture.h).
 
 #include <httplib.h>
 

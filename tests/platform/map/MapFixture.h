@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "../http/WireServer.h"
+#include "WireServer.h"
 #include "Server.h"
 #include "base/Clock.h"
 #include "map/MapServices.h"

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "../server/ServerFixture.h"
+#include "ServerFixture.h"
 #include "map/DemoDistrict.h"
 #include "map/TileRenderer.h"
 

@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QUrlQuery>
 
-#include "../account/AccountFixture.h"
+#include "AccountFixture.h"
 #include "address/GlobalSearchMapVC.h"
 #include "address/SearchMapDelegate.h"
 #include "common/SceneIds.h"

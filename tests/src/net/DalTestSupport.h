@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "../http/WireServer.h"
+#include "WireServer.h"
 #include "base/NotificationCenter.h"
 #include "http/HttpClient.h"
 #include "net/ServerConfig.h"

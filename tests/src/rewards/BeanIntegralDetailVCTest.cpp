@@ -2,7 +2,7 @@
 // paging, a failed pull-up asking for the same page again, a refused first
 // page, and the cell's amount and time formats.
 
-#include "../home/HomeFixture.h"
+#include "HomeFixture.h"
 #include "rewards/BeanIntegralCell.h"
 #include "rewards/BeanIntegralDetailVC.h"
 #include "ui/views/Colors.h"

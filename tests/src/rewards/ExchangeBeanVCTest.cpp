@@ -2,7 +2,7 @@
 // cell's formats, the amount checks in their order, one exchange per double
 // tap, the success alert after 0.4 s over the records, refusal and failure.
 
-#include "../home/HomeFixture.h"
+#include "HomeFixture.h"
 #include "model/ExchangeBeanModel.h"
 #include "rewards/ExchangeBeanCell.h"
 #include "rewards/ExchangeBeanVC.h"

@@ -3,7 +3,7 @@
 // a second request from starting, a failed tab change that goes back to the
 // tab whose rows are shown, and only its own answers taken.
 
-#include "../order/OrderFixture.h"
+#include "OrderFixture.h"
 #include "model/ResultArrayModel.h"
 #include "net/CouponDAL.h"
 #include "rewards/GlobalCouponVC.h"
