@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "Poll.h"
 #include "Server.h"
 #include "ui/media/WebView.h"
 #include "ui/navigation/NavigationBar.h"
@@ -28,16 +29,6 @@
 #include "web/GlobalWebViewVC.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // Distinct colours (to 4 bits a channel) in a band of the picture.
 int colours(const QImage& image, int top, int bottom) {
@@ -91,7 +82,7 @@ class ServerPagesTest : public ::testing::Test {
     EXPECT_TRUE(waitFor([&] {
       return vc->webView() && vc->webView()->title() == title && !vc->webView()->isLoading() &&
              ui::ProgressHud::allHUDsForView(vc->view()).isEmpty();
-    })) << name.toStdString();
+    }, kLongWait)) << name.toStdString();
     // One question at a time; an answer arriving after the wait only writes to the shared state.
     struct Probe {
       bool asking = false;
@@ -108,12 +99,12 @@ class ServerPagesTest : public ::testing::Test {
                                           });
       }
       return probe->done;
-    })) << "pictures of " << name.toStdString();
+    }, kLongWait)) << "pictures of " << name.toStdString();
     QImage shot;
     waitFor([&] {
       shot = window->snapshot(2.0);
       return drawn(shot);
-    }, 10);
+    }, 10s);
     QDir().mkpath(ORVANE_SCREENSHOT_DIR);
     shot.save(QString(ORVANE_SCREENSHOT_DIR) + "/serverpage_" + name + ".png");
     return shot;

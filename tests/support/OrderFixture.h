@@ -200,7 +200,7 @@ class OrderFixture : public test_support::ScreenFixture {
     waitFor([&] {
       raw = received(endpoint);
       return raw.size() >= count;
-    }, 3000);
+    }, 3s);
     QList<Params> out;
     for (const QString& query : raw) {
       Params params;

@@ -11,6 +11,7 @@
 
 #include <functional>
 
+#include "Poll.h"
 #include "ui/views/View.h"
 
 namespace overlaytest {
@@ -40,18 +41,6 @@ inline void tapAt(QWidget* root, const QPointF& point) {
   QApplication::sendEvent(target, &press);
   QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(target, &release);
-}
-
-// Spins the event loop until `done` or `seconds` of real time passed (for real
-// network and web engine work only).
-inline bool waitUntil(const std::function<bool()>& done, double seconds = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
 }
 
 inline void saveScreenshot(QWidget* widget, const QString& name) {

@@ -1,10 +1,9 @@
 #pragma once
-// Fixture of the rating screen tests: the stand-in server in-process with its
-// demo data plus seeded public ratings, reached through a small front server
-// that passes every request on and can answer chosen photo uploads itself
-// (refuse or fail them); the real main window with its tabs; a manual clock;
-// instant animations; the demo customer logged in; a folder of test JPEGs as
-// the album.
+// Fixture of the rating screen tests: the screen fixture (server, window, clock,
+// instant animations) with the demo data plus seeded public ratings, reached
+// through a small front server that passes every request on and can answer
+// chosen photo uploads itself (refuse or fail them); the home tab first; a
+// folder of test JPEGs as the album.
 
 #include <httplib.h>
 
@@ -31,8 +30,7 @@
 #include "Database.h"
 #include "DemoData.h"
 #include "Schema.h"
-#include "Server.h"
-#include "UiTestHelpers.h"
+#include "ScreenFixture.h"
 #include "account/Session.h"
 #include "base/Clock.h"
 #include "base/NotificationCenter.h"
@@ -51,8 +49,8 @@
 
 namespace rating_test {
 
-inline constexpr int kHomeTab = 0;
-inline constexpr int kOrdersTab = 2;
+using test_support::kHomeTab;
+using test_support::kOrdersTab;
 
 // A public rating to seed.
 struct SeedRating {
@@ -161,50 +159,31 @@ class FrontServer {
   std::thread thread_;
 };
 
-class RatingFixture : public ::testing::Test {
+class RatingFixture : public test_support::ScreenFixture {
  protected:
   // Public ratings added to the demo data before the server starts (newest last).
   virtual QList<SeedRating> seedRatings() const { return {}; }
 
   void SetUp() override {
-    ASSERT_TRUE(dir_.isValid());
-    const QString dbPath = dir_.filePath("data/orvane.db");
-    seed(dbPath);
-    server::Options options;
-    options.dbPath = dbPath.toStdString();
-    server_ = std::make_unique<server::Server>(options);
-    ASSERT_TRUE(server_->start());
-    front_ = std::make_unique<FrontServer>(server_->port());
-    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(front_->port()));
-    admin_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
-    admin_->set_read_timeout(20, 0);
-
     ASSERT_TRUE(photos_.isValid());
     widgets::PhotoLibrary::setDefaultFolder(photos_.path());
-    previousSpeed_ = ui::Animation::speed();
-    ui::Animation::setSpeed(0);
-    Session::clear();
-
-    window_ = std::make_unique<ui::Window>();
-    tabs_ = qobject_cast<ui::TabBarController*>(ui::Storyboard::named("Main")->instantiateInitial());
-    ASSERT_NE(tabs_, nullptr);
-    window_->setRootViewController(tabs_);
-    window_->makeKeyAndVisible();
-    settle();
+    ScreenFixture::SetUp();
   }
 
   void TearDown() override {
-    for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) alert->dismiss();
-    window_.reset();
-    settle();
-    ui::Animation::setSpeed(previousSpeed_);
+    ScreenFixture::TearDown();
     widgets::PhotoLibrary::setDefaultFolder(QString());
-    Session::clear();
-    ServerConfig::resetBaseUrl();
-    admin_.reset();
     front_.reset();
-    if (server_) server_->stop();
   }
+
+  // The demo data plus the seeded ratings; the app talks to the front server;
+  // the home tab shows first.
+  void prepareDatabase(const QString& dbPath) override { seed(dbPath); }
+  int appPort(int serverPort) override {
+    front_ = std::make_unique<FrontServer>(serverPort);
+    return front_->port();
+  }
+  int firstTab() const override { return kHomeTab; }
 
   void seed(const QString& dbPath) {
     const QList<SeedRating> ratings = seedRatings();
@@ -231,48 +210,6 @@ class RatingFixture : public ::testing::Test {
     }
   }
 
-  // --- time and events -------------------------------------------------------
-  static void settle() {
-    for (int i = 0; i < 5; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-  }
-  static bool waitFor(const std::function<bool()>& done, int timeoutMs = 15000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      QThread::msleep(2);
-    }
-    return true;
-  }
-  void advance(double seconds) { clock_.advance(seconds); }
-
-  // --- what the customer sees --------------------------------------------------
-  static QStringList toasts(QWidget* view) {
-    QStringList out;
-    for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
-      if (hud->mode() == ui::ProgressHud::Mode::Text && !hud->isHiding()) out << hud->labelText();
-    return out;
-  }
-  static bool progressShowing(QWidget* view) {
-    for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
-      if (hud->mode() == ui::ProgressHud::Mode::Indeterminate && hud->isShowing()) return true;
-    return false;
-  }
-  static ui::AlertView* topAlert() {
-    const auto alerts = ui::AlertView::visibleAlerts();
-    return alerts.isEmpty() ? nullptr : alerts.last();
-  }
-  QString saveWindow(const QString& name) {
-    settle();
-    QDir().mkpath(ORVANE_SCREENSHOT_DIR);
-    const QString path = QStringLiteral(ORVANE_SCREENSHOT_DIR) + "/" + name + ".png";
-    window_->snapshot(2.0).save(path);
-    return path;
-  }
   // The window as the customer sees it now, at 1x.
   QImage windowImage() { return window_->snapshot(1.0); }
 
@@ -284,19 +221,7 @@ class RatingFixture : public ::testing::Test {
   }
 
   // --- session and server ---------------------------------------------------------
-  void loginDemo() {
-    QObject catcher;
-    std::shared_ptr<ResultUserModel> result;
-    quint64 id = 0;
-    base::NotificationCenter::defaultCenter().addObserver(&catcher, "LoginFinished", [&](const base::Notification& n) {
-      if (n.requestId == id) result = n.objectAs<ResultUserModel>();
-    });
-    id = UserDAL::sharedManager()->login(server::DemoData::kPhone, MyUtil::MD5_Encode(server::DemoData::kPassword),
-                                         "103", "test", "127.0.0.1");
-    ASSERT_TRUE(waitFor([&] { return result != nullptr; }));
-    ASSERT_NE(result->return_code, 0);
-    Session::store(*result->return_data);
-  }
+  void loginDemo() { loginThroughServer(server::DemoData::kPhone, server::DemoData::kPassword); }
   QJsonObject op(const std::string& endpoint, const httplib::Params& params) {
     auto res = admin_->Get("/orvn/" + endpoint, params, httplib::Headers{});
     if (!res) return {};
@@ -314,17 +239,6 @@ class RatingFixture : public ::testing::Test {
     auto res = admin_->Post("/admin/order?code=" + code.toStdString() + "&state=3&driver_code=D001", "", "text/plain");
     EXPECT_TRUE(res && res->status == 200) << (res ? res->body : std::string("no answer"));
     return code;
-  }
-  QStringList received(const QString& endpoint) {
-    QStringList out;
-    auto res = admin_->Get("/admin/requests");
-    if (!res) return out;
-    const QJsonObject all = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
-    for (const QJsonValue& v : all.value("requests").toArray()) {
-      const QJsonObject r = v.toObject();
-      if (r.value("path").toString().endsWith("/" + endpoint)) out << r.value("query").toString();
-    }
-    return out;
   }
   // The pictures the server keeps for an order's rating.
   QStringList storedPictures(const QString& orderCode) {
@@ -364,15 +278,8 @@ class RatingFixture : public ::testing::Test {
     return path;
   }
 
-  QTemporaryDir dir_;
   QTemporaryDir photos_;
-  std::unique_ptr<server::Server> server_;
   std::unique_ptr<FrontServer> front_;
-  std::unique_ptr<httplib::Client> admin_;
-  base::ScopedManualClock clock_;
-  double previousSpeed_ = 1.0;
-  std::unique_ptr<ui::Window> window_;
-  ui::TabBarController* tabs_ = nullptr;
   int orderSeq_ = 0;
 };
 

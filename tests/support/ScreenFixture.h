@@ -34,6 +34,7 @@
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
+#include "Poll.h"
 #include "UiTestHelpers.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/views/Animation.h"
@@ -58,11 +59,14 @@ class ScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    const QString dbPath = dir_.filePath("data/orvane.db");
+    prepareDatabase(dbPath);
+    if (HasFatalFailure()) return;
     server::Options options;
-    options.dbPath = dir_.filePath("data/orvane.db").toStdString();
+    options.dbPath = dbPath.toStdString();
     server_ = std::make_unique<server::Server>(options);
     ASSERT_TRUE(server_->start());
-    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server_->port()));
+    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(appPort(server_->port())));
     admin_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     admin_->set_read_timeout(20, 0);
 
@@ -74,11 +78,12 @@ class ScreenFixture : public ::testing::Test {
     tabs_ = qobject_cast<ui::TabBarController*>(ui::Storyboard::named("Main")->instantiateInitial());
     ASSERT_NE(tabs_, nullptr);
     window_->setRootViewController(tabs_);
-    // The My tab comes on screen first, so no other tab's root loads (and
-    // starts its requests and tickers) unless a test selects it.
-    tabs_->setSelectedIndex(kMyTab);
+    // The My tab comes on screen first (unless a fixture names another), so
+    // no other tab's root loads (and starts its requests and tickers) unless a
+    // test selects it.
+    tabs_->setSelectedIndex(firstTab());
     window_->makeKeyAndVisible();
-    selectTab(kMyTab);
+    selectTab(firstTab());
     myNav_ = nav(kMyTab);
     ASSERT_NE(myNav_, nullptr);
     settle();
@@ -94,6 +99,17 @@ class ScreenFixture : public ::testing::Test {
     admin_.reset();
     if (server_) server_->stop();
   }
+
+  // --- hooks of derived fixtures ----------------------------------------------
+
+  // Fills the database at `path` before the server opens it (by default the
+  // server creates it with its demo data).
+  virtual void prepareDatabase(const QString& path) {}
+  // Starts what stands between the app and the server on `serverPort`;
+  // returns the port the app talks to.
+  virtual int appPort(int serverPort) { return serverPort; }
+  // The tab on screen when the window first shows.
+  virtual int firstTab() const { return kMyTab; }
 
   // --- tabs ---------------------------------------------------------------------
 
@@ -115,17 +131,6 @@ class ScreenFixture : public ::testing::Test {
       QCoreApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-  }
-  // Real-time wait for something the network brings (the clock stays put).
-  static bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      QThread::msleep(2);
-    }
-    return true;
   }
   void advance(double seconds) { clock_.advance(seconds); }
 

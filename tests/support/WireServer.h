@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "Poll.h"
+
 namespace wire {
 
 struct Recorded {
@@ -129,17 +131,5 @@ class WireServer {
   std::map<std::string, Canned> byPath_;
   std::vector<Recorded> requests_;
 };
-
-// Pumps the Qt event loop until `done` holds or `timeoutMs` passes.
-inline bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 }  // namespace wire

@@ -27,7 +27,7 @@ class HttpClientTest : public ::testing::Test {
   Response getAndWait(const QString& target, const http::Params& params = {}) {
     std::optional<Response> got;
     HttpClient::shared().get(target, params, [&](const Response& r) { got = r; });
-    EXPECT_TRUE(wire::waitFor([&] { return got.has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
     return got.value_or(Response{});
   }
 
@@ -228,7 +228,7 @@ TEST_F(HttpClientTest, UploadSendsExactlyOneJpegFilePart) {
   std::optional<Response> got;
   HttpClient::shared().upload(url("phonec_updateUserCover.do"), "U1001_61700000000000123.jpg", jpeg,
                               [&](const Response& r) { got = r; });
-  ASSERT_TRUE(wire::waitFor([&] { return got.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   EXPECT_EQ(got->kind, Kind::Json);
   const wire::Recorded sent = server.last();
   EXPECT_EQ(sent.method, "POST");
@@ -252,7 +252,7 @@ TEST_F(HttpClientTest, HandlersRunOnTheMainThreadWithTheirOwnIds) {
       answered.push_back(r.requestId);
       onMain.push_back(base::isMainThread());
     }));
-  ASSERT_TRUE(wire::waitFor([&] { return answered.size() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return answered.size() == 3; }));
   EXPECT_LT(started[0], started[1]);
   EXPECT_LT(started[1], started[2]);
   std::sort(answered.begin(), answered.end());
@@ -267,7 +267,7 @@ TEST_F(HttpClientTest, RequestLogMasksHiddenValuesButTheWireDoesNot) {
   const quint64 id = HttpClient::shared().get(
       url("phonec_login.do"), {{"login_name", "13800000000"}, {"pwd", "e10adc3949ba59abbe56e057f20f883e"}},
       [&](const Response& r) { got = r; }, {"pwd"}, {"login_name"});
-  ASSERT_TRUE(wire::waitFor([&] { return got.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   base::removeLogSink(sink);
   EXPECT_EQ(got->requestId, id);
   const QString expected =
@@ -287,7 +287,7 @@ TEST_F(HttpClientTest, RequestsMayStartFromAnotherThread) {
     });
   });
   worker->start();
-  ASSERT_TRUE(wire::waitFor([&] { return got.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return got.has_value(); }));
   worker->wait();
   delete worker;
   EXPECT_EQ(got->kind, Kind::Json);
@@ -305,7 +305,7 @@ Response sendOnce(bool upload, int port) {
     HttpClient::shared().upload(target, "U1_6123.jpg", QByteArray(2000, 'j'), handler);
   else
     HttpClient::shared().get(target, {{"user_code", "U1"}, {"oil_num", "200"}}, handler);
-  EXPECT_TRUE(wire::waitFor([&] { return got.has_value(); }));
+  EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
   return got.value_or(Response{});
 }
 

@@ -25,7 +25,7 @@ using Kind = http::Response::Kind;
 Response getAndWait(const QString& url, const http::Params& params = {}) {
   std::optional<Response> got;
   HttpClient::shared().get(url, params, [&](const Response& r) { got = r; });
-  EXPECT_TRUE(wire::waitFor([&] { return got.has_value(); }, 20000)) << url.toStdString();
+  EXPECT_TRUE(waitFor([&] { return got.has_value(); }, 20s)) << url.toStdString();
   return got.value_or(Response{});
 }
 
@@ -243,7 +243,7 @@ TEST(HttpBoundsTest, AFloodOfBodyEndsInFailureWithoutBeingRead) {
     const Response r = getAndWait(peerUrl(peer.port()));
     EXPECT_EQ(r.kind, Kind::Failure) << c.label;
     EXPECT_FALSE(r.error.isEmpty()) << c.label;
-    ASSERT_TRUE(wire::waitFor([&] { return peer.answered() == 1; }, 20000)) << c.label;
+    ASSERT_TRUE(waitFor([&] { return peer.answered() == 1; }, 20s)) << c.label;
     EXPECT_LT(peer.floodSent(), kLimit + kInFlight) << c.label;
   }
   EXPECT_EQ(http::CurlTransfer::running(), 0);

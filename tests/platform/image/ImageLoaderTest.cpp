@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include "FloodPeer.h"
+#include "Poll.h"
 #include "image/ImageLoader.h"
 #include "image/ImageViewLoading.h"
 #include "ui/views/ImageView.h"
@@ -31,16 +32,6 @@ QByteArray pngOf(QColor color, int side) {
   buffer.open(QIODevice::WriteOnly);
   img.save(&buffer, "PNG");
   return bytes;
-}
-
-bool waitUntil(const std::function<bool()>& done, double seconds = 20) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
 }
 
 // Records what an image view would show.
@@ -110,7 +101,7 @@ TEST_F(ImageLoaderTest, LoadsThenServesFromMemoryWithoutNetwork) {
   FakeImageView view;
   loader().load(&view, url("red"), placeholder, view.setter(), view.done());
   EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb()) << "the placeholder shows while loading";
-  ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
   EXPECT_EQ(view.results, QList<bool>{true});
   EXPECT_EQ(view.colour(), QColor(Qt::red).rgb());
   EXPECT_EQ(hits.load(), 1);
@@ -127,14 +118,14 @@ TEST_F(ImageLoaderTest, LoadsThenServesFromMemoryWithoutNetwork) {
 TEST_F(ImageLoaderTest, DiskCacheServesAfterMemoryIsCleared) {
   FakeImageView view;
   loader().load(&view, url("blue"), view.setter(), view.done());
-  ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
   EXPECT_GT(loader().diskCacheSize(), 0);
   loader().clearMemoryCache();
   const int fetchesBefore = loader().networkFetchCount();
 
   FakeImageView again;
   loader().load(&again, url("blue"), again.setter(), again.done());
-  ASSERT_TRUE(waitUntil([&] { return !again.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !again.results.isEmpty(); }));
   EXPECT_EQ(again.colour(), QColor(Qt::blue).rgb());
   EXPECT_EQ(hits.load(), 1) << "the disk cache answered";
   EXPECT_EQ(loader().networkFetchCount(), fetchesBefore);
@@ -143,7 +134,7 @@ TEST_F(ImageLoaderTest, DiskCacheServesAfterMemoryIsCleared) {
 TEST_F(ImageLoaderTest, DiskCacheFolderIsTheUsersOnly) {
   FakeImageView view;
   loader().load(&view, url("blue"), view.setter(), view.done());
-  ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
   const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/images";
   ASSERT_TRUE(QFileInfo(dir).isDir()) << dir.toStdString();
   EXPECT_EQ(QFile::permissions(dir) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
@@ -167,7 +158,7 @@ TEST_F(ImageLoaderTest, FailuresKeepThePlaceholder) {
     SCOPED_TRACE(c.name);
     FakeImageView view;
     loader().load(&view, c.url, placeholder, view.setter(), view.done());
-    ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
     EXPECT_EQ(view.results, QList<bool>{false});
     EXPECT_EQ(view.sets, 1) << "only the placeholder was set";
     EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb());
@@ -191,10 +182,10 @@ TEST_F(ImageLoaderTest, AnImageOverItsLimitFailsWithoutBeingRead) {
     FakeImageView view;
     loader().load(&view, QUrl(QStringLiteral("http://127.0.0.1:%1/img/big.png").arg(peer.port())), placeholder,
                   view.setter(), view.done());
-    ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
     EXPECT_EQ(view.results, QList<bool>{false});
     EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb());
-    ASSERT_TRUE(waitUntil([&] { return peer.answered() >= 1; }));
+    ASSERT_TRUE(waitFor([&] { return peer.answered() >= 1; }));
     // What the kernel's buffers hold aside, the loader stopped at its limit.
     EXPECT_LT(peer.floodSent(), ImageLoader::kMaxImageBytes + 48ll * 1024 * 1024);
   }
@@ -205,13 +196,13 @@ TEST_F(ImageLoaderTest, ReusedOwnerNeverShowsTheEarlierImage) {
   bool firstDone = false;
   loader().load(&cell, url("slow"), cell.setter(), [&](const ui::Image&, bool) { firstDone = true; });
   loader().load(&cell, url("blue"), placeholder, cell.setter(), cell.done());
-  ASSERT_TRUE(waitUntil([&] { return !cell.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !cell.results.isEmpty(); }));
   EXPECT_EQ(cell.colour(), QColor(Qt::blue).rgb());
 
   // The slow reply for the earlier row arrives afterwards and is ignored, but cached.
-  ASSERT_TRUE(waitUntil([&] { return hits.load() == 2 && loader().memoryCacheSize() > 0 && !loader().isLoading(&cell); }));
+  ASSERT_TRUE(waitFor([&] { return hits.load() == 2 && loader().memoryCacheSize() > 0 && !loader().isLoading(&cell); }));
   FakeImageView probe;
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     probe.results.clear();
     loader().load(&probe, url("slow"), probe.setter(), probe.done());
     loader().cancel(&probe);
@@ -230,7 +221,7 @@ TEST_F(ImageLoaderTest, DestroyedOwnerGetsNothing) {
   }
   FakeImageView later;
   loader().load(&later, url("slow"), later.setter(), later.done());
-  ASSERT_TRUE(waitUntil([&] { return !later.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !later.results.isEmpty(); }));
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(hits.load(), 1) << "two loads of one URL share one request";
 }
@@ -240,7 +231,7 @@ TEST_F(ImageLoaderTest, MemoryCacheIsBounded) {
   EXPECT_EQ(loader().memoryCacheLimit(), 1024 * 1024);
   FakeImageView view;
   loader().load(&view, url("red"), view.setter(), view.done());
-  ASSERT_TRUE(waitUntil([&] { return !view.results.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
   EXPECT_LE(loader().memoryCacheSize(), loader().memoryCacheLimit());
   loader().setMemoryCacheLimit(ImageLoader::kDefaultMemoryLimit);
 }
@@ -255,18 +246,18 @@ TEST_F(ImageLoaderTest, ImageViewShowsThePlaceholderThenItsOwnUrlOnly) {
   image::setImageWithURL(&view, url("slow"), placeholder);
   EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
   image::setImageWithURL(&view, url("blue"), placeholder, [&](const ui::Image&, bool success) { ok = success; });
-  ASSERT_TRUE(waitUntil([&] { return ok; }));
+  ASSERT_TRUE(waitFor([&] { return ok; }));
   EXPECT_EQ(view.image().pixels().pixel(0, 0), QColor(Qt::blue).rgb());
   // Let the slow reply of the earlier load arrive (it is served after 0.8 s).
   QElapsedTimer settle;
   settle.start();
-  waitUntil([&] { return settle.elapsed() > 1500; });
+  waitFor([&] { return settle.elapsed() > 1500; });
   EXPECT_EQ(view.image().pixels().pixel(0, 0), QColor(Qt::blue).rgb());  // the slow earlier image never lands
 
   image::setImageWithURL(&view, QUrl(), placeholder);
   EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
   image::setImageWithURL(&view, url("missing"), placeholder);
-  ASSERT_TRUE(waitUntil([&] { return !loader().isLoading(&view); }));
+  ASSERT_TRUE(waitFor([&] { return !loader().isLoading(&view); }));
   EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
 }
 

@@ -83,8 +83,8 @@ TEST_F(LocationManagerTest, AFixFromTheNmeaFileComesWithItsAddress) {
   Result result;
   ASSERT_TRUE(request(manager, result));
   EXPECT_FALSE(request(manager, result));  // one fix at a time
-  ASSERT_TRUE(wire::waitFor([&] { return result.done; }, 15000));
-  wire::waitFor([] { return false; }, 100);
+  ASSERT_TRUE(waitFor([&] { return result.done; }, 15s));
+  waitFor([] { return false; }, 100ms);
   EXPECT_EQ(result.calls, 1);
   ASSERT_TRUE(result.location);
   EXPECT_NEAR(result.location->coordinate.latitude, 30.2805, 1e-5);
@@ -101,7 +101,7 @@ TEST_F(LocationManagerTest, NoFixBeforeTheTimeOutIsErrorTwo) {
   manager.setLocationTimeout(10);
   Result result;
   ASSERT_TRUE(request(manager, result));
-  wire::waitFor([] { return false; }, 300);  // the file plays, without a fix
+  waitFor([] { return false; }, 300ms);  // the file plays, without a fix
   clock_.advance(9.9);
   EXPECT_FALSE(result.done);
   clock_.advance(0.2);
@@ -119,7 +119,7 @@ TEST_F(LocationManagerTest, NoPositionSourceIsErrorTwo) {
   Result result;
   ASSERT_TRUE(request(manager, result));
   EXPECT_FALSE(result.done);  // answered later, never inside the call
-  ASSERT_TRUE(wire::waitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     clock_.advance(0);
     return result.done;
   }));
@@ -138,7 +138,7 @@ TEST_F(LocationManagerTest, AFixWithoutAnAddressKeepsTheLocation) {
   map::LocationManager manager;
   Result result;
   ASSERT_TRUE(request(manager, result));
-  ASSERT_TRUE(wire::waitFor([&] { return result.done; }, 15000));
+  ASSERT_TRUE(waitFor([&] { return result.done; }, 15s));
   ASSERT_TRUE(result.location);
   EXPECT_FALSE(result.regeocode);
   ASSERT_TRUE(result.error);
@@ -156,7 +156,7 @@ TEST_F(LocationManagerTest, AnAddressThatDoesNotArriveTimesOut) {
   manager.setReGeocodeTimeout(10);
   Result result;
   ASSERT_TRUE(request(manager, result));
-  ASSERT_TRUE(wire::waitFor([&] { return slow.count() > 0; }, 15000));
+  ASSERT_TRUE(waitFor([&] { return slow.count() > 0; }, 15s));
   EXPECT_FALSE(result.done);
   clock_.advance(10);
   ASSERT_TRUE(result.done);

@@ -140,7 +140,7 @@ TEST_F(MapPointersTest, AMapDeletedWhileItsTilesLoad) {
       if (!loader->cached(k)) return false;
     return true;
   };
-  ASSERT_TRUE(wire::waitFor(allLoaded));
+  ASSERT_TRUE(waitFor(allLoaded));
   EXPECT_EQ(ui::test::grabImage(again).pixelColor(187, 300), QColor(90, 160, 90));
 }
 

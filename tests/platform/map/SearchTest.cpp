@@ -32,7 +32,7 @@ struct Answers : map::SearchDelegate {
 };
 
 // Lets late answers arrive, if any were to come.
-void settle() { wire::waitFor([] { return false; }, 150); }
+void settle() { waitFor([] { return false; }, 150ms); }
 
 class SearchTest : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class SearchTest : public ::testing::Test {
     search_.setDelegate(&answers_);
   }
   const Answers::Answer& only(quint64 id) {
-    EXPECT_TRUE(wire::waitFor([&] { return answers_.countFor(id) > 0; }));
+    EXPECT_TRUE(waitFor([&] { return answers_.countFor(id) > 0; }));
     settle();
     EXPECT_EQ(answers_.countFor(id), 1);
     static Answers::Answer none{};
@@ -118,7 +118,7 @@ TEST_F(SearchTest, OverlappingRequestsEachAnswerOnceWithTheirOwnIds) {
     ids.push_back(search_.inputTips(tips));
   }
   EXPECT_EQ(QSet<quint64>(ids.begin(), ids.end()).size(), 3);
-  ASSERT_TRUE(wire::waitFor([&] { return answers_.all.size() >= 3; }));
+  ASSERT_TRUE(waitFor([&] { return answers_.all.size() >= 3; }));
   settle();
   for (quint64 id : ids) EXPECT_EQ(answers_.countFor(id), 1);
 }
@@ -179,7 +179,7 @@ TEST(SearchBrokenRepliesTest, EveryBrokenReplyEndsInExactlyOneAnswer) {
     map::ReGeocodeRequest regeo;
     regeo.location = {30.28, 120.13};
     const quint64 ids[] = {search.placeSearch(place), search.inputTips(tips), search.reGeocode(regeo)};
-    ASSERT_TRUE(wire::waitFor([&] { return answers.all.size() >= 3; })) << c.name;
+    ASSERT_TRUE(waitFor([&] { return answers.all.size() >= 3; })) << c.name;
     settle();
     ASSERT_EQ(answers.all.size(), 3u) << c.name;
     for (quint64 id : ids) {
@@ -228,7 +228,7 @@ TEST(SearchBrokenRepliesTest, TheKeyAndTheWordsGoOnTheWire) {
   tips.keywords = "文三 路";
   tips.city = "杭州";
   search.inputTips(tips);
-  ASSERT_TRUE(wire::waitFor([&] { return answers.all.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return answers.all.size() == 1; }));
   const auto r = wire.last();
   EXPECT_EQ(r.path, "/v3/assistant/inputtips");
   EXPECT_NE(r.rawQuery().find("key=" + kKey.toStdString()), std::string::npos);

@@ -48,7 +48,7 @@ TEST_F(TileLoadingTest, OnlyTheVisibleTilesAreRequested) {
   view->setCenterAndZoom({30.28, 120.135}, 15, false);
   EXPECT_EQ(view->tileLoader()->startedCount(), 0);  // nothing while hidden
   view->show();
-  ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); }));
+  ASSERT_TRUE(waitFor([&] { return allLoaded(view); }));
   const auto visible = view->visibleTiles();
   // 375 × 603 points cover 2–3 columns and 3–4 rows of 256-point tiles.
   EXPECT_GE(visible.size(), 6u);
@@ -64,7 +64,7 @@ TEST_F(TileLoadingTest, OnlyTheVisibleTilesAreRequested) {
   mouse(view, QEvent::MouseMove, QPointF(215, 300));
   mouse(view, QEvent::MouseButtonRelease, QPointF(215, 300));
   QSet<QString> now = pathsOf(view->visibleTiles());
-  wire::waitFor([&] { return allLoaded(view); });
+  waitFor([&] { return allLoaded(view); });
   EXPECT_EQ(wire_.count() - before, size_t((now - pathsOf(visible)).size()));
 }
 
@@ -78,7 +78,7 @@ TEST_F(TileLoadingTest, LoadsOfTilesScrolledAwayAreCancelled) {
   view->setCenterAndZoom({39.90, 116.40}, 15, false);  // far away before any tile arrived
   EXPECT_EQ(view->tileLoader()->cancelledCount() - cancelledBefore, int(first.size()));
   EXPECT_EQ(view->tileLoader()->loadingCount(), int(view->visibleTiles().size()));
-  ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return allLoaded(view); }, 10s));
   for (const auto& k : first) EXPECT_EQ(view->tileLoader()->cached(k), nullptr);
 }
 
@@ -91,7 +91,7 @@ TEST_F(TileLoadingTest, AFailedTileShowsAPlaceholderAndIsRetriedOnTheNextChange)
   map::MapView* view = makeView();
   view->setCenterAndZoom({30.28, 120.135}, 15, false);
   const auto visible = view->visibleTiles();
-  ASSERT_TRUE(wire::waitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     for (const auto& k : visible)
       if (!view->tileLoader()->hasFailed(k)) return false;
     return true;
@@ -101,14 +101,14 @@ TEST_F(TileLoadingTest, AFailedTileShowsAPlaceholderAndIsRetriedOnTheNextChange)
 
   wire_.setDefault(pngReply(QColor(90, 160, 90)));
   view->setCenterCoordinate(view->convertPoint(QPointF(188, 301.5)), false);  // the next change of the view
-  ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); }));
+  ASSERT_TRUE(waitFor([&] { return allLoaded(view); }));
   EXPECT_EQ(ui::test::grabImage(view).pixelColor(187, 300), QColor(90, 160, 90));
 }
 
 TEST_F(TileLoadingTest, LowerZoomTilesAreScaledInWhileTheNewZoomLoads) {
   map::MapView* view = makeView();
   view->setCenterAndZoom({30.28, 120.135}, 15, false);
-  ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); }));
+  ASSERT_TRUE(waitFor([&] { return allLoaded(view); }));
   wire_.setDefault(pngReply(QColor(200, 60, 60), 1500));
   view->setZoomLevel(16, false);
   ASSERT_FALSE(allLoaded(view));
@@ -126,7 +126,7 @@ TEST_F(TileLoadingTest, TheStandInServerDrawsACity) {
   view->setShowsCompass(true);
   view->setShowsScale(true);
   view->setCenterAndZoom({30.2800, 120.1350}, 16, false);
-  ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); }, 20000));
+  ASSERT_TRUE(waitFor([&] { return allLoaded(view); }, 20s));
   const QImage shot = ui::test::grabImage(view);
   QSet<QRgb> colours;
   for (int y = 0; y < shot.height(); y += 3)
@@ -159,9 +159,9 @@ TEST(TileLimitTest, ATileOverItsLimitFailsWithoutBeingRead) {
     loader.setUrlTemplate(QStringLiteral("http://127.0.0.1:%1/tiles/{z}/{x}/{y}.png").arg(peer.port()));
     const map::TileKey key{z++, 1, 1};  // never one the disk cache holds
     loader.request({key});
-    ASSERT_TRUE(wire::waitFor([&] { return loader.hasFailed(key); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return loader.hasFailed(key); }, 20s));
     EXPECT_EQ(loader.cached(key), nullptr);
-    ASSERT_TRUE(wire::waitFor([&] { return peer.answered() >= 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return peer.answered() >= 1; }, 20s));
     EXPECT_LT(peer.floodSent(), map::TileLoader::kMaxTileBytes + 48ll * 1024 * 1024);
   }
 }

@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "ColourImageServer.h"
+#include "Poll.h"
 #include "UiTestHelpers.h"
 #include "textlayout/DisplayView.h"
 #include "ui/views/Font.h"
@@ -23,17 +24,6 @@ using textlayout::Layout;
 using textlayout::TextItem;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > ms) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
 
 // A layout that is one full-size block of colour (and a tagged image item).
 std::shared_ptr<const Layout> block(QColor colour, int tag = 0, QUrl url = {}) {

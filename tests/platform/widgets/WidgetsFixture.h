@@ -15,6 +15,7 @@
 
 #include <memory>
 
+#include "Poll.h"
 #include "base/Clock.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/navigation/Window.h"
@@ -48,16 +49,6 @@ class WidgetsFixture : public ::testing::Test {
       QApplication::processEvents();
       QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-  }
-  static bool waitFor(const std::function<bool()>& done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(1);
-    }
-    return true;
   }
 
   // Writes a photo of `colour` and `size` into the album folder, made

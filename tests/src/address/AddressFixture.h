@@ -104,7 +104,7 @@ class AddressFixture : public AccountFixture {
       for (const auto& key : view->visibleTiles())
         if (!view->tileLoader()->cached(key)) return false;
       return true;
-    }, 20000);
+    }, 20s);
   }
 
   // A long press on the map at `point` (map coordinates), held 0.5 s on the clock.

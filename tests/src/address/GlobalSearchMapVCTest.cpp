@@ -160,14 +160,14 @@ TEST_F(GlobalSearchMapVCTest, NothingFoundLeavesNoPins) {
   EXPECT_TRUE(pins<POIAnnotation>(vc).empty());
   const int asked = int(mapRequests("/v3/place/text").size());
   waitFor([&] { return int(mapRequests("/v3/place/text").size()) > asked - 1; });
-  waitFor([] { return false; }, 300);
+  waitFor([] { return false; }, 300ms);
   EXPECT_TRUE(pins<POIAnnotation>(vc).empty());
 }
 
 TEST_F(GlobalSearchMapVCTest, WithTheOwnCityKnownSearchesAreLimitedToIt) {
   usePositionsHere();
   GlobalSearchMapVC* vc = openPicker(&picked_);
-  ASSERT_TRUE(waitFor([&] { return !vc->nowCity().isEmpty(); }, 15000));
+  ASSERT_TRUE(waitFor([&] { return !vc->nowCity().isEmpty(); }, 15s));
   EXPECT_EQ(vc->nowCity(), "杭州市");
   type(vc, "翠苑");
   ui::test::pressKey(vc->txtAddress, Qt::Key_Return);
@@ -219,9 +219,9 @@ TEST_F(GlobalSearchMapVCTest, OnlyTheLatestOfTwoQuickLongPressesGetsItsPin) {
   longPress(vc->mapView, QPointF(80, 200));
   const map::Coordinate second = vc->mapView->convertPoint(QPointF(300, 500));
   longPress(vc->mapView, QPointF(300, 500));
-  ASSERT_TRUE(waitFor([&] { return mapRequests("/v3/geocode/regeo").size() >= 2; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return mapRequests("/v3/geocode/regeo").size() >= 2; }, 30s));
   ASSERT_TRUE(waitFor([&] { return !pins<ReGeocodeAnnotation>(vc).empty(); }));
-  waitFor([] { return false; }, 300);
+  waitFor([] { return false; }, 300ms);
   const auto placed = pins<ReGeocodeAnnotation>(vc);
   ASSERT_EQ(placed.size(), 1u);
   EXPECT_EQ(placed.front()->coordinate(), second);
@@ -262,7 +262,7 @@ TEST_F(GlobalSearchMapVCTest, TheOwnPositionCalloutDoesNothingWithoutAFix) {
 TEST_F(GlobalSearchMapVCTest, TheOwnPositionCalloutReturnsTheFixAndItsAddress) {
   usePositionsHere();
   GlobalSearchMapVC* vc = openPicker(&picked_);
-  ASSERT_TRUE(waitFor([&] { return !vc->nowAddress().isEmpty(); }, 15000));
+  ASSERT_TRUE(waitFor([&] { return !vc->nowAddress().isEmpty(); }, 15s));
   ASSERT_TRUE(waitFor([&] { return vc->mapView->viewForAnnotation(vc->mapView->userLocation()) != nullptr; }));
   // The marker survives the removal of every pin.
   vc->mapView->removeAnnotations(vc->mapView->annotations());

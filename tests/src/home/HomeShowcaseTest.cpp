@@ -11,6 +11,7 @@
 
 #include <memory>
 
+#include "Poll.h"
 #include "Server.h"
 #include "account/Session.h"
 #include "base/Clock.h"
@@ -26,17 +27,6 @@
 #include "ui/views/Label.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(2);
-  }
-  return true;
-}
 
 TEST(HomeShowcaseTest, FullDemoHomePage) {
   QTemporaryDir dir;

@@ -46,7 +46,7 @@ class MallFixture : public ScreenFixture {
   }
   // Waits until the web view has loaded a page whose address contains `part`.
   static bool loaded(ui::WebView* web, const QString& part = QStringLiteral("phone_toIosShop.do")) {
-    return waitFor([web, part] { return !web->isLoading() && web->url().toString().contains(part); }, 30000);
+    return waitFor([web, part] { return !web->isLoading() && web->url().toString().contains(part); }, 30s);
   }
 };
 
@@ -104,7 +104,7 @@ TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), web->btnRefresh.data());
   ASSERT_TRUE(loaded(web->webView));
   EXPECT_EQ(shownUserCode(), "U1001");
-  EXPECT_TRUE(waitFor([&] { return pageText(web->webView).contains("演示用户"); }, 30000));
+  EXPECT_TRUE(waitFor([&] { return pageText(web->webView).contains("演示用户"); }, 30s));
   EXPECT_FALSE(progressShowing(web->view())) << "one overlay hidden per load";
   const QStringList asked = received("phone_toIosShop.do");
   ASSERT_EQ(asked.size(), 1);
@@ -140,8 +140,8 @@ TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {
   loginThroughServer();
   login->dismissViewController(false);
   settle();
-  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().contains("phone_toIosShop.do"); }, 30000));
-  ASSERT_TRUE(waitFor([&] { return pageText(web->webView).contains("演示用户"); }, 30000));
+  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().contains("phone_toIosShop.do"); }, 30s));
+  ASSERT_TRUE(waitFor([&] { return pageText(web->webView).contains("演示用户"); }, 30s));
   EXPECT_FALSE(web->webView->canGoBack()) << "the blank page of the logged-out look is no page to go back to";
 
   // Back and refresh on the first page of the shop show the shop again, for
@@ -159,7 +159,7 @@ TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {
       SCOPED_TRACE(step.name);
       const qsizetype before = ended.size();
       step.tap();
-      ASSERT_TRUE(waitFor([&] { return ended.size() > before && !web->webView->isLoading(); }, 30000));
+      ASSERT_TRUE(waitFor([&] { return ended.size() > before && !web->webView->isLoading(); }, 30s));
       EXPECT_TRUE(ended.last().contains("phone_toIosShop.do")) << ended.last().toStdString();
       EXPECT_TRUE(pageText(web->webView).contains(customer));
       EXPECT_EQ(received("phone_toIosShop.do").size(), ++asked) << "the shop page is asked for again";
@@ -178,10 +178,10 @@ TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {
   Session::clear();
   showMall();
   EXPECT_FALSE(web->webView->isVisible());
-  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last() == "about:blank"; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last() == "about:blank"; }, 30s));
   loginThroughServer("13800000001");
   showMall();
-  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().contains("user_code=U1002"); }, 30000));
+  ASSERT_TRUE(waitFor([&] { return !ended.isEmpty() && ended.last().contains("user_code=U1002"); }, 30s));
   EXPECT_EQ(shownUserCode(), "U1002");
   EXPECT_TRUE(web->webView->isVisible());
   EXPECT_FALSE(web->webView->canGoBack());
@@ -203,7 +203,7 @@ TEST_F(WebMallTest, AnotherCustomerLoggedInElsewhereGetsHisOwnShop) {
   selectTab(kMallTab);
   ASSERT_TRUE(loaded(web->webView, "user_code=U1002"));
   EXPECT_EQ(shownUserCode(), "U1002");
-  EXPECT_TRUE(waitFor([&] { return pageText(web->webView).contains("李先生"); }, 30000));
+  EXPECT_TRUE(waitFor([&] { return pageText(web->webView).contains("李先生"); }, 30s));
   EXPECT_FALSE(pageText(web->webView).contains("演示用户"));
 }
 
@@ -218,9 +218,9 @@ TEST_F(WebMallTest, FailedLoadHidesItsOverlayAndSaysSo) {
   base::UserDefaults::standard().setDictionary(Session::kUserInfo, info);
   server_->stop();
   selectTab(kMallTab);
-  ASSERT_TRUE(waitFor([this] { return !toasts(web->view()).isEmpty(); }, 30000));
+  ASSERT_TRUE(waitFor([this] { return !toasts(web->view()).isEmpty(); }, 30s));
   EXPECT_TRUE(toasts(web->view()).contains(WebMallVC::failedText()));
-  ASSERT_TRUE(waitFor([this] { return !web->webView->isLoading(); }, 30000));
+  ASSERT_TRUE(waitFor([this] { return !web->webView->isLoading(); }, 30s));
   settle();
   EXPECT_FALSE(progressShowing(web->view())) << "the failed load's overlay is gone";
 }

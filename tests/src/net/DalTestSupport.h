@@ -51,7 +51,7 @@ class DalTest : public ::testing::Test {
     Replies replies({name});
     const quint64 id = call();
     EXPECT_NE(id, 0u);
-    EXPECT_TRUE(wire::waitFor([&] { return !replies.forRequest(id).empty(); })) << name.toStdString();
+    EXPECT_TRUE(waitFor([&] { return !replies.forRequest(id).empty(); })) << name.toStdString();
     auto got = replies.forRequest(id);
     return got.empty() ? base::Notification{} : got.front();
   }

@@ -436,7 +436,7 @@ TEST_P(OperationsTest, SendsItsRequestAndPostsItsRecord) {
   const QString name = QString::fromLatin1(c.name);
   dal_test::Replies replies({name});
   const quint64 id = c.call();
-  ASSERT_TRUE(wire::waitFor([&] { return !replies.forRequest(id).empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !replies.forRequest(id).empty(); }));
   QCoreApplication::processEvents();
   ASSERT_EQ(replies.all.size(), 1u);  // exactly one notification
   const base::Notification n = replies.all.front();

@@ -105,7 +105,7 @@ TEST_F(DalTest, SharedNameCarriesEachRequestsIdAndRecordType) {
   const quint64 feed = CommentDAL::sharedManager()->queryComment("1");
   const quint64 own = CommentDAL::sharedManager()->queryCommentByOrderCode("O1", "U1");
   ASSERT_NE(feed, own);
-  ASSERT_TRUE(wire::waitFor([&] { return replies.all.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return replies.all.size() == 2; }));
   auto ownReply = replies.forRequest(own);
   auto feedReply = replies.forRequest(feed);
   ASSERT_EQ(ownReply.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(DalTest, FailedNotificationsCarryTheirRequestIds) {
   Replies replies({"CloseOrder"});
   const quint64 a = closeOrder();
   const quint64 b = closeOrder();
-  ASSERT_TRUE(wire::waitFor([&] { return replies.all.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return replies.all.size() == 2; }));
   std::vector<quint64> ids{replies.all[0].requestId, replies.all[1].requestId};
   std::sort(ids.begin(), ids.end());
   EXPECT_EQ(ids, (std::vector<quint64>{std::min(a, b), std::max(a, b)}));
@@ -159,7 +159,7 @@ TEST_F(DalTest, AnswerNeverArrivesBeforeTheCallReturnsItsId) {
         EXPECT_EQ(n.requestId, id);
       });
     id = closeOrder();
-    ASSERT_TRUE(wire::waitFor([&] { return deliveries > 0; })) << base.toStdString();
+    ASSERT_TRUE(waitFor([&] { return deliveries > 0; })) << base.toStdString();
     EXPECT_EQ(idSeenByHandler, id) << base.toStdString();
     EXPECT_EQ(deliveries, 1) << base.toStdString();
   }

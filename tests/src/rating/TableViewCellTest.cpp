@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Poll.h"
 #include "UiTestHelpers.h"
 #include "common/KyrStarEvaluationView.h"
 #include "common/MyHelper.h"
@@ -44,14 +45,7 @@ class TableViewCellTest : public ::testing::Test {
     return cell;
   }
   static bool waitDrawn(TableViewCell* cell) {
-    QElapsedTimer t;
-    t.start();
-    while (!cell->asyncDisplayView()->isDrawn()) {
-      if (t.elapsed() > 10000) return false;
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
-      QThread::msleep(1);
-    }
-    return true;
+    return waitFor([cell] { return cell->asyncDisplayView()->isDrawn(); });
   }
   ui::View host;
   Taps taps;

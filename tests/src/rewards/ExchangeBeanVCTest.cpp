@@ -37,7 +37,7 @@ class ExchangeTest : public HomeFixture {
     item->trigger();
     settle();
     form = qobject_cast<MakeExchangeBeanVC*>(myNav_->topViewController());
-    if (form) waitFor([this] { return !received("phonec_getBeanIntegral.do").isEmpty() && form->lblAllNum->text() != "0"; }, 5000);
+    if (form) waitFor([this] { return !received("phonec_getBeanIntegral.do").isEmpty() && form->lblAllNum->text() != "0"; }, 5s);
     settle();
     return form;
   }

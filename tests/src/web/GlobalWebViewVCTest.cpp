@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "Poll.h"
 #include "web/GlobalWebViewVC.h"
 #include "web/WebPageLink.h"
 #include "ui/views/Colors.h"
@@ -24,18 +25,6 @@
 #include "ui/navigation/Window.h"
 
 namespace {
-
-// Spins the event loop until `done` or `seconds` of real time passed (real
-// network and web engine work only).
-bool waitFor(const std::function<bool()>& done, double seconds = 30) {
-  QElapsedTimer t;
-  t.start();
-  while (!done()) {
-    if (t.elapsed() > seconds * 1000) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 int freePort() {
   QTcpServer probe;
@@ -161,7 +150,7 @@ TEST_F(GlobalWebViewVCTest, TitleShowsBeforeTheLoadAndTheOverlayShowsWhileThePag
   EXPECT_EQ(vc->webView()->frame(), vc->view()->bounds()) << "the page fills the content area";
   EXPECT_NE(vc->navigationItem()->rightBarButtonItem(), nullptr) << "the refresh button";
 
-  ASSERT_TRUE(waitFor([&] { return overlaysUp(vc) == 1 && requests > 0; }));
+  ASSERT_TRUE(waitFor([&] { return overlaysUp(vc) == 1 && requests > 0; }, kLongWait));
   ui::ProgressHud* hud = ui::ProgressHud::allHUDsForView(vc->view()).last();
   EXPECT_EQ(hud->labelText(), QStringLiteral("加载中，请稍候"));
   EXPECT_EQ(hud->parentWidget(), vc->view()) << "over the screen's own view, not the navigation bar";
@@ -169,21 +158,21 @@ TEST_F(GlobalWebViewVCTest, TitleShowsBeforeTheLoadAndTheOverlayShowsWhileThePag
   EXPECT_EQ(lastUserCode, "U 20&1") << "the escaped value arrives intact";
 
   release = true;
-  ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading(); }));
+  ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading(); }, kLongWait));
   EXPECT_EQ(overlaysUp(vc), 0);
-  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5)) << "the overlay fades and goes";
+  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s)) << "the overlay fades and goes";
   EXPECT_EQ(vc->webView()->title(), QStringLiteral("签到规则"));
 }
 
 TEST_F(GlobalWebViewVCTest, TelephoneNumbersStayPlainText) {
   startServer();
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }));
+  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }, kLongWait));
   QString answer;
   vc->webView()->evaluateJavaScript(
       QStringLiteral("document.links.length + '|' + document.getElementById('tel').innerHTML"),
       [&](const QString& r) { answer = r; });
-  ASSERT_TRUE(waitFor([&] { return !answer.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !answer.isEmpty(); }, kLongWait));
   EXPECT_EQ(answer, QStringLiteral("0|客服电话 400-812-3456"));
 }
 
@@ -196,32 +185,32 @@ TEST_F(GlobalWebViewVCTest, AFailedLoadHidesItsOverlayAndRefreshLoadsThePageAfte
     overlaysAtStart = overlaysUp(vc);
   };
   vc->webView()->onFailLoad = [&](const QString&) { ++failed; };
-  ASSERT_TRUE(waitFor([&] { return failed == 1; }));
+  ASSERT_TRUE(waitFor([&] { return failed == 1; }, kLongWait));
   EXPECT_EQ(started, 1);
   EXPECT_EQ(overlaysAtStart, 1);
   EXPECT_EQ(overlaysUp(vc), 0) << "a failed load must not leave the page blocked";
-  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5));
+  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
 
   startServer(laterPort);
   vc->navigationItem()->rightBarButtonItem()->trigger();
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }));
+  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }, kLongWait));
   EXPECT_EQ(vc->webView()->title(), QStringLiteral("签到规则"));
-  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5));
+  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
 }
 
 TEST_F(GlobalWebViewVCTest, ARefreshDuringALoadEndsWithNoOverlayLeft) {
   startServer();
   holdReplies = true;
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && overlaysUp(vc) >= 1; }));
+  ASSERT_TRUE(waitFor([&] { return requests > 0 && overlaysUp(vc) >= 1; }, kLongWait));
   vc->btnRefresh_Click();  // cancels the running load and starts another
   vc->webView()->stopLoading();
   release = true;
   vc->btnRefresh_Click();
-  ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading() && overlaysUp(vc) == 0; }));
-  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5));
+  ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading() && overlaysUp(vc) == 0; }, kLongWait));
+  EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
   // Stays clear: no late load leaves an overlay behind.
-  waitFor([] { return false; }, 1.0);
+  waitFor([] { return false; }, 1s);
   EXPECT_EQ(overlaysUp(vc), 0);
 }
 
@@ -229,7 +218,7 @@ TEST_F(GlobalWebViewVCTest, OnlyWebAddressesAreLoaded) {
   for (const QString& url : {QStringLiteral("javascript:alert(1)"), QStringLiteral("file:///etc/hostname")}) {
     GlobalWebViewVC* vc = open(QStringLiteral("广告"), url);
     EXPECT_EQ(nav->navigationBar()->titleText(), QStringLiteral("广告"));
-    waitFor([] { return false; }, 0.5);
+    waitFor([] { return false; }, 500ms);
     EXPECT_FALSE(vc->webView()->isLoading()) << url.toStdString();
     EXPECT_EQ(overlaysPresent(vc), 0) << url.toStdString();
     EXPECT_TRUE(vc->webView()->url().isEmpty() || vc->webView()->url().scheme() == QLatin1String("about"))
@@ -241,8 +230,8 @@ TEST_F(GlobalWebViewVCTest, OnlyWebAddressesAreLoaded) {
 TEST_F(GlobalWebViewVCTest, ScreenshotOfAServerPage) {
   startServer();
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading() && overlaysPresent(vc) == 0; }));
-  waitFor([] { return false; }, 1.0);  // let the engine paint
+  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading() && overlaysPresent(vc) == 0; }, kLongWait));
+  waitFor([] { return false; }, 1s);  // let the engine paint
   QDir().mkpath(ORVANE_SCREENSHOT_DIR);
   const QImage shot = window->snapshot(2.0);
   shot.save(QString(ORVANE_SCREENSHOT_DIR) + "/webpage.png");

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "Poll.h"
 #include "ui/media/ImagePicker.h"
 #include "ui/media/MediaModules.h"
 #include "ui/media/WebView.h"
@@ -28,16 +29,6 @@
 #include "web/GlobalWebViewVC.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 // Points the module search at an empty folder while it lives.
 class MissingModules {

@@ -12,7 +12,6 @@
 #include "OverlayTestHelpers.h"
 #include "ui/media/WebView.h"
 
-using overlaytest::waitUntil;
 
 namespace {
 
@@ -100,7 +99,7 @@ TEST_F(WebViewTest, EngineStartsOnlyWhenAPageIsShownAndLoadsIt) {
   // Shown blank: still no engine, and the blank page's load ends.
   web->loadRequest(QUrl(QStringLiteral("about:blank")));
   screen.show();
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 2; }, kLongWait)) << events.toStdString();
   EXPECT_EQ(events, QStringLiteral("SF"));
   EXPECT_FALSE(ui::WebView::engineStarted());
   EXPECT_FALSE(web->hasEngine());
@@ -115,7 +114,7 @@ TEST_F(WebViewTest, EngineStartsOnlyWhenAPageIsShownAndLoadsIt) {
   // The engine's shared context is described, never created.
   ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
   EXPECT_FALSE(QOpenGLContext::globalShareContext()->isValid());
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 4; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 4; }, kLongWait)) << events.toStdString();
   EXPECT_EQ(events, QStringLiteral("SFSF"));
   EXPECT_FALSE(web->isLoading());
   EXPECT_EQ(web->title(), QStringLiteral("签到规则"));
@@ -125,7 +124,7 @@ TEST_F(WebViewTest, EngineStartsOnlyWhenAPageIsShownAndLoadsIt) {
   QString links;
   web->evaluateJavaScript(QStringLiteral("document.links.length + '|' + document.getElementById('phone').innerHTML"),
                           [&](const QString& r) { links = r; });
-  ASSERT_TRUE(waitUntil([&] { return !links.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !links.isEmpty(); }, kLongWait));
   EXPECT_EQ(links, QStringLiteral("1|客服电话 4008123456"));
 }
 
@@ -138,7 +137,7 @@ TEST_F(WebViewTest, APageAskedForWhileHiddenLoadsWhenShown) {
   EXPECT_FALSE(web.hasEngine());
   EXPECT_EQ(web.url(), url("/page"));
   web.show();
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 2; }, kLongWait)) << events.toStdString();
   EXPECT_EQ(events, QStringLiteral("SF"));
   EXPECT_EQ(web.title(), QStringLiteral("签到规则"));
 }
@@ -152,14 +151,14 @@ TEST_F(WebViewTest, PagesShowNoDesktopScrollBars) {
   web.loadHTMLString(QStringLiteral("<!DOCTYPE html><html><body style='margin:0'><div style='width:2000px;height:5000px'>long</div>"
                                     "</body></html>"),
                      url("/"));
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 2; }, kLongWait)) << events.toStdString();
   ASSERT_EQ(events, QStringLiteral("SF"));
   // The width and height that scroll bars take from the page.
   QString taken;
   web.evaluateJavaScript(QStringLiteral("(window.innerWidth - document.documentElement.clientWidth) + 'x' + "
                                         "(window.innerHeight - document.documentElement.clientHeight)"),
                          [&](const QString& r) { taken = r; });
-  ASSERT_TRUE(waitUntil([&] { return !taken.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !taken.isEmpty(); }, kLongWait));
   EXPECT_EQ(taken, QStringLiteral("0x0"));
 }
 
@@ -169,20 +168,20 @@ TEST_F(WebViewTest, ReloadAndBackReportTheirOwnLoads) {
   web.show();
   record(&web);
   web.loadRequest(url("/page"));
-  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events == QStringLiteral("SF"); }, kLongWait)) << events.toStdString();
   EXPECT_FALSE(web.canGoBack());
 
   web.loadRequest(url("/second"));
-  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SFSF"); })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events == QStringLiteral("SFSF"); }, kLongWait)) << events.toStdString();
   EXPECT_TRUE(web.canGoBack());
 
   web.reload();
-  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SFSFSF"); })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events == QStringLiteral("SFSFSF"); }, kLongWait)) << events.toStdString();
 
   web.goBack();
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 8; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 8; }, kLongWait)) << events.toStdString();
   EXPECT_EQ(events.right(2), QStringLiteral("SF"));
-  EXPECT_TRUE(waitUntil([&] { return web.url() == url("/page"); }, 5));
+  EXPECT_TRUE(waitFor([&] { return web.url() == url("/page"); }, 5s));
 }
 
 TEST_F(WebViewTest, RefusedConnectionFailsTheLoad) {
@@ -191,14 +190,14 @@ TEST_F(WebViewTest, RefusedConnectionFailsTheLoad) {
   web.show();
   record(&web);
   web.loadRequest(QUrl(QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort())));
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 2; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 2; }, kLongWait)) << events.toStdString();
   EXPECT_EQ(events, QStringLiteral("SE"));
   EXPECT_FALSE(lastError.isEmpty());
   EXPECT_FALSE(web.isLoading());
 
   // The page loads fine afterwards (what a refresh button relies on).
   web.loadRequest(url("/page"));
-  ASSERT_TRUE(waitUntil([&] { return events.size() >= 4; })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events.size() >= 4; }, kLongWait)) << events.toStdString();
   EXPECT_EQ(events, QStringLiteral("SESF"));
 }
 
@@ -216,12 +215,12 @@ TEST_F(WebViewTest, DelegateIsHeldWeakly) {
   auto delegate = std::make_unique<CountingDelegate>();
   web.setDelegate(delegate.get());
   web.loadRequest(url("/page"));
-  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); }));
+  ASSERT_TRUE(waitFor([&] { return events == QStringLiteral("SF"); }, kLongWait));
   EXPECT_EQ(delegate->started, 1);
   EXPECT_EQ(delegate->finished, 1);
   delegate.reset();
   web.reload();
-  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SFSF"); }));  // no crash reaching the gone delegate
+  ASSERT_TRUE(waitFor([&] { return events == QStringLiteral("SFSF"); }, kLongWait));  // no crash reaching the gone delegate
   EXPECT_EQ(web.delegate(), nullptr);
 }
 
@@ -235,7 +234,7 @@ TEST_F(WebViewTest, ScriptAnswerNeverReachesAViewBeingDestroyed) {
   record(web);
   web->show();
   web->loadRequest(url("/page"));
-  ASSERT_TRUE(waitUntil([&] { return events == QStringLiteral("SF"); })) << events.toStdString();
+  ASSERT_TRUE(waitFor([&] { return events == QStringLiteral("SF"); }, kLongWait)) << events.toStdString();
   // The page still owes this answer when the view goes; it answers pending
   // scripts as it is torn down, after the view's own destructor.
   bool answered = false;
