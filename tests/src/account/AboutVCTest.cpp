@@ -4,6 +4,8 @@
 #include "account/AboutVC.h"
 #include "app/AppConfig.h"
 #include "ui/navigation/Application.h"
+#include "ui/navigation/NavigationBar.h"
+#include "ui/views/Label.h"
 #include "ui/views/Metrics.h"
 
 namespace account_test {
@@ -95,7 +97,20 @@ TEST_F(AboutVCTest, ServiceNumberIsDigits) {
   EXPECT_TRUE(QRegularExpression("^[0-9]+$").match(AppConfig::serviceTelephone()).hasMatch());
 }
 
-TEST_F(AboutVCTest, Screenshot) { saveWindow("about"); }
+// What the picture shows: the title, the version, the service number and both
+// ways to call it, all on screen.
+TEST_F(AboutVCTest, Screenshot) {
+  EXPECT_EQ(myNav_->navigationBar()->titleText(), "关于我们");
+  EXPECT_EQ(about->versionField()->text(), "v1.0.3");
+  EXPECT_TRUE(ui::test::shownInside(about->versionField(), window_.get()));
+  for (const char* title : {"客服热线", "拨打客服电话"})
+    EXPECT_TRUE(ui::test::shownInside(buttonTitled(about->view(), QString::fromUtf8(title)), window_.get())) << title;
+  const ui::Label* number = nullptr;
+  for (const ui::Label* label : about->view()->findChildren<ui::Label*>())
+    if (label->text() == AppConfig::serviceTelephone()) number = label;
+  EXPECT_TRUE(ui::test::shownInside(number, window_.get())) << "the service number";
+  saveWindow("about");
+}
 
 }  // namespace
 }  // namespace account_test

@@ -187,9 +187,23 @@ TEST_F(ChangeCoverVCTest, FailedUploadShowsNetworkToast) {
   EXPECT_FALSE(cover->imageData().isEmpty());
 }
 
+// What the two pictures show: first the current avatar with the ways to pick
+// and upload, nothing picked yet; then the picked photo over the top square.
 TEST_F(ChangeCoverVCTest, Screenshot) {
+  EXPECT_FALSE(cover->imgHead->image().isNull());
+  EXPECT_TRUE(cover->newImageView()->image().isNull());
+  const QWidget* controls[] = {cover->imgHead, cover->btnAlbum, cover->btnMake, uploadButton()};
+  for (const QWidget* widget : controls) EXPECT_TRUE(ui::test::shownInside(widget, window_.get()));
+  EXPECT_EQ(cover->btnAlbum->title(), "从相册选择");
+  EXPECT_EQ(cover->btnMake->title(), "拍照");
   saveWindow("avatar_current");
+
   pickFromAlbum(samplePhoto());
+  const ui::ImageView* picked = cover->newImageView();
+  ASSERT_FALSE(picked->image().isNull());
+  EXPECT_EQ(picked->image().size(), QSizeF(600, 400)) << "the photo as picked, whole";
+  EXPECT_TRUE(ui::test::shownInside(picked, window_.get()));
+  EXPECT_TRUE(ui::test::shownInside(uploadButton(), window_.get()));
   saveWindow("avatar");
 }
 

@@ -6,6 +6,7 @@
 #include "AccountFixture.h"
 #include "account/ChangePwdVC.h"
 #include "account/MyInfoVC.h"
+#include "ui/navigation/NavigationBar.h"
 
 namespace account_test {
 namespace {
@@ -116,9 +117,26 @@ TEST_F(ChangePwdVCTest, TransportFailureShowsNetworkToast) {
   EXPECT_EQ(toasts(pwd->view()), QStringList{"网络异常"});
 }
 
+// What the picture shows: two fields filled (hidden as typed), the third
+// asking for the new password again and taking the typing, the button, all on
+// screen.
 TEST_F(ChangePwdVCTest, Screenshot) {
   fill("123456", "abc123", "");
   pwd->txtPwd2->becomeFirstResponder();
+  settle();
+  EXPECT_EQ(myNav_->navigationBar()->titleText(), "修改密码");
+  EXPECT_EQ(pwd->txtOldPwd->text(), "123456");
+  EXPECT_EQ(pwd->txtPwd1->text(), "abc123");
+  EXPECT_TRUE(pwd->txtPwd2->text().isEmpty());
+  EXPECT_EQ(pwd->txtPwd2->placeholder(), "请再次输入新密码");
+  EXPECT_TRUE(pwd->txtPwd2->isFirstResponder());
+  const ui::TextField* fields[] = {pwd->txtOldPwd, pwd->txtPwd1, pwd->txtPwd2};
+  for (const ui::TextField* field : fields) {
+    EXPECT_TRUE(field->isSecureTextEntry());
+    EXPECT_TRUE(ui::test::shownInside(field, window_.get()));
+  }
+  EXPECT_EQ(pwd->btnSave->title(), "确认修改");
+  EXPECT_TRUE(ui::test::shownInside(pwd->btnSave, window_.get()));
   saveWindow("password");
 }
 

@@ -4,6 +4,7 @@
 #include "AccountFixture.h"
 #include "account/LoginVC.h"
 #include "account/RegVC.h"
+#include "ui/navigation/NavigationBar.h"
 
 namespace account_test {
 namespace {
@@ -135,9 +136,19 @@ TEST_F(LoginVCTest, WelcomeMessageQuotesCouponsWithAsciiQuotes) {
             QStringLiteral("注册成功，您是第42位注册用户，您可以在\"我的优惠券\"中查看赠送的优惠券大礼包"));
 }
 
+// What the picture shows: the title, the phone as typed, the password field
+// asking for its text (hidden as typed), the button, all on screen.
 TEST_F(LoginVCTest, Screenshot) {
   enter(login->txtPhone, kDemoPhone);
   settle();
+  EXPECT_EQ(loginFlow()->navigationBar()->titleText(), "登录");
+  EXPECT_EQ(login->txtPhone->text(), kDemoPhone);
+  EXPECT_TRUE(login->txtPwd->text().isEmpty());
+  EXPECT_EQ(login->txtPwd->placeholder(), "请输入密码");
+  EXPECT_TRUE(login->txtPwd->isSecureTextEntry());
+  EXPECT_EQ(login->btnLogin->title(), "登录");
+  const QWidget* shown[] = {login->txtPhone, login->txtPwd, login->btnLogin};
+  for (const QWidget* widget : shown) EXPECT_TRUE(ui::test::shownInside(widget, window_.get()));
   saveWindow("login");
 }
 

@@ -112,12 +112,18 @@ TEST_F(MyInfoVCTest, ShowsTheAvatarFromTheCoverUrl) {
   const ui::Image placeholder = AvatarImage::disc(ui::Image::named(AvatarImage::kPlaceholder));
   // The demo customer has an avatar on the server; it replaces the placeholder.
   ASSERT_FALSE(Session::userInfoValue("cover").isEmpty());
-  EXPECT_TRUE(waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 5000));
+  EXPECT_TRUE(waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 5s));
 }
 
+// What the picture shows: the customer's own avatar (arrived, not the
+// placeholder), name and phone, all on screen.
 TEST_F(MyInfoVCTest, Screenshot) {
   const ui::Image placeholder = AvatarImage::disc(ui::Image::named(AvatarImage::kPlaceholder));
-  waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 3000);
+  EXPECT_TRUE(waitFor([&] { return info->imgHead->image().pixels() != placeholder.pixels(); }, 3s));
+  EXPECT_EQ(info->lblName->text(), Session::userInfoValue("person_name"));
+  EXPECT_EQ(info->lblPhone->text(), kDemoPhone);
+  const QWidget* shown[] = {info->imgHead, info->lblName, info->lblPhone};
+  for (const QWidget* widget : shown) EXPECT_TRUE(ui::test::shownInside(widget, window_.get()));
   saveWindow("myinfo");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimeZone>
 
 #include "WidgetsGallery.h"
@@ -146,21 +147,36 @@ TEST_F(TXTimeChooseTest, CancelRemovesWithoutTellingTheDelegateAndTheBackgroundT
   delete sheet;
 }
 
+// Each mode as the customer sees it over a screen: the sheet over the whole
+// window, its picker in the mode and at the time set, both buttons, all on
+// screen.
 TEST(TXTimeChooseGalleryTest, ScreenshotsOfEachMode) {
+  const QDateTime tomorrow(QDate::currentDate().addDays(1), QTime(9, 30));
   struct Case {
     int type;
+    ui::DatePicker::Mode mode;
     const char* file;
-  } cases[] = {{0, "widgets-timepicker-time.png"},
-               {1, "widgets-timepicker-date.png"},
-               {2, "widgets-timepicker-datetime.png"},
-               {3, "widgets-timepicker-countdown.png"}};
+  } cases[] = {{0, ui::DatePicker::Mode::Time, "widgets-timepicker-time.png"},
+               {1, ui::DatePicker::Mode::Date, "widgets-timepicker-date.png"},
+               {2, ui::DatePicker::Mode::DateAndTime, "widgets-timepicker-datetime.png"},
+               {3, ui::DatePicker::Mode::CountDownTimer, "widgets-timepicker-countdown.png"}};
   for (const Case& c : cases) {
     widgetstest::GalleryScreen gallery(QStringLiteral("加油"), Qt::white);
     // The sheet is laid out by the screen's size: it goes over the whole window.
     auto* sheet = new TXTimeChoose(QRectF(0, 0, 375, 667), c.type, gallery.window->overlayLayer());
-    sheet->setNowTime(sheet->stringFromDate(QDateTime(QDate::currentDate().addDays(1), QTime(9, 30))));
+    sheet->setNowTime(sheet->stringFromDate(tomorrow));
     if (c.type == 3) sheet->dateP()->setCountDownDuration(90 * 60);
     sheet->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sheet->dateP()->datePickerMode(), c.mode) << c.type;
+    EXPECT_EQ(sheet->stringFromDate(sheet->dateP()->date()), sheet->stringFromDate(tomorrow)) << c.type;
+    if (c.type == 3) EXPECT_EQ(sheet->dateP()->countDownDuration(), 90 * 60);
+    EXPECT_EQ(sheet->leftBtn()->title(), "取消");
+    EXPECT_EQ(sheet->rightBtn()->title(), "确定");
+    EXPECT_EQ(sheet->mapTo(gallery.window.get(), QPoint(0, 0)), QPoint(0, 0)) << c.type;
+    EXPECT_EQ(sheet->size(), gallery.window->size()) << c.type;
+    const QWidget* shown[] = {sheet->dateP(), sheet->leftBtn(), sheet->rightBtn()};
+    for (const QWidget* widget : shown) EXPECT_TRUE(ui::test::shownInside(widget, gallery.window.get())) << c.type;
     gallery.save(QString::fromLatin1(c.file));
   }
 }
