@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "../account/AccountFixture.h"
+#include "AccountFixture.h"
 #include "account/LoginVC.h"
 #include "account/MyInfoVC.h"
 #include "account/RegVC.h"

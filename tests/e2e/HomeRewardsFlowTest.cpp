@@ -4,7 +4,7 @@
 // points (both balances move by the amount) and finds the entries in both
 // ledgers and in the exchange records.
 
-#include "../home/HomeFixture.h"
+#include "HomeFixture.h"
 #include "account/LoginVC.h"
 #include "home/SignVC.h"
 #include "rewards/BeanIntegralCell.h"

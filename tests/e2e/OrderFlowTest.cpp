@@ -5,7 +5,7 @@
 
 #include <QUrlQuery>
 
-#include "../orders/OrdersFixture.h"
+#include "OrdersFixture.h"
 #include "util/MyHelper.h"
 #include "util/TimeStamps.h"
 #include "model/ResultModel.h"

@@ -5,7 +5,7 @@
 
 #include <QLineEdit>
 
-#include "../order/OrderFixture.h"
+#include "OrderFixture.h"
 #include "account/LoginVC.h"
 #include "address/GlobalSearchMapVC.h"
 #include "app/AppConfig.h"

@@ -3,10 +3,10 @@
 // on the public feed and on the own rating screen with its pictures.
 #include <gtest/gtest.h>
 
-#include "../rating/RatingFixture.h"
+#include "RatingFixture.h"
+#include "storyboards/SceneIds.h"
 #include "util/MyHelper.h"
 #include "views/QelTextView.h"
-#include "storyboards/SceneIds.h"
 #include "feed/GlobalCommentVC.h"
 #include "rating/MakeCommentVC.h"
 #include "rating/OrderCommentVC.h"

@@ -67,7 +67,7 @@ TEST_F(TabsWalkTest, DemoCustomerWalksAllFourTabs) {
   selectTab(kMallTab);
   auto* mall = qobject_cast<WebMallVC*>(nav(kMallTab)->rootViewController());
   ASSERT_NE(mall, nullptr);
-  ASSERT_TRUE(waitFor([mall] { return !mall->webView->isLoading() && mall->webView->url().path().endsWith("phone_toIosShop.do"); }, 30000));
+  ASSERT_TRUE(waitFor([mall] { return !mall->webView->isLoading() && mall->webView->url().path().endsWith("phone_toIosShop.do"); }, 30s));
   EXPECT_EQ(QUrlQuery(mall->webView->url()).queryItemValue("user_code"), "U1001");
   EXPECT_FALSE(mall->viewCover->isVisible());
   QString text;

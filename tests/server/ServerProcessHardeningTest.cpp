@@ -233,7 +233,19 @@ int checkInvariants(Database& db) {
   return checked;
 }
 
+// The seed of the kill moments: ORVANE_KILL_SEED replays a run, otherwise a
+// fresh one, printed so that a failing run can be repeated.
+quint32 killSeed() {
+  bool given = false;
+  const quint32 seed = qEnvironmentVariable("ORVANE_KILL_SEED").toUInt(&given);
+  return given ? seed : QRandomGenerator::global()->generate();
+}
+
 TEST(ServerKillTest, KillNineDuringAWriteBurstLeavesEveryOperationWholeOrAbsent) {
+  const quint32 seed = killSeed();
+  std::cout << "kill moments from seed " << seed << " (replay with ORVANE_KILL_SEED=" << seed << ")" << std::endl;
+  SCOPED_TRACE("ORVANE_KILL_SEED=" + std::to_string(seed));
+  QRandomGenerator moments(seed);
   QTemporaryDir dir;
   const QString db = dir.filePath("data/kill.db");
   constexpr int kRounds = 12;
@@ -246,7 +258,7 @@ TEST(ServerKillTest, KillNineDuringAWriteBurstLeavesEveryOperationWholeOrAbsent)
     const int before = serial.load();
     std::vector<std::thread> writers;
     for (int w = 0; w < 4; ++w) writers.emplace_back(writeBurst, server->port, w, &serial, &stop);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100 + QRandomGenerator::global()->bounded(400)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100 + moments.bounded(400)));
     server->process->kill();  // SIGKILL
     ASSERT_TRUE(server->process->waitForFinished(10000));
     EXPECT_EQ(server->process->exitStatus(), QProcess::CrashExit);

@@ -4,7 +4,7 @@
 // the real main window (tab bar), a manual clock, instant animations and an
 // empty session. Helpers drive the screens as a customer does and read what
 // the customer sees and what the server received. Feature fixtures derive
-// from it (see tests/account/AccountFixture.h).
+// from it (see AccountFixture.h).
 
 #include <httplib.h>
 
@@ -35,6 +35,7 @@
 #include "model/ResultUserModel.h"
 #include "net/ServerConfig.h"
 #include "net/UserDAL.h"
+#include "Poll.h"
 #include "UiTestHelpers.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/views/Animation.h"
@@ -59,11 +60,14 @@ class ScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
+    const QString dbPath = dir_.filePath("data/orvane.db");
+    prepareDatabase(dbPath);
+    if (HasFatalFailure()) return;
     server::Options options;
-    options.dbPath = dir_.filePath("data/orvane.db").toStdString();
+    options.dbPath = dbPath.toStdString();
     server_ = std::make_unique<server::Server>(options);
     ASSERT_TRUE(server_->start());
-    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server_->port()));
+    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(appPort(server_->port())));
     admin_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     admin_->set_read_timeout(20, 0);
 
@@ -75,11 +79,12 @@ class ScreenFixture : public ::testing::Test {
     tabs_ = qobject_cast<ui::TabBarController*>(ui::Storyboard::named("Main")->instantiateInitial());
     ASSERT_NE(tabs_, nullptr);
     window_->setRootViewController(tabs_);
-    // The My tab comes on screen first, so no other tab's root loads (and
-    // starts its requests and tickers) unless a test selects it.
-    tabs_->setSelectedIndex(kMyTab);
+    // The My tab comes on screen first (unless a fixture names another), so
+    // no other tab's root loads (and starts its requests and tickers) unless a
+    // test selects it.
+    tabs_->setSelectedIndex(firstTab());
     window_->makeKeyAndVisible();
-    selectTab(kMyTab);
+    selectTab(firstTab());
     myNav_ = nav(kMyTab);
     ASSERT_NE(myNav_, nullptr);
     settle();
@@ -95,6 +100,17 @@ class ScreenFixture : public ::testing::Test {
     admin_.reset();
     if (server_) server_->stop();
   }
+
+  // --- hooks of derived fixtures ----------------------------------------------
+
+  // Fills the database at `path` before the server opens it (by default the
+  // server creates it with its demo data).
+  virtual void prepareDatabase(const QString& path) {}
+  // Starts what stands between the app and the server on `serverPort`;
+  // returns the port the app talks to.
+  virtual int appPort(int serverPort) { return serverPort; }
+  // The tab on screen when the window first shows.
+  virtual int firstTab() const { return kMyTab; }
 
   // --- tabs ---------------------------------------------------------------------
 
@@ -116,17 +132,6 @@ class ScreenFixture : public ::testing::Test {
       QCoreApplication::processEvents();
       QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-  }
-  // Real-time wait for something the network brings (the clock stays put).
-  static bool waitFor(const std::function<bool()>& done, int timeoutMs = 10000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-      if (timer.elapsed() > timeoutMs) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      QThread::msleep(2);
-    }
-    return true;
   }
   void advance(double seconds) { clock_.advance(seconds); }
 

@@ -104,4 +104,19 @@ QString saveScreenshot(QWidget* widget, const QString& name) {
   return path;
 }
 
+::testing::AssertionResult shownInside(const QWidget* widget, const QWidget* window) {
+  if (!widget) return ::testing::AssertionFailure() << "no widget";
+  const std::string name = std::string(widget->metaObject()->className()) +
+                           (widget->objectName().isEmpty() ? "" : " " + widget->objectName().toStdString());
+  if (!window || !window->isAncestorOf(widget)) return ::testing::AssertionFailure() << name << " is not in the window";
+  if (!widget->isVisible()) return ::testing::AssertionFailure() << name << " is hidden";
+  const QRect area(widget->mapTo(window, QPoint(0, 0)), widget->size());
+  if (area.isEmpty()) return ::testing::AssertionFailure() << name << " has no size";
+  if (!window->rect().contains(area))
+    return ::testing::AssertionFailure() << name << " at (" << area.x() << ", " << area.y() << ") " << area.width()
+                                         << "x" << area.height() << " reaches out of the window " << window->width()
+                                         << "x" << window->height();
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace ui::test

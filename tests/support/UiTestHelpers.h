@@ -4,6 +4,8 @@
 // deepest widget under the point (as real input would reach it), and
 // screenshots are written at 2x to ORVANE_SCREENSHOT_DIR.
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -32,5 +34,9 @@ void pressKey(QWidget* widget, int key);
 QImage grabImage(QWidget* widget, qreal scale = 1.0);
 // Writes ORVANE_SCREENSHOT_DIR/<name>.png at 2x, on white; returns the path.
 QString saveScreenshot(QWidget* widget, const QString& name);
+
+// Success when `widget` is on screen in `window`: it and every parent shown,
+// not empty, and wholly inside the window (what a screenshot shows of it).
+::testing::AssertionResult shownInside(const QWidget* widget, const QWidget* window);
 
 }  // namespace ui::test

@@ -1,0 +1,337 @@
+// The transport under the HTTP client: content decoding, TLS with the
+// system's store or an authority the tests make, proxies from the
+// environment, and replies bounded in size however they are framed.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <zlib.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <optional>
+
+#include "FloodPeer.h"
+#include "RawPeer.h"
+#include "WireServer.h"
+#include "http/CurlTransfer.h"
+#include "http/HttpClient.h"
+
+namespace {
+
+using http::HttpClient;
+using http::Response;
+using Kind = http::Response::Kind;
+
+Response getAndWait(const QString& url, const http::Params& params = {}) {
+  std::optional<Response> got;
+  HttpClient::shared().get(url, params, [&](const Response& r) { got = r; });
+  EXPECT_TRUE(waitFor([&] { return got.has_value(); }, 20s)) << url.toStdString();
+  return got.value_or(Response{});
+}
+
+QString peerUrl(int port) { return QStringLiteral("http://127.0.0.1:%1/orvn/phonec_x.do").arg(port); }
+
+// `plain` compressed by zlib with the given window bits (31: gzip, 15: zlib).
+std::string compress(const std::string& plain, int windowBits) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, uLong(plain.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.data()));
+  z.avail_in = uInt(plain.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = uInt(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::string jsonReply(const std::string& encoding, const std::string& body) {
+  std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  if (!encoding.empty()) head += "Content-Encoding: " + encoding + "\r\n";
+  return head + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// --- content decoding -----------------------------------------------------
+
+TEST(HttpDecodingTest, EncodedRepliesAreReadAsThePlainOne) {
+  const std::string plain = R"({"return_code":1,"return_info":"加油","list":[1,2,3,4,5,6,7,8,9,10,11,12]})";
+  const struct {
+    const char* label;
+    std::string reply;
+    Kind kind;
+  } cases[] = {
+      {"gzip", jsonReply("gzip", compress(plain, 31)), Kind::Json},
+      {"deflate", jsonReply("deflate", compress(plain, 15)), Kind::Json},
+      {"identity", jsonReply("", plain), Kind::Json},
+      {"gzip that does not inflate", jsonReply("gzip", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03garbage", 17)),
+       Kind::Failure},
+      {"gzip cut short", jsonReply("gzip", compress(plain, 31).substr(0, 20)), Kind::Failure},
+  };
+  for (const auto& c : cases) {
+    wire::RawPeer peer(c.reply);
+    const Response r = getAndWait(peerUrl(peer.port()), {{"a", "1"}});
+    EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
+    if (c.kind == Kind::Json) {
+      EXPECT_EQ(r.body.toStdString(), plain) << c.label;
+    }
+    ASSERT_EQ(peer.requests().size(), 1u) << c.label;
+    std::string head = peer.requests().front();
+    for (char& ch : head) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(head.find("\r\naccept-encoding: gzip, deflate\r\n"), std::string::npos) << c.label << "\n" << head;
+  }
+}
+
+// --- proxies ----------------------------------------------------------------
+
+// Sets an environment variable for the life of the guard.
+struct EnvGuard {
+  EnvGuard(const char* name, const QByteArray& value) : name_(name) { qputenv(name, value); }
+  ~EnvGuard() { qunsetenv(name_); }
+  const char* name_;
+};
+
+TEST(HttpProxyTest, AProxyFromTheEnvironmentCarriesTheRequest) {
+  wire::RawPeer proxy(jsonReply("", R"({"a":1})"));
+  std::optional<Response> r;
+  {
+    EnvGuard env("http_proxy", QByteArray("http://127.0.0.1:") + QByteArray::number(proxy.port()));
+    // A name that resolves nowhere: only the proxy can answer it.
+    r = getAndWait(QStringLiteral("http://orvane.invalid/orvn/phonec_x.do"), {{"a", "1"}});
+  }
+  EXPECT_EQ(r->kind, Kind::Json) << r->error.toStdString();
+  ASSERT_EQ(proxy.requests().size(), 1u);
+  const std::string sent = proxy.requests().front();
+  EXPECT_EQ(sent.rfind("GET http://orvane.invalid/orvn/phonec_x.do?a=1 HTTP/1.1\r\n", 0), 0u) << sent;
+
+  // Without the variable the same request goes nowhere.
+  EXPECT_EQ(getAndWait(QStringLiteral("http://orvane.invalid/orvn/phonec_x.do")).kind, Kind::Failure);
+  EXPECT_EQ(proxy.arrivals(), 1);
+}
+
+// --- TLS ------------------------------------------------------------------
+
+// A certificate authority and server certificates made for one test run.
+class TestPki {
+ public:
+  TestPki() {
+    ok_ = dir_.isValid() &&
+          openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                   path("ca.key"), "-out", path("ca.pem"), "-days", "2", "-subj", "/CN=Orvane Test Authority",
+                   "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+  }
+  bool ok() const { return ok_; }
+  QString caFile() const { return path("ca.pem"); }
+  QString path(const QString& name) const { return dir_.filePath(name); }
+
+  // Makes <name>.pem and <name>.key for the subject alternative name `san`,
+  // signed by the authority.
+  bool issue(const QString& name, const QString& san) {
+    QFile ext(path(name + ".ext"));
+    if (!ext.open(QIODevice::WriteOnly)) return false;
+    ext.write("subjectAltName=" + san.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
+    ext.close();
+    return openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    path(name + ".key"), "-out", path(name + ".csr"), "-subj", "/CN=" + name}) &&
+           openssl({"x509", "-req", "-in", path(name + ".csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
+                    "-CAcreateserial", "-out", path(name + ".pem"), "-days", "2", "-extfile", path(name + ".ext")});
+  }
+
+ private:
+  static bool openssl(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral("openssl"), args);
+    if (!p.waitForFinished(30000)) return false;
+    if (p.exitCode() != 0) ADD_FAILURE() << p.readAllStandardError().toStdString();
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+  }
+  QTemporaryDir dir_;
+  bool ok_ = false;
+};
+
+// An https server with the given certificate, answering JSON and counting.
+class TlsPeer {
+ public:
+  TlsPeer(const QString& cert, const QString& key)
+      : server_(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData()) {
+    server_.Get(".*", [this](const httplib::Request&, httplib::Response& res) {
+      ++arrivals_;
+      res.set_content(R"({"return_code":1})", "application/json");
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~TlsPeer() {
+    server_.stop();
+    thread_.join();
+  }
+  bool valid() const { return server_.is_valid(); }
+  int port() const { return port_; }
+  int arrivals() const { return arrivals_; }
+
+ private:
+  httplib::SSLServer server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> arrivals_{0};
+};
+
+struct CaFileGuard {
+  explicit CaFileGuard(const QString& file) { HttpClient::setExtraCaFile(file); }
+  ~CaFileGuard() { HttpClient::setExtraCaFile({}); }
+};
+
+TEST(HttpTlsTest, APeerIsTrustedOnlyThroughTheTestAuthorityAndUnderItsOwnName) {
+  TestPki pki;
+  ASSERT_TRUE(pki.ok());
+  ASSERT_TRUE(pki.issue("loopback", "IP:127.0.0.1"));
+  ASSERT_TRUE(pki.issue("elsewhere", "DNS:orvane.test"));
+  const struct {
+    const char* label;
+    const char* cert;
+    bool trustAuthority;
+    Kind kind;
+  } cases[] = {
+      {"the test authority trusted", "loopback", true, Kind::Json},
+      {"the system's store only", "loopback", false, Kind::Failure},
+      {"a certificate for another name", "elsewhere", true, Kind::Failure},
+      // Trusting it once leaves nothing behind for later requests.
+      {"the system's store only, again", "loopback", false, Kind::Failure},
+  };
+  for (const auto& c : cases) {
+    TlsPeer peer(pki.path(QString::fromLatin1(c.cert) + ".pem"), pki.path(QString::fromLatin1(c.cert) + ".key"));
+    ASSERT_TRUE(peer.valid()) << c.label;
+    std::optional<CaFileGuard> trust;
+    if (c.trustAuthority) trust.emplace(pki.caFile());
+    const Response r = getAndWait(QStringLiteral("https://127.0.0.1:%1/orvn/phonec_x.do").arg(peer.port()), {{"a", "1"}});
+    EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
+    if (c.kind == Kind::Failure) {
+      EXPECT_EQ(r.status, 0) << c.label;
+      // The reason names the certificate; the request itself never went out.
+      EXPECT_TRUE(r.error.contains(QLatin1String("certificate"), Qt::CaseInsensitive)) << c.label << ": "
+                                                                                       << r.error.toStdString();
+      EXPECT_EQ(peer.arrivals(), 0) << c.label;
+    } else {
+      EXPECT_EQ(peer.arrivals(), 1) << c.label;
+    }
+  }
+}
+
+// --- bounded replies --------------------------------------------------------
+
+constexpr long long kLimit = HttpClient::kMaxReplyBytes;
+// What the kernel's socket buffers may hold between the peer and a client
+// that has stopped reading.
+constexpr long long kInFlight = 48ll * 1024 * 1024;
+
+TEST(HttpBoundsTest, AFloodOfBodyEndsInFailureWithoutBeingRead) {
+  const std::string json = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+  const struct {
+    const char* label;
+    std::string head;
+  } cases[] = {
+      {"a chunk size at the top of 64 bits", json + "Transfer-Encoding: chunked\r\n\r\n7FFFFFFFFFFFFFFF\r\n"},
+      {"a chunk size beyond 64 bits", json + "Transfer-Encoding: chunked\r\n\r\n1FFFFFFFFFFFFFFFF0\r\n"},
+      {"a body up to the close", json + "\r\n"},
+      {"a 300 MB body", json + "Content-Length: 314572800\r\n\r\n"},
+      {"a length beyond 64 bits", json + "Content-Length: 99999999999999999999999\r\n\r\n"},
+  };
+  for (const auto& c : cases) {
+    wire::FloodPeer peer(c.head, 512ll * 1024 * 1024);
+    const Response r = getAndWait(peerUrl(peer.port()));
+    EXPECT_EQ(r.kind, Kind::Failure) << c.label;
+    EXPECT_FALSE(r.error.isEmpty()) << c.label;
+    ASSERT_TRUE(waitFor([&] { return peer.answered() == 1; }, 20s)) << c.label;
+    EXPECT_LT(peer.floodSent(), kLimit + kInFlight) << c.label;
+  }
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
+}
+
+TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
+  const auto stringOf = [](long long size) { return '"' + std::string(size_t(size - 2), 'a') + '"'; };
+  const struct {
+    const char* label;
+    std::string reply;
+    Kind kind;
+  } cases[] = {
+      {"the limit, with its length", jsonReply("", stringOf(kLimit)), Kind::Json},
+      {"the limit, up to the close",
+       "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + stringOf(kLimit), Kind::Json},
+      {"one byte more, with its length", jsonReply("", stringOf(kLimit + 1)), Kind::Failure},
+      {"one byte more, up to the close",
+       "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n" + stringOf(kLimit + 1), Kind::Failure},
+      // Small on the wire, over the limit once decoded.
+      {"a gzip bomb", jsonReply("gzip", compress(stringOf(64ll * 1024 * 1024), 31)), Kind::Failure},
+  };
+  for (const auto& c : cases) {
+    wire::RawPeer peer(c.reply);
+    const Response r = getAndWait(peerUrl(peer.port()));
+    EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
+    if (c.kind == Kind::Json) {
+      EXPECT_EQ(r.body.size(), kLimit) << c.label;
+    } else {
+      EXPECT_TRUE(r.body.isEmpty()) << c.label;
+    }
+    EXPECT_EQ(peer.arrivals(), 1) << c.label;
+  }
+}
+
+// --- reports -----------------------------------------------------------------
+
+namespace report {
+
+int reported = 0;
+bool inStart = false;
+bool reportedInStart = false;
+
+quint64 startOne(const QByteArray& url) {
+  http::CurlTransfer::Options options;
+  options.maxBodyBytes = 1024;
+  inStart = true;
+  const quint64 id = http::CurlTransfer::start("GET", QUrl::fromEncoded(url), {}, {}, options,
+                                               [](const http::CurlTransfer::Result& result) {
+                                                 reportedInStart = reportedInStart || inStart;
+                                                 EXPECT_FALSE(result.complete);
+                                                 EXPECT_FALSE(result.error.isEmpty());
+                                                 ++reported;
+                                               });
+  inStart = false;
+  return id;
+}
+
+}  // namespace report
+
+// Curl begins a transfer inside start(); one that ends there and then (a
+// scheme it refuses, a port nobody listens on) is still reported from the
+// event loop, once.
+TEST(HttpReportTest, ATransferThatEndsAtOnceIsReportedLaterAndOnce) {
+  const char* urls[] = {"ftp://127.0.0.1:1/orvn/x.do", "http://127.0.0.1:1/orvn/x.do"};
+  for (const char* url : urls) {
+    report::reported = 0;
+    report::reportedInStart = false;
+    report::startOne(url);
+    EXPECT_EQ(report::reported, 0) << url;
+    ASSERT_TRUE(wire::waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20000)) << url;
+    EXPECT_EQ(report::reported, 1) << url;
+    EXPECT_FALSE(report::reportedInStart) << url;
+  }
+}
+
+// A transfer cancelled right after start() is never reported, even when it
+// had already ended inside start().
+TEST(HttpReportTest, ATransferCancelledAfterEndingInStartIsNeverReported) {
+  report::reported = 0;
+  report::reportedInStart = false;
+  http::CurlTransfer::cancel(report::startOne("ftp://127.0.0.1:1/orvn/x.do"));
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
+  // Reported in the order they ended: once the second is, the first would have been.
+  report::startOne("ftp://127.0.0.1:1/orvn/y.do");
+  ASSERT_TRUE(wire::waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20000));
+  EXPECT_EQ(report::reported, 1);
+  EXPECT_FALSE(report::reportedInStart);
+}
+
+}  // namespace
