@@ -314,7 +314,7 @@ TEST(HttpReportTest, ATransferThatEndsAtOnceIsReportedLaterAndOnce) {
     report::reportedInStart = false;
     report::startOne(url);
     EXPECT_EQ(report::reported, 0) << url;
-    ASSERT_TRUE(wire::waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20000)) << url;
+    ASSERT_TRUE(waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20s)) << url;
     EXPECT_EQ(report::reported, 1) << url;
     EXPECT_FALSE(report::reportedInStart) << url;
   }
@@ -329,7 +329,7 @@ TEST(HttpReportTest, ATransferCancelledAfterEndingInStartIsNeverReported) {
   EXPECT_EQ(http::CurlTransfer::running(), 0);
   // Reported in the order they ended: once the second is, the first would have been.
   report::startOne("ftp://127.0.0.1:1/orvn/y.do");
-  ASSERT_TRUE(wire::waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20000));
+  ASSERT_TRUE(waitFor([] { return report::reported > 0 && http::CurlTransfer::running() == 0; }, 20s));
   EXPECT_EQ(report::reported, 1);
   EXPECT_FALSE(report::reportedInStart);
 }

@@ -128,7 +128,7 @@ TEST_F(TileLoadingTest, TilesCoverEveryPixelAtEveryZoomAndDensity) {
   } cases[] = {{15, 1}, {15, 2}, {15.5, 2}, {15.3, 3}, {15.7, 1.5}, {16.2, 2}};
   for (const auto& c : cases) {
     view->setCenterAndZoom({30.28, 120.135}, c.zoom, false);
-    ASSERT_TRUE(wire::waitFor([&] { return allLoaded(view); })) << c.zoom;
+    ASSERT_TRUE(waitFor([&] { return allLoaded(view); })) << c.zoom;
     // The first frame at a new scale draws the tiles plainly scaled, the next
     // from their smooth copies.
     for (const char* frame : {"first", "steady"}) {
