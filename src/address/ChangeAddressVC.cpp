@@ -84,7 +84,7 @@ void ChangeAddressVC::btnSave_Click() {
 // address and says so.
 void ChangeAddressVC::btnDel_Click() {
   const QString id = QString::number(addressModel ? addressModel->addressId : 0);
-  ServerRequest(this, AddressDAL::kDelAddress(user_code, id))
+  ServerRequest(this, AddressDAL::kDelAddress({.user_code = user_code, .addr_id = id}))
       .overlay(view(), QStringLiteral("删除中，请稍候"))
       .onSuccess([this](const ResultModel&) {
         if (ChangeAddressDelegate* d = delegate_.get()) d->deleteAddressSuccess(true);

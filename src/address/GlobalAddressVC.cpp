@@ -135,7 +135,7 @@ QList<ui::TableViewRowAction> GlobalAddressVC::editActionsForRowAtIndexPath(ui::
 // No confirmation: the row goes when the server took the deletion (the list
 // loads again); a refusal or a failure leaves it and says so.
 void GlobalAddressVC::deleteAddress(const std::shared_ptr<AddressModel>& address) {
-  ServerRequest(this, AddressDAL::kDelAddress(user_code, QString::number(address->addressId)))
+  ServerRequest(this, AddressDAL::kDelAddress({.user_code = user_code, .addr_id = QString::number(address->addressId)}))
       .overlay(view(), QStringLiteral("删除中，请稍候"))
       .onSuccess([this](const ResultModel&) { initData(); })
       .send();

@@ -63,7 +63,7 @@ void SignVC::pullUp() {
 void SignVC::loadData() {
   const QString code = user_code;
   const QString page = QString::number(currentPage);
-  ServerRequest(this, SignInDAL::kQuerySignInfo(code, page))
+  ServerRequest(this, SignInDAL::kQuerySignInfo({.user_code = code, .page = page}))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .replacing(listPending_)
       .onFinished([this](const ResultArrayModel& result) { querySignInfoFinished(result); })

@@ -37,10 +37,10 @@ quint64 AddressDAL::queryMyAddress(const QString& user_code) {
                          queryMyAddressResult);
 }
 
-quint64 AddressDAL::delAddress(const QString& user_code, const QString& addr_id) {
+quint64 AddressDAL::delAddress(const AddressKey& key) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"addr_id"_s, addr_id},
+      {u"user_code"_s, key.user_code},
+      {u"addr_id"_s, key.addr_id},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_delUsualAddr.do"_s), params, kDelAddress.operation(), ReplyParser::plain);
 }

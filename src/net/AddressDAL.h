@@ -23,6 +23,11 @@ class AddressDAL {
     QString addr;
     QString remark;
   };
+  // An address to delete: its owner and the "%ld" text of its addressId.
+  struct AddressKey {
+    QString user_code;
+    QString addr_id;
+  };
 
   static AddressDAL* sharedManager();
 
@@ -30,8 +35,8 @@ class AddressDAL {
   quint64 addNewAddress(const Address& address);
   // All common addresses.
   quint64 queryMyAddress(const QString& user_code);
-  // Deletes an address; `addr_id` is the "%ld" text of its addressId.
-  quint64 delAddress(const QString& user_code, const QString& addr_id);
+  // Deletes an address.
+  quint64 delAddress(const AddressKey& key);
   // Changes the address `addr_id`; the id goes out as "id".
   quint64 resetAddress(const QString& addr_id, const Address& address);
 

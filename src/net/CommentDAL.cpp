@@ -46,10 +46,10 @@ quint64 CommentDAL::uploadCommentImg(const QByteArray& data, const QString& file
                             ReplyParser::plain);
 }
 
-quint64 CommentDAL::queryCommentByOrderCode(const QString& order_code, const QString& user_code) {
+quint64 CommentDAL::queryCommentByOrderCode(const UserOrder& order) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"order_code"_s, order_code},
+      {u"user_code"_s, order.user_code},
+      {u"order_code"_s, order.order_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_getOrderAppraise.do"_s), params, kQueryOrderComment.operation(),
                          queryCommentByOrderCodeResult);

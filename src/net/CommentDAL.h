@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "net/Operation.h"
+#include "net/UserParams.h"
 
 class ResultArrayModel;
 class ResultCommentModel;
@@ -34,7 +35,7 @@ class CommentDAL {
   // Uploads one photo of a rating.
   quint64 uploadCommentImg(const QByteArray& data, const QString& fileName);
   // One order's rating. Result: ResultCommentModel.
-  quint64 queryCommentByOrderCode(const QString& order_code, const QString& user_code);
+  quint64 queryCommentByOrderCode(const UserOrder& order);
   // One page of public ratings (ResultArrayModel of CommentsModel).
   quint64 queryComment(const QString& page);
 

@@ -21,10 +21,10 @@ CouponDAL* CouponDAL::sharedManager() {
   return instance;
 }
 
-quint64 CouponDAL::queryMyCoupon(const QString& user_code, const QString& state) {
+quint64 CouponDAL::queryMyCoupon(const CouponQuery& query) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"state"_s, state},
+      {u"user_code"_s, query.user_code},
+      {u"state"_s, query.state},
   };
   return queryCoupon(ServerConfig::urlFor(u"phonec_queryOwncards.do"_s), params);
 }

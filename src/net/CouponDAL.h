@@ -15,10 +15,16 @@ class ResultArrayModel;
 
 class CouponDAL {
  public:
+  // A customer's coupons in a state ("0" unused, "1" used, "3" expired).
+  struct CouponQuery {
+    QString user_code;
+    QString state;
+  };
+
   static CouponDAL* sharedManager();
 
-  // Coupons in a state ("0" unused, "1" used, "3" expired).
-  quint64 queryMyCoupon(const QString& user_code, const QString& state);
+  // Coupons in a state.
+  quint64 queryMyCoupon(const CouponQuery& query);
   // Coupons usable now.
   quint64 queryMyUsefulCoupon(const QString& user_code);
 

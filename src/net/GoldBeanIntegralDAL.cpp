@@ -39,37 +39,37 @@ quint64 GoldBeanIntegralDAL::getBeanIntegral(const QString& user_code) {
                          ReplyParser::plain);
 }
 
-quint64 GoldBeanIntegralDAL::queryBeanDetail(const QString& user_code, const QString& page) {
+quint64 GoldBeanIntegralDAL::queryBeanDetail(const UserPage& page) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"page"_s, page},
+      {u"user_code"_s, page.user_code},
+      {u"page"_s, page.page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryBeanDetail.do"_s), params, kQueryBeanIntegralDetail.operation(),
                          queryBeanDetailResult);
 }
 
-quint64 GoldBeanIntegralDAL::queryIntegralDetail(const QString& user_code, const QString& page) {
+quint64 GoldBeanIntegralDAL::queryIntegralDetail(const UserPage& page) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"page"_s, page},
+      {u"user_code"_s, page.user_code},
+      {u"page"_s, page.page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryIntegralDetail.do"_s), params, kQueryBeanIntegralDetail.operation(),
                          queryIntegralDetailResult);
 }
 
-quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const QString& user_code, const QString& golden_bean) {
+quint64 GoldBeanIntegralDAL::exchangeIntegralBean(const Exchange& exchange) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"golden_bean"_s, golden_bean},
+      {u"user_code"_s, exchange.user_code},
+      {u"golden_bean"_s, exchange.golden_bean},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeIntegralBean.do"_s), params, kExchangeBeanIntegral.operation(),
                          ReplyParser::plain);
 }
 
-quint64 GoldBeanIntegralDAL::queryExchangeBean(const QString& user_code, const QString& page) {
+quint64 GoldBeanIntegralDAL::queryExchangeBean(const UserPage& page) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"page"_s, page},
+      {u"user_code"_s, page.user_code},
+      {u"page"_s, page.page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_exchangeBeanList.do"_s), params, kQueryExchangeBean.operation(),
                          queryExchangeBeanResult);

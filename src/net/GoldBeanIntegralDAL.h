@@ -9,24 +9,31 @@
 #include <QString>
 
 #include "net/Operation.h"
+#include "net/UserParams.h"
 
 class ResultArrayModel;
 class ResultModel;
 
 class GoldBeanIntegralDAL {
  public:
+  // An exchange of a customer's beans ("%ld") for points.
+  struct Exchange {
+    QString user_code;
+    QString golden_bean;
+  };
+
   static GoldBeanIntegralDAL* sharedManager();
 
   // Balances; return_info is "beans,points".
   quint64 getBeanIntegral(const QString& user_code);
   // One page of the bean history.
-  quint64 queryBeanDetail(const QString& user_code, const QString& page);
+  quint64 queryBeanDetail(const UserPage& page);
   // One page of the points history.
-  quint64 queryIntegralDetail(const QString& user_code, const QString& page);
-  // Exchanges beans ("%ld") for points.
-  quint64 exchangeIntegralBean(const QString& user_code, const QString& golden_bean);
+  quint64 queryIntegralDetail(const UserPage& page);
+  // Exchanges beans for points.
+  quint64 exchangeIntegralBean(const Exchange& exchange);
   // One page of past exchanges.
-  quint64 queryExchangeBean(const QString& user_code, const QString& page);
+  quint64 queryExchangeBean(const UserPage& page);
 
   // The name both histories answer under.
   static constexpr ReplyName<ResultArrayModel> kQueryBeanIntegralDetail{"QueryBeanIntegralDetail"};

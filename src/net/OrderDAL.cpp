@@ -37,20 +37,20 @@ quint64 OrderDAL::preOrder(const NewOrder& order) {
   return DALRequest::get(ServerConfig::urlFor(u"phonec_toPreOrder.do"_s), params, kPreOrder.operation(), ReplyParser::plain);
 }
 
-quint64 OrderDAL::queryOrder(const QString& state, const QString& page, const QString& user_code) {
+quint64 OrderDAL::queryOrder(const OrderPage& page) {
   const http::Params params{
-      {u"state"_s, state},
-      {u"page"_s, page},
-      {u"user_code"_s, user_code},
+      {u"state"_s, page.state},
+      {u"page"_s, page.page},
+      {u"user_code"_s, page.user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_queryUserOrder.do"_s), params, kQueryOrder.operation(),
                          queryOrderResult);
 }
 
-quint64 OrderDAL::closeOrder(const QString& order_code, const QString& user_code) {
+quint64 OrderDAL::closeOrder(const UserOrder& order) {
   const http::Params params{
-      {u"order_code"_s, order_code},
-      {u"user_code"_s, user_code},
+      {u"order_code"_s, order.order_code},
+      {u"user_code"_s, order.user_code},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_closeOrder.do"_s), params, kCloseOrder.operation(), ReplyParser::plain);
 }

@@ -9,6 +9,7 @@
 
 #include "net/Coordinate.h"
 #include "net/Operation.h"
+#include "net/UserParams.h"
 
 class ResultArrayModel;
 class ResultModel;
@@ -28,15 +29,22 @@ class OrderDAL {
     QString discount_type;
     QString card_code;
   };
+  // One page ("%d" from 1) of a customer's orders in a state filter ("-1",
+  // "3", "4", "6").
+  struct OrderPage {
+    QString user_code;
+    QString state;
+    QString page;
+  };
 
   static OrderDAL* sharedManager();
 
   // Places an order.
   quint64 preOrder(const NewOrder& order);
-  // One page ("%d" from 1) of orders in a state filter ("-1", "3", "4", "6").
-  quint64 queryOrder(const QString& state, const QString& page, const QString& user_code);
+  // One page of orders in a state filter.
+  quint64 queryOrder(const OrderPage& page);
   // Cancels the order with the given code.
-  quint64 closeOrder(const QString& order_code, const QString& user_code);
+  quint64 closeOrder(const UserOrder& order);
 
   // The operations (see Operation): each is also the name it answers under.
   static constexpr OperationName<ResultModel, &OrderDAL::preOrder> kPreOrder{"PreOrder"};

@@ -21,10 +21,10 @@ SignInDAL* SignInDAL::sharedManager() {
   return instance;
 }
 
-quint64 SignInDAL::querySignInfo(const QString& user_code, const QString& page) {
+quint64 SignInDAL::querySignInfo(const UserPage& page) {
   const http::Params params{
-      {u"user_code"_s, user_code},
-      {u"page"_s, page},
+      {u"user_code"_s, page.user_code},
+      {u"page"_s, page.page},
   };
   return DALRequest::get(ServerConfig::urlFor(u"phonec_querySignInfo.do"_s), params, kQuerySignInfo.operation(),
                          querySignInfoResult);

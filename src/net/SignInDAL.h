@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "net/Operation.h"
+#include "net/UserParams.h"
 
 class ResultArrayModel;
 class ResultModel;
@@ -17,7 +18,7 @@ class SignInDAL {
   static SignInDAL* sharedManager();
 
   // One page of the sign-in record; return_info is "flag,days".
-  quint64 querySignInfo(const QString& user_code, const QString& page);
+  quint64 querySignInfo(const UserPage& page);
   // Signs in today; return_info is the points earned.
   quint64 signIn(const QString& user_code);
 

@@ -70,7 +70,9 @@ void OrderCancelVC::loadData() {
     return;
   }
   const int page = currentPage_;
-  ServerRequest(this, OrderDAL::kQueryOrder(wireText(OrderState::Cancelled), QString::number(page), user_code_))
+  ServerRequest(this, OrderDAL::kQueryOrder({.user_code = user_code_,
+                                             .state = wireText(OrderState::Cancelled),
+                                             .page = QString::number(page)}))
       .overlay(view(), OrdersVC::loadingText())
       .onFinished([this, page](const ResultArrayModel& result) { queryOrderFinished(result, page); })
       .onFailed([this] { queryOrderFailed(); })

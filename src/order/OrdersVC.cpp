@@ -131,7 +131,7 @@ void OrdersVC::loadData() {
   const int page = currentPage_;
   const int tab = nowIndex_;
   const QString filter = QString::number(state_);
-  ServerRequest(this, OrderDAL::kQueryOrder(filter, QString::number(page), user_code_))
+  ServerRequest(this, OrderDAL::kQueryOrder({.user_code = user_code_, .state = filter, .page = QString::number(page)}))
       .overlay(view(), loadingText())
       .onFinished([this, page, tab](const ResultArrayModel& result) { queryOrderFinished(result, page, tab); })
       .onFailed([this] { queryOrderFailed(); })
@@ -317,7 +317,7 @@ void OrdersVC::clickedButtonAtIndex(ui::AlertView* alert, int index) {
   }
   if (alert == alertClose_) {
     const QString code = selectOrderCode_;
-    ServerRequest(this, OrderDAL::kCloseOrder(code, user_code_))
+    ServerRequest(this, OrderDAL::kCloseOrder({.order_code = code, .user_code = user_code_}))
         .overlay(view(), cancellingText())
         .onSuccess([this](const ResultModel& result) { closeOrderFinished(result); })
         .send();

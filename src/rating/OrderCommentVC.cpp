@@ -71,7 +71,7 @@ void OrderCommentVC::initView() {
 
 void OrderCommentVC::loadData() {
   user_code = Session::userInfoValue(u"user_code"_s);
-  ServerRequest(this, CommentDAL::kQueryOrderComment(order_code, user_code))
+  ServerRequest(this, CommentDAL::kQueryOrderComment({.order_code = order_code, .user_code = user_code}))
       .overlay(view(), u"数据加载中，请稍候"_s)
       .replacing(request_)
       .onFinished([this](const ResultCommentModel& result) { queryCommentFinished(result); })

@@ -58,8 +58,8 @@ void BeanIntegralDetailVC::loadData() {
   const QString code = user_code;
   const QString page = QString::number(currentPage);
   const bool beans = tag == kBeanTag;
-  ServerRequest(this, beans ? GoldBeanIntegralDAL::kQueryBeanDetail(code, page)
-                            : GoldBeanIntegralDAL::kQueryIntegralDetail(code, page))
+  ServerRequest(this, beans ? GoldBeanIntegralDAL::kQueryBeanDetail({.user_code = code, .page = page})
+                            : GoldBeanIntegralDAL::kQueryIntegralDetail({.user_code = code, .page = page}))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .replacing(pending_)
       .onFinished([this](const ResultArrayModel& result) { queryBeanIntegralDetailFinished(result); })

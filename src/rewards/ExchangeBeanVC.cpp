@@ -56,7 +56,7 @@ void ExchangeBeanVC::pullUp() {
 void ExchangeBeanVC::loadData() {
   const QString code = user_code;
   const QString page = QString::number(currentPage);
-  ServerRequest(this, GoldBeanIntegralDAL::kQueryExchangeBean(code, page))
+  ServerRequest(this, GoldBeanIntegralDAL::kQueryExchangeBean({.user_code = code, .page = page}))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .replacing(pending_)
       .onFinished([this](const ResultArrayModel& result) { queryExchangeBeanFinished(result); })

@@ -67,7 +67,7 @@ void GlobalCouponVC::loadData() {
   user_code = Session::userInfoValue(QStringLiteral("user_code"));
   // Only the answer to this request counts: the usable-coupon request of the
   // order form and of the picker answers under the same name.
-  ServerRequest(this, CouponDAL::kQueryMyCoupon(user_code, QString::number(state_)))
+  ServerRequest(this, CouponDAL::kQueryMyCoupon({.user_code = user_code, .state = QString::number(state_)}))
       .overlay(view(), QStringLiteral("数据加载中，请稍候"))
       .onFinished([this](const ResultArrayModel& result) { queryMyCouponFinished(result); })
       .onFailed([this] { queryMyCouponFailed(); })

@@ -94,7 +94,7 @@ void MakeExchangeBeanVC::btnOK_Click() {
   const QString code = user_code;
   const QString amount = QString::number(leadingInteger(NSStringQel::trim(amountText)));
   if (btnOK) btnOK->setEnabled(false);
-  ServerRequest(this, GoldBeanIntegralDAL::kExchangeBeanIntegral(code, amount))
+  ServerRequest(this, GoldBeanIntegralDAL::kExchangeBeanIntegral({.user_code = code, .golden_bean = amount}))
       .replacing(exchangePending_)
       .always([this] { exchangeEnded(); })
       .onSuccess([this](const ResultModel& result) { exchangeBeanIntegralFinished(result); })

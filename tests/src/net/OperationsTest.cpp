@@ -96,7 +96,7 @@ std::vector<OpCase> cases() {
        std::string("addr=") + kAddrWire + "&card_code=C9&discount_type=1&lat=31.230000&lng=121.470000"
            "&order_code=61700000000000123&remark=" + kRemarkWire + "&time=2026-12-14%2009%3A30&type=1&user_code=U1001",
        "PreOrder", R"({"return_code":1,"return_info":"下单成功"})", [](auto& n) { plainOk(n, "下单成功"); }},
-      {"queryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1001"); }, "GET",
+      {"queryOrder", [] { return OrderDAL::sharedManager()->queryOrder({.user_code = "U1001", .state = "-1", .page = "1"}); }, "GET",
        "phonec_queryUserOrder.do", "page=1&state=-1&user_code=U1001", "QueryOrder", ordersReply,
        [](const base::Notification& n) {
          auto r = n.objectAs<ResultArrayModel>();
@@ -144,7 +144,7 @@ std::vector<OpCase> cases() {
          EXPECT_TRUE(o2.remark.isNull());
          EXPECT_EQ(o2.order_total, 0.0);
        }},
-      {"closeOrder", [] { return OrderDAL::sharedManager()->closeOrder("O1", "U1001"); }, "GET", "phonec_closeOrder.do",
+      {"closeOrder", [] { return OrderDAL::sharedManager()->closeOrder({.order_code = "O1", .user_code = "U1001"}); }, "GET", "phonec_closeOrder.do",
        "order_code=O1&user_code=U1001", "CloseOrder", R"({"return_code":1,"return_info":"已取消"})",
        [](auto& n) { plainOk(n, "已取消"); }},
       {"getOilPrice without customer", [] { return OilDAL::sharedManager()->getOilPrice(""); }, "GET",
@@ -180,7 +180,7 @@ std::vector<OpCase> cases() {
          ASSERT_TRUE(r && r->return_data);
          EXPECT_EQ(r->return_data->free_turntables, 2);
        }},
-      {"queryMyCoupon", [] { return CouponDAL::sharedManager()->queryMyCoupon("U1001", "0"); }, "GET",
+      {"queryMyCoupon", [] { return CouponDAL::sharedManager()->queryMyCoupon({.user_code = "U1001", .state = "0"}); }, "GET",
        "phonec_queryOwncards.do", "state=0&user_code=U1001", "QueryMyCoupon",
        R"({"return_code":1,"return_data":[{"begin_time":"2026-12-01 00:00:00.0","end_time":"2026-12-31 23:59:59.0",
            "title":"满100减10","code":"C9","create_time":"2026-11-30 10:00:00","logo_url":"a.png"}]})",
@@ -236,7 +236,7 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(a.addr, "上海路1号");
          EXPECT_EQ(a.isdel, 0);
        }},
-      {"delAddress", [] { return AddressDAL::sharedManager()->delAddress("U1001", "17"); }, "GET",
+      {"delAddress", [] { return AddressDAL::sharedManager()->delAddress({.user_code = "U1001", .addr_id = "17"}); }, "GET",
        "phonec_delUsualAddr.do", "addr_id=17&user_code=U1001", "DelAddress", R"({"return_code":1,"return_info":"删除成功"})",
        [](auto& n) { plainOk(n, "删除成功"); }},
       {"resetAddress",
@@ -313,7 +313,7 @@ std::vector<OpCase> cases() {
       {"getBeanIntegral", [] { return GoldBeanIntegralDAL::sharedManager()->getBeanIntegral("U1001"); }, "GET",
        "phonec_getBeanIntegral.do", "user_code=U1001", "GetBeanIntegral", R"({"return_code":1,"return_info":"120,35"})",
        [](auto& n) { plainOk(n, "120,35"); }},
-      {"queryBeanDetail", [] { return GoldBeanIntegralDAL::sharedManager()->queryBeanDetail("U1001", "2"); }, "GET",
+      {"queryBeanDetail", [] { return GoldBeanIntegralDAL::sharedManager()->queryBeanDetail({.user_code = "U1001", .page = "2"}); }, "GET",
        "phonec_queryBeanDetail.do", "page=2&user_code=U1001", "QueryBeanIntegralDetail",
        R"({"return_code":1,"return_data":[{"main_code":"U1001","create_time":"2026-12-01 08:00:00","bead_id":"41",
            "source":"注册赠送","source_id":3,"bean":30}]})",
@@ -329,7 +329,7 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(list[0]->source_id, 3);
          EXPECT_EQ(list[0]->bean, 30);
        }},
-      {"queryIntegralDetail", [] { return GoldBeanIntegralDAL::sharedManager()->queryIntegralDetail("U1001", "1"); },
+      {"queryIntegralDetail", [] { return GoldBeanIntegralDAL::sharedManager()->queryIntegralDetail({.user_code = "U1001", .page = "1"}); },
        "GET", "phonec_queryIntegralDetail.do", "page=1&user_code=U1001", "QueryBeanIntegralDetail",
        R"({"return_code":1,"return_data":[{"main_code":"U1001","create_time":"t","integral":"-5","source":"兑换",
            "source_id":"8","integral_id":99}]})",
@@ -345,10 +345,10 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(list[0]->integral_id, 99);
          EXPECT_EQ(list[0]->create_time, "t");
        }},
-      {"exchangeIntegralBean", [] { return GoldBeanIntegralDAL::sharedManager()->exchangeIntegralBean("U1001", "50"); },
+      {"exchangeIntegralBean", [] { return GoldBeanIntegralDAL::sharedManager()->exchangeIntegralBean({.user_code = "U1001", .golden_bean = "50"}); },
        "GET", "phonec_exchangeIntegralBean.do", "golden_bean=50&user_code=U1001", "ExchangeBeanIntegral",
        R"({"return_code":1,"return_info":"兑换成功"})", [](auto& n) { plainOk(n, "兑换成功"); }},
-      {"queryExchangeBean", [] { return GoldBeanIntegralDAL::sharedManager()->queryExchangeBean("U1001", "1"); }, "GET",
+      {"queryExchangeBean", [] { return GoldBeanIntegralDAL::sharedManager()->queryExchangeBean({.user_code = "U1001", .page = "1"}); }, "GET",
        "phonec_exchangeBeanList.do", "page=1&user_code=U1001", "QueryExchangeBean",
        R"({"return_code":1,"return_data":[{"create_time":"2026-12-02 08:00:00","integral":"10","bean":100}]})",
        [](const base::Notification& n) {
@@ -360,7 +360,7 @@ std::vector<OpCase> cases() {
          EXPECT_EQ(list[0]->integral, 10);
          EXPECT_EQ(list[0]->bean, 100);
        }},
-      {"querySignInfo", [] { return SignInDAL::sharedManager()->querySignInfo("U1001", "1"); }, "GET",
+      {"querySignInfo", [] { return SignInDAL::sharedManager()->querySignInfo({.user_code = "U1001", .page = "1"}); }, "GET",
        "phonec_querySignInfo.do", "page=1&user_code=U1001", "QuerySignInfo",
        R"({"return_code":1,"return_info":"1,12","return_data":[{"main_code":"U1001","integral":2,"create_time":"2026-12-14 08:00:00"}]})",
        [](const base::Notification& n) {
@@ -388,7 +388,7 @@ std::vector<OpCase> cases() {
       {"uploadCommentImg", [] { return CommentDAL::sharedManager()->uploadCommentImg(kJpeg, "O1_61700000000000456.jpg"); },
        "POST", "phonec_updateOrderImg.do", "", "UploadCommentImg", R"({"return_code":1,"return_info":"上传成功"})",
        [](auto& n) { plainOk(n, "上传成功"); }},
-      {"queryCommentByOrderCode", [] { return CommentDAL::sharedManager()->queryCommentByOrderCode("O1", "U1001"); },
+      {"queryCommentByOrderCode", [] { return CommentDAL::sharedManager()->queryCommentByOrderCode({.order_code = "O1", .user_code = "U1001"}); },
        "GET", "phonec_getOrderAppraise.do", "order_code=O1&user_code=U1001", "QueryComment",
        R"({"return_code":1,"return_data":{"notes":"很好","create_time":"2026-12-14 11:00:00","global_service":"4.0",
            "oils_service":4,"send_service":"3.5","pic_name1":"p1.jpg","pic_name2":"p2.jpg","pic_name3":null,

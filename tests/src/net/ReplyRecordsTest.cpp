@@ -227,7 +227,7 @@ TEST_F(OrderListReplyTest, RecordsComeFromTheTreeAndRefusedBodiesFail) {
     const char* body = c.body;
     EXPECT_EQ(http::JsonTree(QByteArray(body)).isValid(), c.finished) << body;
     EXPECT_EQ(!QJsonDocument::fromJson(body).isNull(), c.qtTolerates) << body;
-    auto n = runWith(body, "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); });
+    auto n = runWith(body, "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder({.user_code = "U1", .state = "-1", .page = "1"}); });
     if (!c.finished) {
       EXPECT_EQ(n.name, "QueryOrderFailed") << body;
       EXPECT_FALSE(n.object.has_value()) << body;

@@ -37,7 +37,7 @@ class LogCapture {
   int id_;
 };
 
-quint64 closeOrder() { return OrderDAL::sharedManager()->closeOrder("O1", "U1"); }
+quint64 closeOrder() { return OrderDAL::sharedManager()->closeOrder({.order_code = "O1", .user_code = "U1"}); }
 
 TEST_F(DalTest, RepliesEndInTheRightNotification) {
   const struct {
@@ -75,7 +75,7 @@ TEST_F(DalTest, ReplyWithoutContentIsARefusalWithoutMessage) {
     wire::Canned canned;
     canned.body = body;
     server.setDefault(canned);
-    auto list = run("QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); })
+    auto list = run("QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder({.user_code = "U1", .state = "-1", .page = "1"}); })
                     .objectAs<ResultArrayModel>();
     ASSERT_TRUE(list) << "[" << body << "]";
     EXPECT_EQ(list->return_code, 0);
@@ -105,7 +105,7 @@ TEST_F(DalTest, SharedNameCarriesEachRequestsIdAndRecordType) {
   server.setReply("/orvn/phonec_queryAllOrderAppraise.do", slowList);
   Replies replies({"QueryComment"});
   const quint64 feed = CommentDAL::sharedManager()->queryComment("1");
-  const quint64 own = CommentDAL::sharedManager()->queryCommentByOrderCode("O1", "U1");
+  const quint64 own = CommentDAL::sharedManager()->queryCommentByOrderCode({.order_code = "O1", .user_code = "U1"});
   ASSERT_NE(feed, own);
   ASSERT_TRUE(waitFor([&] { return replies.all.size() == 2; }));
   auto ownReply = replies.forRequest(own);
@@ -146,12 +146,12 @@ TEST_F(DalTest, AnOperationSendsItsMethodsRequestAndAnswersUnderItsName) {
   } cases[] = {
       {"preOrder", OrderDAL::kPreOrder.operation(), [&] { return order.send(); }, false, "/orvn/phonec_toPreOrder.do",
        "addr=A&card_code=&discount_type=0&lat=31.230000&lng=121.470000&order_code=C1&remark=&time=&type=0&user_code=U1"},
-      {"closeOrder", "CloseOrder", [] { return OrderDAL::kCloseOrder("O1", "U1").send(); }, false,
+      {"closeOrder", "CloseOrder", [] { return OrderDAL::kCloseOrder({.order_code = "O1", .user_code = "U1"}).send(); }, false,
        "/orvn/phonec_closeOrder.do", "order_code=O1&user_code=U1"},
       {"queryMyUsefulCoupon", "QueryMyCoupon", [] { return CouponDAL::kQueryMyUsefulCoupon("U1").send(); }, true,
        "/orvn/phonec_queryOwncardsUseful.do", "user_code=U1"},
       {"queryIntegralDetail", "QueryBeanIntegralDetail",
-       [] { return GoldBeanIntegralDAL::kQueryIntegralDetail("U1", "2").send(); }, true,
+       [] { return GoldBeanIntegralDAL::kQueryIntegralDetail({.user_code = "U1", .page = "2"}).send(); }, true,
        "/orvn/phonec_queryIntegralDetail.do", "page=2&user_code=U1"},
   };
   for (const auto& c : cases) {
@@ -299,10 +299,10 @@ TEST_F(DalTest, ReplyLogHidesMessageIdsCodesAndPasswordsWhereverTheyAre) {
        R"({"return_code":1,"return_info":"ok","phone":"13800000000","code":"17349M77"})", {"17349M77", "13800000000"},
        {R"("code":"***")", R"("phone":"***")", "phone=*******0000"}},
       // Lists of records name their customer as "user_code".
-      {"orders", "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); },
+      {"orders", "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder({.user_code = "U1", .state = "-1", .page = "1"}); },
        R"({"return_code":1,"return_data":[{"code":"O1","user_code":"U7QZK2","phone":"13912345678"}]})",
        {"U7QZK2", "13912345678"}, {R"("user_code":"***")", R"("code":"O1")"}},
-      {"nested", "CloseOrder", [] { return OrderDAL::sharedManager()->closeOrder("O1", "U1"); },
+      {"nested", "CloseOrder", [] { return OrderDAL::sharedManager()->closeOrder({.order_code = "O1", .user_code = "U1"}); },
        R"({"return_code":1,"return_data":{"msg_id":"M42","x":[{"valid_code":"654321","new_pwd":"n3w"}],"code":"O1"}})",
        {"M42", "654321", "n3w"}, {R"("msg_id":"***")", R"("valid_code":"***")", R"("code":"O1")"}},
   };

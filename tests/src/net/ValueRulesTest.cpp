@@ -107,12 +107,12 @@ using dal_test::DalTest;
 class EnvelopeTest : public DalTest {
  protected:
   std::shared_ptr<ResultModel> closeOrderWith(const std::string& body) {
-    auto n = runWith(body, "CloseOrder", [] { return OrderDAL::sharedManager()->closeOrder("O1", "U1"); });
+    auto n = runWith(body, "CloseOrder", [] { return OrderDAL::sharedManager()->closeOrder({.order_code = "O1", .user_code = "U1"}); });
     EXPECT_EQ(n.name, "CloseOrderFinished") << body;
     return n.objectAs<ResultModel>();
   }
   std::shared_ptr<ResultArrayModel> ordersWith(const std::string& body) {
-    auto n = runWith(body, "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder("-1", "1", "U1"); });
+    auto n = runWith(body, "QueryOrder", [] { return OrderDAL::sharedManager()->queryOrder({.user_code = "U1", .state = "-1", .page = "1"}); });
     EXPECT_EQ(n.name, "QueryOrderFinished") << body;
     return n.objectAs<ResultArrayModel>();
   }
