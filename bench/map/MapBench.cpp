@@ -94,32 +94,6 @@ void report(benchmark::State& state, std::vector<double>& ms, std::vector<double
   state.counters["cpu_p99_ms"] = pct(cpu, 0.99);
 }
 
-void panFrames(benchmark::State& state) {
-  stand();
-  map::MapView view(QRectF(0, 0, 375, 603));
-  view.show();
-  warm(view);
-  view.setCenterAndZoom({30.2800, 120.1350}, 15.5, false);
-  QImage frame(QSize(375, 603) * 2, QImage::Format_ARGB32_Premultiplied);
-  frame.setDevicePixelRatio(2);
-  std::vector<double> ms, cpu;
-  double dir = 1, offset = 0;
-  QElapsedTimer timer;
-  for (auto _ : state) {
-    timer.start();
-    const double cpuStart = threadCpuMs();
-    offset += dir * 8;
-    if (std::abs(offset) > 300) dir = -dir;
-    view.setCenterCoordinate(view.convertPoint(QPointF(187.5 + dir * 8, 301.5)));
-    view.render(&frame);
-    const double elapsed = timer.nsecsElapsed() / 1e6;
-    cpu.push_back(threadCpuMs() - cpuStart);
-    ms.push_back(elapsed);
-    state.SetIterationTime(elapsed / 1e3);
-  }
-  report(state, ms, cpu);
-}
-
 // N pins scattered over the area the pan frames show, the same for every run.
 std::vector<map::AnnotationPtr> scatteredPins(int count) {
   std::vector<map::AnnotationPtr> pins;
@@ -137,13 +111,14 @@ std::vector<map::AnnotationPtr> scatteredPins(int count) {
   return pins;
 }
 
-void panWithPins(benchmark::State& state) {
+// Pans back and forth over `pins` pins, 8 points a frame, each frame drawn at 2x.
+void pan(benchmark::State& state, int pins) {
   stand();
   map::MapView view(QRectF(0, 0, 375, 603));
   view.show();
   warm(view);
   view.setCenterAndZoom({30.2800, 120.1350}, 15.5, false);
-  view.addAnnotations(scatteredPins(int(state.range(0))));
+  if (pins > 0) view.addAnnotations(scatteredPins(pins));
   QImage frame(QSize(375, 603) * 2, QImage::Format_ARGB32_Premultiplied);
   frame.setDevicePixelRatio(2);
   std::vector<double> ms, cpu;
@@ -164,6 +139,10 @@ void panWithPins(benchmark::State& state) {
   report(state, ms, cpu);
   state.counters["pins"] = double(view.annotations().size());
 }
+
+void panFrames(benchmark::State& state) { pan(state, 0); }
+
+void panWithPins(benchmark::State& state) { pan(state, int(state.range(0))); }
 
 void addPins(benchmark::State& state) {
   stand();
