@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -51,11 +52,19 @@ QImage renderSvgWithin(const QString& path, const QSizeF& points, qreal scale) {
   return image;
 }
 
+// Vector artwork is drawn at the screen's pixel density (2 on a high-density
+// screen, 1 on a plain one): drawn at 2 on a plain screen it would take four
+// times the memory and be scaled down on every paint.
+qreal artworkScale() {
+  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+  return std::max<qreal>(1.0, std::ceil(ratio));
+}
+
 // The bundle's file for `name` and the scale its pixels are drawn at; empty
 // when there is none.
 std::pair<QString, qreal> bundleFile(const QString& name) {
   const QString base = QStringLiteral(":/images/") + name;
-  if (QFile::exists(base + ".svg")) return {base + ".svg", 2.0};
+  if (QFile::exists(base + ".svg")) return {base + ".svg", artworkScale()};
   if (QFile::exists(base + "@2x.png")) return {base + "@2x.png", 2.0};
   if (QFile::exists(base + ".png")) return {base + ".png", 1.0};
   if (QFile::exists(base + ".jpg")) return {base + ".jpg", 1.0};
@@ -104,13 +113,13 @@ Image Image::named(const QString& name, const QSizeF& points) {
   }
   const QSize hundredths = (points * 100).toSize();
   const QString key = QStringLiteral("%1|%2x%3").arg(name).arg(hundredths.width()).arg(hundredths.height());
-  return sharedDecoding(key, [path = path, scale = scale, points] {
-    constexpr qreal kScale = 2.0;
-    if (path.endsWith(QLatin1String(".svg"))) return Image(renderSvgWithin(path, points, kScale), kScale);
-    const Image full(QImage(path), scale);
-    const QSize within = pixelSize(full.size().scaled(points, Qt::KeepAspectRatio), kScale);
+  return sharedDecoding(key, [path = path, fileScale = scale, points] {
+    const qreal scale = artworkScale();
+    if (path.endsWith(QLatin1String(".svg"))) return Image(renderSvgWithin(path, points, scale), scale);
+    const Image full(QImage(path), fileScale);
+    const QSize within = pixelSize(full.size().scaled(points, Qt::KeepAspectRatio), scale);
     if (full.isNull() || full.pixels().width() <= within.width()) return full;
-    return Image(full.pixels().scaled(within, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), kScale);
+    return Image(full.pixels().scaled(within, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), scale);
   });
 }
 

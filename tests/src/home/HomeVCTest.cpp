@@ -318,16 +318,23 @@ TEST_F(HomeVCTest, LoggedInSignInAndLuckyWheelOpenWithTheBarShown) {
 }
 
 TEST_F(HomeVCTest, OrderFormOpensBookedFromTheGridAndNowFromThePicture) {
+  // The form pushed right over the home page; once the demo customer's
+  // coupons arrive it opens the coupon picker over itself, so the form is the
+  // second screen, not necessarily the top one.
+  const auto openedForm = [this]() -> AddOilVC2* {
+    const auto screens = homeNav->viewControllers();
+    return screens.size() >= 2 ? qobject_cast<AddOilVC2*>(screens[1]) : nullptr;
+  };
   loggedIn();
   tapIcon(0, 0);
-  auto* form = topAs<AddOilVC2>();
+  AddOilVC2* form = openedForm();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->type, OrderType::Booked) << "the first item books a time";
   EXPECT_FALSE(homeNav->isNavigationBarHidden());
-  homeNav->popViewController(false);
+  homeNav->popToRootViewController(false);
   settle();
   tapRefuel();
-  form = topAs<AddOilVC2>();
+  form = openedForm();
   ASSERT_NE(form, nullptr);
   EXPECT_EQ(form->type, OrderType::Now) << "the picture orders now";
 }

@@ -1,6 +1,10 @@
 #include "ControlsFixture.h"
 #include "ui/views/ImageView.h"
 
+#include <QGuiApplication>
+
+#include <cmath>
+
 namespace {
 
 using ui::ImageView;
@@ -132,7 +136,7 @@ TEST_F(ImageViewTest, FrameTimerEndsWithTheView) {
 namespace {
 
 // Two views showing the same bundle artwork at the same size show one decoded
-// image, drawn within that size (twice as many pixels as points).
+// image, drawn within that size at the screen's pixel density.
 TEST_F(ImageViewTest, ViewsShowingTheSameArtworkShareOneDecoding) {
   struct Case {
     const char* name;
@@ -144,13 +148,15 @@ TEST_F(ImageViewTest, ViewsShowingTheSameArtworkShareOneDecoding) {
       {"account_logo", {76, 40}, {40, 40}},        // fits by height
       {"h1.jpg", {100, 100}, {100, 100}},          // a name with a file type finds the bare name
   };
+  const qreal density = std::ceil(qGuiApp->devicePixelRatio());
   for (const Case& c : cases) {
     auto* first = makeView(ui::Image::named(c.name, c.within), Mode::ScaleAspectFit);
     auto* second = makeView(ui::Image::named(c.name, c.within), Mode::ScaleAspectFit);
     ASSERT_FALSE(first->image().isNull()) << c.name;
     EXPECT_EQ(first->image().cacheKey(), second->image().cacheKey()) << c.name;
     EXPECT_EQ(first->image().size(), c.points) << c.name;
-    EXPECT_EQ(first->image().pixels().size(), (c.points * 2).toSize()) << c.name;
+    EXPECT_EQ(first->image().pixels().size(), (c.points * density).toSize()) << c.name;
+    EXPECT_EQ(first->image().scale(), density) << c.name;
     // The unsized artwork and another size are other decodings.
     EXPECT_NE(ui::Image::named(c.name).cacheKey(), first->image().cacheKey()) << c.name;
     EXPECT_NE(ui::Image::named(c.name, c.within / 2).cacheKey(), first->image().cacheKey()) << c.name;
