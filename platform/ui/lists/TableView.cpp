@@ -299,8 +299,8 @@ qreal TableView::measureRow(const IndexPath& ip, qreal requested) {
 
 void TableView::placeSectionViews(int fromSection) {
   for (int s = std::max(0, fromSection); s < numberOfSections(); ++s) {
-    if (QWidget* v = headerViews_.value(s)) v->setGeometry(rectForHeaderInSection(s).toAlignedRect());
-    if (QWidget* v = footerViews_.value(s)) v->setGeometry(rectForFooterInSection(s).toAlignedRect());
+    if (QWidget* v = headerViews_.value(s)) v->setGeometry(pixelRect(rectForHeaderInSection(s)));
+    if (QWidget* v = footerViews_.value(s)) v->setGeometry(pixelRect(rectForFooterInSection(s)));
   }
 }
 
@@ -317,7 +317,7 @@ void TableView::rebuildSectionViews() {
   };
   auto place = [this](QWidget* v, const QRectF& r, bool) {
     v->setParent(contentView());
-    v->setGeometry(r.toAlignedRect());
+    v->setGeometry(pixelRect(r));
     v->show();
   };
   for (int s = 0; s < numberOfSections(); ++s) {
@@ -443,7 +443,7 @@ void TableView::configureSeparator(TableViewCell* cell, const IndexPath& ip) {
 }
 
 void TableView::placeRowView(TableViewCell* cell, const IndexPath& ip) {
-  const QRect r = rectForRow(ip).toAlignedRect();
+  const QRect r = pixelRect(rectForRow(ip));
   if (cell->geometry() != r) cell->setGeometry(r);
 }
 

@@ -21,9 +21,13 @@ View::View(const QRectF& frame, QWidget* parent) : View(parent) { setFrame(frame
 
 View::~View() { runViewTeardown(this); }
 
-void View::setFrame(const QRectF& f) {
-  setGeometry(QRect(std::lround(f.x()), std::lround(f.y()), std::lround(f.width()), std::lround(f.height())));
+QRect pixelRect(const QRectF& frame) {
+  const auto edge = [](qreal v) { return static_cast<int>(std::floor(v + 0.5)); };
+  const int left = edge(frame.left()), top = edge(frame.top());
+  return QRect(left, top, edge(frame.right()) - left, edge(frame.bottom()) - top);
 }
+
+void View::setFrame(const QRectF& f) { setGeometry(pixelRect(f)); }
 
 void View::setCenter(const QPointF& c) {
   QRectF f = frame();

@@ -17,6 +17,11 @@
 
 namespace ui {
 
+// The whole pixels a frame in points covers: each edge rounded on its own
+// (halves up), so frames that meet in points meet in pixels, without a gap
+// or a pixel of overlap hiding the line at the edge of the one below.
+QRect pixelRect(const QRectF& frame);
+
 class View : public QWidget {
   Q_OBJECT
  public:

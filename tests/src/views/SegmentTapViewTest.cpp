@@ -58,7 +58,8 @@ TEST_F(SegmentTapViewTest, ItemsShareTheWidthInSinglePrecisionAndCarryTagIndexPl
     EXPECT_EQ(b->titleColor(ui::Button::Normal), QColor(107, 112, 118));
     EXPECT_EQ(b->titleColor(ui::Button::Selected), QColor(244, 101, 33));
     EXPECT_NEAR(b->frame().x(), i * strip->itemWidth(), 0.5);
-    EXPECT_NEAR(b->frame().width(), strip->itemWidth(), 0.5);
+    // Each edge rounds on its own, so the items meet without a gap.
+    EXPECT_NEAR(b->frame().right(), (i + 1) * strip->itemWidth(), 0.5);
     EXPECT_EQ(b->frame().height(), strip->frame().height());
   }
   EXPECT_EQ(strip->backgroundColor(), QColor(Qt::white));

@@ -99,7 +99,7 @@ TEST(CollectionViewTest, ShowsVisibleItemsAtTheirFramesReusesCellsAndReportsTaps
     const QRectF f = view.frameForItem(ip);
     EXPECT_NEAR(cell->frame().x(), f.x(), 0.5);
     EXPECT_NEAR(cell->frame().y(), f.y(), 0.5);
-    EXPECT_NEAR(cell->frame().width(), f.width(), 0.5);
+    EXPECT_NEAR(cell->frame().right(), f.right(), 0.5);  // each edge rounds on its own
   }
   view.setContentOffset({0, 800});
   for (CollectionViewCell* cell : view.visibleCells()) EXPECT_EQ(cell->tag(), view.indexPathForCell(cell)->item());

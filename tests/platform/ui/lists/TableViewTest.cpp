@@ -71,6 +71,36 @@ TEST_F(TableViewTest, LaysOutSectionsHeadersRowsAndFootersInOrder) {
   EXPECT_FALSE(table->indexPathForRowAtPoint({10, 125}).has_value());  // a section header
 }
 
+// Rows of a fractional height meet pixel to pixel: a row that reached a
+// pixel into the next would cover the line at the bottom of the one before.
+TEST_F(TableViewTest, FractionalRowsMeetWithoutGapOrOverlap) {
+  fake.rows = {8};
+  fake.rowHeight = [](const IndexPath& ip) { return ip.row % 2 ? 44.25 : 43.5; };
+  fake.headerHeight = [](int) { return 10.5; };
+  auto table = makeTable(TableView::Style::Grouped);
+  int bottom = 11;  // below the header's 10.5 points
+  for (int r = 0; r < 8; ++r) {
+    SCOPED_TRACE(r);
+    TableViewCell* cell = table->cellForRowAtIndexPath({0, r});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->geometry().top(), bottom);
+    EXPECT_NEAR(cell->geometry().height(), table->rectForRow({0, r}).height(), 1.0);
+    bottom = cell->geometry().top() + cell->geometry().height();
+  }
+}
+
+// Each edge of a frame rounds on its own, halves up.
+TEST(PixelRectTest, RoundsEachEdge) {
+  struct Case { QRectF frame; QRect pixels; } cases[] = {
+      {{0, 0, 10, 10}, {0, 0, 10, 10}},
+      {{0, 44.5, 375, 44.5}, {0, 45, 375, 44}},      // top 44.5 -> 45, bottom 89 -> 89
+      {{0, 0.4, 10, 44.2}, {0, 0, 10, 45}},          // bottom 44.6 -> 45
+      {{-0.5, -0.5, 1, 1}, {0, 0, 1, 1}},            // halves up on both sides of zero
+      {{10.5, 0, 0, 0}, {11, 0, 0, 0}},              // empty stays empty
+  };
+  for (const Case& c : cases) EXPECT_EQ(ui::pixelRect(c.frame), c.pixels) << c.frame.x() << "," << c.frame.y();
+}
+
 TEST_F(TableViewTest, AutomaticSectionHeightsFollowStyleAndTitles) {
   fake.rows = {1, 1};
   fake.headerTitle = [](int s) { return s == 1 ? QStringLiteral("标题") : QString(); };
