@@ -17,7 +17,10 @@ void applyFamily(QFont& font) {
   // keeps one look; DejaVu is the fallback when it is missing.
   font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
   font.setHintingPreference(QFont::PreferNoHinting);
-  font.setStyleStrategy(QFont::PreferAntialias);
+  // Chinese, Latin and digits need no OpenType shaping to be drawn right;
+  // without it no font size carries its own copy of the font's large
+  // substitution tables, and text is laid out faster.
+  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
 }
 
 QFont resolve(int pixelSize, QFont::Weight weight) {

@@ -23,8 +23,11 @@ View::~View() { runViewTeardown(this); }
 
 QRect pixelRect(const QRectF& frame) {
   const auto edge = [](qreal v) { return static_cast<int>(std::floor(v + 0.5)); };
+  // A hairline thinner than a pixel still covers one.
+  const auto extent = [](qreal points, int pixels) { return points > 0 && pixels < 1 ? 1 : pixels; };
   const int left = edge(frame.left()), top = edge(frame.top());
-  return QRect(left, top, edge(frame.right()) - left, edge(frame.bottom()) - top);
+  return QRect(left, top, extent(frame.width(), edge(frame.right()) - left),
+               extent(frame.height(), edge(frame.bottom()) - top));
 }
 
 void View::setFrame(const QRectF& f) { setGeometry(pixelRect(f)); }

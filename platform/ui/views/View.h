@@ -19,7 +19,8 @@ namespace ui {
 
 // The whole pixels a frame in points covers: each edge rounded on its own
 // (halves up), so frames that meet in points meet in pixels, without a gap
-// or a pixel of overlap hiding the line at the edge of the one below.
+// or a pixel of overlap hiding the line at the edge of the one below. A
+// frame thinner than a pixel (a hairline) still covers one.
 QRect pixelRect(const QRectF& frame);
 
 class View : public QWidget {

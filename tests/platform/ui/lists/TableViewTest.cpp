@@ -89,7 +89,7 @@ TEST_F(TableViewTest, FractionalRowsMeetWithoutGapOrOverlap) {
   }
 }
 
-// Each edge of a frame rounds on its own, halves up.
+// Each edge of a frame rounds on its own, halves up; a hairline keeps a pixel.
 TEST(PixelRectTest, RoundsEachEdge) {
   struct Case { QRectF frame; QRect pixels; } cases[] = {
       {{0, 0, 10, 10}, {0, 0, 10, 10}},
@@ -97,6 +97,8 @@ TEST(PixelRectTest, RoundsEachEdge) {
       {{0, 0.4, 10, 44.2}, {0, 0, 10, 45}},          // bottom 44.6 -> 45
       {{-0.5, -0.5, 1, 1}, {0, 0, 1, 1}},            // halves up on both sides of zero
       {{10.5, 0, 0, 0}, {11, 0, 0, 0}},              // empty stays empty
+      {{190.5, 10, 0.5, 20}, {191, 10, 1, 20}},      // a hairline keeps a pixel
+      {{0, 43.6, 375, 0.3}, {0, 44, 375, 1}},
   };
   for (const Case& c : cases) EXPECT_EQ(ui::pixelRect(c.frame), c.pixels) << c.frame.x() << "," << c.frame.y();
 }
