@@ -31,6 +31,23 @@ class RatingFlowTest : public RatingFixture {
     }
     return true;
   }
+  // Whether every card on screen shows the pictures it has on screen (the
+  // screenshot is taken of all of them, not only the first).
+  bool visiblePicturesShown(ui::TableView* table) {
+    const QImage shot = windowImage();
+    for (ui::TableViewCell* cell : table->visibleCells()) {
+      auto* card = qobject_cast<TableViewCell*>(cell);
+      if (!card) continue;
+      if (!card->asyncDisplayView()->isDrawn()) return false;
+      for (const QString& frame : card->cellLayout()->imagePostionArray) {
+        const QPoint c = card->mapTo(window_.get(), CellLayout::rectFromString(frame).center().toPoint());
+        const QPoint inTable = table->mapFrom(window_.get(), c);
+        if (!table->rect().contains(inTable)) continue;  // scrolled out of sight
+        if (QColor(shot.pixel(c)) == CellLayout::pictureBackground()) return false;
+      }
+    }
+    return true;
+  }
 };
 
 TEST_F(RatingFlowTest, RatedOrderWithThreePhotosShowsOnTheFeedAndInTheOwnRating) {
@@ -83,6 +100,7 @@ TEST_F(RatingFlowTest, RatedOrderWithThreePhotosShowsOnTheFeedAndInTheOwnRating)
   auto* feed = new GlobalCommentVC();
   feed->strTitle = "评价晒单";
   feed->setHidesBottomBarWhenPushed(true);
+  home->setNavigationBarHidden(false, false);  // as the home page opens it
   home->pushViewController(feed, true);
   ASSERT_TRUE(waitFor([&] { return !feed->dataSource.isEmpty(); }));
   auto* first = qobject_cast<TableViewCell*>(feed->tableView()->cellForRowAtIndexPath({0, 0}));
@@ -91,6 +109,7 @@ TEST_F(RatingFlowTest, RatedOrderWithThreePhotosShowsOnTheFeedAndInTheOwnRating)
   EXPECT_EQ(first->cellLayout()->statusModel->imgs.size(), 3);
   EXPECT_TRUE(first->cellLayout()->statusModel->imgs[0].endsWith(pictures[0]));
   EXPECT_TRUE(waitFor([&] { return picturesShown(first); }));
+  EXPECT_TRUE(waitFor([&] { return visiblePicturesShown(feed->tableView()); }));
   saveWindow("e2e_rating_feed");
 
   // And the own rating screen, from the Orders tab.
