@@ -13,7 +13,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace http {
@@ -74,6 +77,7 @@ class Multi : public QObject {
       delete t;
     }
     curl_multi_cleanup(multi_);
+    closeSockets();
     for (SocketWatch* w : spareWatches_) delete w;  // the notifiers are children of this
   }
 
@@ -114,6 +118,19 @@ class Multi : public QObject {
   }
 
   quint64 nextId() { return ++lastId_; }
+
+  // Curl's sockets are closed on the event loop's next pass, not before the
+  // reply is delivered: closing a connection costs the kernel more than any
+  // other step of a request, and the reply need not wait for it.
+  static int onCloseSocket(void* userp, curl_socket_t s) {
+    auto* self = static_cast<Multi*>(userp);
+    self->closing_.push_back(s);
+    if (!self->closeQueued_) {
+      self->closeQueued_ = true;
+      QMetaObject::invokeMethod(self, [self] { self->closeSockets(); }, Qt::QueuedConnection);
+    }
+    return 0;
+  }
 
   qint64 nowMs() const { return clock_.elapsed(); }
 
@@ -292,6 +309,11 @@ class Multi : public QObject {
     }
   }
 
+  void closeSockets() {
+    closeQueued_ = false;
+    for (const curl_socket_t s : std::exchange(closing_, {})) ::close(s);
+  }
+
   static void readStatus(Transfer* t) {
     long status = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -322,6 +344,8 @@ class Multi : public QObject {
   std::vector<SocketWatch*> active_;        // watching sockets curl has open
   std::vector<curl_socket_t> fresh_;        // opened in the curl call running now
   std::vector<SocketWatch*> spareWatches_;
+  std::vector<curl_socket_t> closing_;      // let go of by curl, to be closed
+  bool closeQueued_ = false;
   int kicking_ = 0;
 };
 
@@ -393,6 +417,8 @@ quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QLi
   curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Multi::onCloseSocket);
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &multi);
   if (options.followRedirects) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);

@@ -11,6 +11,8 @@
 #include <sys/utsname.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
@@ -122,13 +124,38 @@ QByteArray HttpClient::acceptLanguage(const QStringList& preferredLanguages) {
   return toAscii(parts.join(QStringLiteral(", "))).toLatin1();
 }
 
-QByteArray HttpClient::acceptLanguage() { return acceptLanguage(QLocale::system().uiLanguages()); }
+// Both headers go with every request and cost more to build than to send:
+// each is kept for the inputs it was last built from.
 
+QByteArray HttpClient::acceptLanguage() {
+  static std::mutex mutex;
+  static std::optional<QStringList> lastLanguages;
+  static QByteArray lastHeader;
+  const QStringList languages = QLocale::system().uiLanguages();
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (languages != lastLanguages) {
+    lastHeader = acceptLanguage(languages);
+    lastLanguages = languages;
+  }
+  return lastHeader;
+}
+
+// Of what goes into it only the screen's scale can change while the app runs
+// (the machine and the kernel stay until the next boot).
 QByteArray HttpClient::userAgent() {
-  const QString agent = QString::asprintf("%s/%s (%s; Linux %s; Scale/%0.2f)", kExecutableName, ORVANE_VERSION,
-                                          machineName().toUtf8().constData(),
-                                          QSysInfo::kernelVersion().toUtf8().constData(), screenScale());
-  return toAscii(agent).toLatin1();
+  static std::mutex mutex;
+  static std::optional<double> lastScale;
+  static QByteArray lastAgent;
+  const double scale = screenScale();
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (scale != lastScale) {
+    const QString agent = QString::asprintf("%s/%s (%s; Linux %s; Scale/%0.2f)", kExecutableName, ORVANE_VERSION,
+                                            machineName().toUtf8().constData(),
+                                            QSysInfo::kernelVersion().toUtf8().constData(), scale);
+    lastAgent = toAscii(agent).toLatin1();
+    lastScale = scale;
+  }
+  return lastAgent;
 }
 
 Response HttpClient::judge(int status, const QByteArray& contentType, const QByteArray& body) {
