@@ -399,10 +399,15 @@ CURLcode onSslContext(CURL*, void* sslContext, void* userp) {
 
 quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QList<Header>& headers,
                             const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
+  return start(method, url.toEncoded(), headers, body, options, std::move(done));
+}
+
+quint64 CurlTransfer::start(const QByteArray& method, const QByteArray& encodedUrl, const QList<Header>& headers,
+                            const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
   Multi& multi = Multi::shared();
   auto* t = new Transfer(&multi, std::move(done));
   t->id = multi.nextId();
-  t->url = url.toEncoded();
+  t->url = encodedUrl;
   t->method = method;
   t->requestBody = body;
   t->maxBodyBytes = options.maxBodyBytes;
@@ -422,7 +427,8 @@ quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QLi
   if (options.followRedirects) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, url.scheme() == QLatin1String("https") ? "https" : "http,https");
+    const bool https = encodedUrl.size() >= 6 && qstrnicmp(encodedUrl.constData(), "https:", 6) == 0;
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   } else {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   }

@@ -205,7 +205,7 @@ quint64 HttpClient::get(const QString& url, const Params& params, Handler handle
   }
   base::log(QStringLiteral("#%1 请求地址:%2").arg(id).arg(QString::fromUtf8(logged)));
   base::runOnMain(nullptr, [this, id, wire, handler = std::move(handler)]() mutable {
-    send("GET", QUrl::fromEncoded(wire, QUrl::StrictMode), headers(), {}, id, std::move(handler));
+    send("GET", wire, headers(), {}, id, std::move(handler));
   });
   return id;
 }
@@ -232,18 +232,19 @@ quint64 HttpClient::upload(const QString& url, const QString& fileName, const QB
     body += "\r\n--" + boundary + "--\r\n";
     auto sent = headers();
     sent.append({"Content-Type", "multipart/form-data; boundary=" + boundary});
-    send("POST", QUrl::fromEncoded(wire, QUrl::StrictMode), sent, body, id, std::move(handler));
+    send("POST", wire, sent, body, id, std::move(handler));
   });
   return id;
 }
 
-void HttpClient::send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
-                      const QByteArray& body, quint64 id, Handler handler) {
+void HttpClient::send(const QByteArray& method, const QByteArray& encodedUrl,
+                      const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body, quint64 id,
+                      Handler handler) {
   CurlTransfer::Options options;
   options.timeoutMs = timeoutMs();
   options.maxBodyBytes = kMaxReplyBytes;
   options.extraCaFile = extraCaFile();
-  CurlTransfer::start(method, url, headers, body, options,
+  CurlTransfer::start(method, encodedUrl, headers, body, options,
                       [id, handler = std::move(handler)](const CurlTransfer::Result& result) {
     Response response;
     if (result.complete) {
