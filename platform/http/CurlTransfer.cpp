@@ -120,8 +120,8 @@ class Multi : public QObject {
   quint64 nextId() { return ++lastId_; }
 
   // Curl's sockets are closed on the event loop's next pass, not before the
-  // reply is delivered: closing a connection costs the kernel more than any
-  // other step of a request, and the reply need not wait for it.
+  // reply is delivered: tearing down a TCP connection is among the dearest
+  // steps of a request, and the reply need not wait for it.
   static int onCloseSocket(void* userp, curl_socket_t s) {
     auto* self = static_cast<Multi*>(userp);
     self->closing_.push_back(s);

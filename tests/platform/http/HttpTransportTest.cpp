@@ -295,7 +295,7 @@ TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
 
 // A peer that answers one request with `pieces` (written `gapMs` apart) and
 // then, with `stallAfter`, keeps the connection open without a word until
-// the client closes it.
+// the client closes it (clientHungUp()).
 class DripPeer {
  public:
   DripPeer(std::vector<std::string> pieces, int gapMs, bool stallAfter)
@@ -317,6 +317,7 @@ class DripPeer {
     ::close(listener_);
   }
   int port() const { return port_; }
+  bool clientHungUp() const { return hungUp_; }
 
  private:
   void serve() {
@@ -342,7 +343,10 @@ class DripPeer {
     // Silent until the client hangs up (or the test ends).
     while (stallAfter_ && !stop_) {
       pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0 && ::recv(fd, chunk, sizeof chunk, 0) <= 0) break;
+      if (::poll(&p, 1, 20) > 0 && ::recv(fd, chunk, sizeof chunk, 0) <= 0) {
+        hungUp_ = true;
+        break;
+      }
     }
     ::close(fd);
   }
@@ -354,12 +358,14 @@ class DripPeer {
   int port_ = 0;
   std::thread thread_;
   std::atomic<bool> stop_{false};
+  std::atomic<bool> hungUp_{false};
 };
 
 // The time-out counts from the last progress, not from the start: a reply
 // that keeps coming, each piece well within the time-out, is read whole
 // however long it takes; one that stops coming ends in failure a time-out
-// after its last piece.
+// after its last piece. Either way the client then closes the connection
+// (the peer does not).
 TEST(HttpTimeOutTest, ATimeOutCountsFromTheLastProgress) {
   constexpr int kTimeoutMs = 500;
   constexpr int kGapMs = 100;
@@ -403,6 +409,7 @@ TEST(HttpTimeOutTest, ATimeOutCountsFromTheLastProgress) {
       // Less a little for the two clocks' millisecond steps.
       EXPECT_GE(elapsedMs, drippedMs + kTimeoutMs - 5) << c.label;
     }
+    EXPECT_TRUE(waitFor([&] { return peer.clientHungUp(); }, 20s)) << c.label;
   }
   EXPECT_EQ(http::CurlTransfer::running(), 0);
 }
