@@ -1,6 +1,7 @@
 #include "http/CurlTransfer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +13,10 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace http {
@@ -35,6 +40,11 @@ class Transfer : public QObject {
   qint64 maxBodyBytes = 0;
   curl_off_t lastUp = -1;
   curl_off_t lastDown = -1;
+  // The time-out counts from the last progress: `idle` runs for the whole
+  // time-out and, when it ends, runs again for what is left since
+  // `progressAtMs` instead of being restarted at every sign of progress.
+  int timeoutMs = 0;
+  qint64 progressAtMs = 0;
   QTimer idle;
   bool ended = false;  // curl is done with it; only the delivery is left
   CurlTransfer::Result result;
@@ -49,6 +59,7 @@ struct SocketWatch {
   QSocketNotifier* read = nullptr;
   QSocketNotifier* write = nullptr;
   curl_socket_t socket = CURL_SOCKET_BAD;
+  int wanted = 0;  // what curl last asked to watch for (CURL_POLL_IN, _OUT, _INOUT)
 };
 
 // The process's curl multi handle, living on the main thread.
@@ -66,6 +77,7 @@ class Multi : public QObject {
       delete t;
     }
     curl_multi_cleanup(multi_);
+    closeSockets();
     for (SocketWatch* w : spareWatches_) delete w;  // the notifiers are children of this
   }
 
@@ -85,6 +97,7 @@ class Multi : public QObject {
     t->result.error = error;
     t->result.complete = false;
     curl_multi_remove_handle(multi_, t->easy);
+    settle();
     readStatus(t);
     deliver(t);
   }
@@ -98,12 +111,39 @@ class Multi : public QObject {
       t->idle.stop();
       t->done = nullptr;
       curl_multi_remove_handle(multi_, t->easy);
+      settle();
       t->deleteLater();
       return;
     }
   }
 
   quint64 nextId() { return ++lastId_; }
+
+  // Curl's sockets are closed on the event loop's next pass, not before the
+  // reply is delivered: tearing down a TCP connection is among the dearest
+  // steps of a request, and the reply need not wait for it.
+  static int onCloseSocket(void* userp, curl_socket_t s) {
+    auto* self = static_cast<Multi*>(userp);
+    self->closing_.push_back(s);
+    if (!self->closeQueued_) {
+      self->closeQueued_ = true;
+      QMetaObject::invokeMethod(self, [self] { self->closeSockets(); }, Qt::QueuedConnection);
+    }
+    return 0;
+  }
+
+  qint64 nowMs() const { return clock_.elapsed(); }
+
+  // Ends a transfer whose time-out ran out since its last progress, or waits
+  // for what is left of it.
+  void checkIdle(Transfer* t) {
+    const qint64 quietMs = nowMs() - t->progressAtMs;
+    if (quietMs < t->timeoutMs) {
+      t->idle.start(int(t->timeoutMs - quietMs));
+      return;
+    }
+    fail(t, QStringLiteral("The request timed out."), true);
+  }
 
   // Lets curl begin a transfer just added (and anything else due) at once
   // rather than on the event loop's next pass. What ends meanwhile is
@@ -116,6 +156,7 @@ class Multi : public QObject {
 
  private:
   Multi() : QObject(QCoreApplication::instance()) {
+    clock_.start();
     curl_global_init(CURL_GLOBAL_DEFAULT);
     multi_ = curl_multi_init();
     curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Multi::onSocket);
@@ -139,9 +180,11 @@ class Multi : public QObject {
     if (!watch) {
       watch = self->takeWatch(s);
       curl_multi_assign(self->multi_, s, watch);
+      self->fresh_.push_back(s);
     }
-    watch->read->setEnabled(what == CURL_POLL_IN || what == CURL_POLL_INOUT);
-    watch->write->setEnabled(what == CURL_POLL_OUT || what == CURL_POLL_INOUT);
+    // Applied by settle() once curl returns: a socket curl asks to write to
+    // and then, in the same call, to read from is never watched for writing.
+    watch->wanted = what;
     return 0;
   }
 
@@ -158,8 +201,10 @@ class Multi : public QObject {
       spareWatches_.pop_back();
     }
     watch->socket = s;
+    watch->wanted = 0;
     watch->read->setSocket(qintptr(s));
     watch->write->setSocket(qintptr(s));
+    active_.push_back(watch);
     return watch;
   }
 
@@ -168,7 +213,10 @@ class Multi : public QObject {
   void releaseWatch(SocketWatch* watch) {
     watch->read->setEnabled(false);
     watch->write->setEnabled(false);
+    active_.erase(std::find(active_.begin(), active_.end(), watch));
+    fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), watch->socket), fresh_.end());
     watch->socket = CURL_SOCKET_BAD;
+    watch->wanted = 0;
     if (spareWatches_.size() < kSpareWatches) {
       spareWatches_.push_back(watch);
       return;
@@ -178,18 +226,46 @@ class Multi : public QObject {
     delete watch;
   }
 
+  // Applied by settle() once curl returns (curl often moves its time-out
+  // more than once in one call).
   static int onTimer(CURLM*, long timeoutMs, void* userp) {
     auto* self = static_cast<Multi*>(userp);
-    if (timeoutMs < 0)
-      self->timer_.stop();
-    else
-      self->timer_.start(int(timeoutMs));  // 0: as soon as the event loop runs again
+    self->dueMs_ = timeoutMs;
+    self->timerMoved_ = true;
     return 0;
+  }
+
+  // Brings the notifiers and the timer in line with what curl last asked for.
+  // Runs after every call into curl that may have changed them, before
+  // anything that may run the event loop.
+  void settle() {
+    for (SocketWatch* watch : active_) {
+      watch->read->setEnabled(watch->wanted == CURL_POLL_IN || watch->wanted == CURL_POLL_INOUT);
+      watch->write->setEnabled(watch->wanted == CURL_POLL_OUT || watch->wanted == CURL_POLL_INOUT);
+    }
+    if (!timerMoved_) return;
+    timerMoved_ = false;
+    if (dueMs_ < 0)
+      timer_.stop();
+    else
+      timer_.start(int(dueMs_));  // 0: as soon as the event loop runs again
   }
 
   void act(curl_socket_t s, int events) {
     int stillRunning = 0;
     curl_multi_socket_action(multi_, s, events, &stillRunning);
+    // A connection just opened is often up by the time connect() returns
+    // (always on loopback): curl looks at it again at once rather than after
+    // a pass of the event loop. Curl checks itself whether the connection is
+    // up; once it is, its fresh socket can be written to.
+    while (!fresh_.empty()) {
+      const curl_socket_t opened = fresh_.back();
+      fresh_.pop_back();
+      const auto watch = std::find_if(active_.begin(), active_.end(),
+                                      [opened](const SocketWatch* w) { return w->socket == opened; });
+      if (watch != active_.end() && ((*watch)->wanted & CURL_POLL_OUT) != 0)
+        curl_multi_socket_action(multi_, opened, CURL_CSELECT_OUT, &stillRunning);
+    }
     // Take every finished transfer out first: a handler may start requests
     // or run the event loop.
     std::vector<std::pair<Transfer*, CURLcode>> finished;
@@ -216,6 +292,7 @@ class Multi : public QObject {
       t->ended = true;
       t->idle.stop();
     }
+    settle();
     for (auto& [t, code] : finished) {
       if (!transfers_.contains(t)) continue;
       if (kicking_ == 0) {
@@ -230,6 +307,11 @@ class Multi : public QObject {
         }
       }, Qt::QueuedConnection);
     }
+  }
+
+  void closeSockets() {
+    closeQueued_ = false;
+    for (const curl_socket_t s : std::exchange(closing_, {})) ::close(s);
   }
 
   static void readStatus(Transfer* t) {
@@ -254,9 +336,16 @@ class Multi : public QObject {
 
   CURLM* multi_ = nullptr;
   quint64 lastId_ = 0;
+  QElapsedTimer clock_;
   QTimer timer_;
+  long dueMs_ = -1;          // curl's time-out as last asked for; < 0: none
+  bool timerMoved_ = false;  // dueMs_ is not applied to timer_ yet
   QSet<Transfer*> transfers_;
+  std::vector<SocketWatch*> active_;        // watching sockets curl has open
+  std::vector<curl_socket_t> fresh_;        // opened in the curl call running now
   std::vector<SocketWatch*> spareWatches_;
+  std::vector<curl_socket_t> closing_;      // let go of by curl, to be closed
+  bool closeQueued_ = false;
   int kicking_ = 0;
 };
 
@@ -264,8 +353,7 @@ Transfer::Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)
     : QObject(multi), done(std::move(doneFn)) {
   easy = curl_easy_init();
   idle.setSingleShot(true);
-  QObject::connect(&idle, &QTimer::timeout, this,
-                   [this, multi] { multi->fail(this, QStringLiteral("The request timed out."), true); });
+  QObject::connect(&idle, &QTimer::timeout, this, [this, multi] { multi->checkIdle(this); });
 }
 
 Transfer::~Transfer() {
@@ -289,14 +377,14 @@ int onProgress(void* userp, curl_off_t, curl_off_t downNow, curl_off_t, curl_off
   if (downNow != t->lastDown || upNow != t->lastUp) {
     t->lastDown = downNow;
     t->lastUp = upNow;
-    t->idle.start();
+    t->progressAtMs = Multi::shared().nowMs();
   }
   return 0;
 }
 
 // Called once the connection (and its TLS) is up, before the request goes out.
 int onConnected(void* userp, char*, char*, int, int) {
-  static_cast<Transfer*>(userp)->idle.start();
+  static_cast<Transfer*>(userp)->progressAtMs = Multi::shared().nowMs();
   return CURL_PREREQFUNC_OK;
 }
 
@@ -311,10 +399,15 @@ CURLcode onSslContext(CURL*, void* sslContext, void* userp) {
 
 quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QList<Header>& headers,
                             const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
+  return start(method, url.toEncoded(), headers, body, options, std::move(done));
+}
+
+quint64 CurlTransfer::start(const QByteArray& method, const QByteArray& encodedUrl, const QList<Header>& headers,
+                            const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
   Multi& multi = Multi::shared();
   auto* t = new Transfer(&multi, std::move(done));
   t->id = multi.nextId();
-  t->url = url.toEncoded();
+  t->url = encodedUrl;
   t->method = method;
   t->requestBody = body;
   t->maxBodyBytes = options.maxBodyBytes;
@@ -329,10 +422,13 @@ quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QLi
   curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
   curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Multi::onCloseSocket);
+  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &multi);
   if (options.followRedirects) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, url.scheme() == QLatin1String("https") ? "https" : "http,https");
+    const bool https = encodedUrl.size() >= 6 && qstrnicmp(encodedUrl.constData(), "https:", 6) == 0;
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
   } else {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   }
@@ -369,8 +465,9 @@ quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QLi
     if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->method.constData());
   }
 
-  t->idle.setInterval(options.timeoutMs);
-  t->idle.start();
+  t->timeoutMs = options.timeoutMs;
+  t->progressAtMs = multi.nowMs();
+  t->idle.start(options.timeoutMs);
   multi.add(t);
   multi.kick();
   return t->id;

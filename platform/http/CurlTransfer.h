@@ -55,6 +55,9 @@ class CurlTransfer {
   // Returns the transfer's id (never 0) for cancel().
   static quint64 start(const QByteArray& method, const QUrl& url, const QList<Header>& headers, const QByteArray& body,
                        const Options& options, std::function<void(const Result&)> done);
+  // The same with the URL as QUrl::toEncoded() gives it, sent as it is.
+  static quint64 start(const QByteArray& method, const QByteArray& encodedUrl, const QList<Header>& headers,
+                       const QByteArray& body, const Options& options, std::function<void(const Result&)> done);
 
   // Ends a transfer that has not finished; its `done` never runs.
   static void cancel(quint64 id);

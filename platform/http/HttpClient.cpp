@@ -11,6 +11,8 @@
 #include <sys/utsname.h>
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
@@ -122,13 +124,38 @@ QByteArray HttpClient::acceptLanguage(const QStringList& preferredLanguages) {
   return toAscii(parts.join(QStringLiteral(", "))).toLatin1();
 }
 
-QByteArray HttpClient::acceptLanguage() { return acceptLanguage(QLocale::system().uiLanguages()); }
+// Both headers go with every request and cost more to build than to send:
+// each is kept for the inputs it was last built from.
 
+QByteArray HttpClient::acceptLanguage() {
+  static std::mutex mutex;
+  static std::optional<QStringList> lastLanguages;
+  static QByteArray lastHeader;
+  const QStringList languages = QLocale::system().uiLanguages();
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (languages != lastLanguages) {
+    lastHeader = acceptLanguage(languages);
+    lastLanguages = languages;
+  }
+  return lastHeader;
+}
+
+// Of what goes into it only the screen's scale can change while the app runs
+// (the machine and the kernel stay until the next boot).
 QByteArray HttpClient::userAgent() {
-  const QString agent = QString::asprintf("%s/%s (%s; Linux %s; Scale/%0.2f)", kExecutableName, ORVANE_VERSION,
-                                          machineName().toUtf8().constData(),
-                                          QSysInfo::kernelVersion().toUtf8().constData(), screenScale());
-  return toAscii(agent).toLatin1();
+  static std::mutex mutex;
+  static std::optional<double> lastScale;
+  static QByteArray lastAgent;
+  const double scale = screenScale();
+  const std::lock_guard<std::mutex> lock(mutex);
+  if (scale != lastScale) {
+    const QString agent = QString::asprintf("%s/%s (%s; Linux %s; Scale/%0.2f)", kExecutableName, ORVANE_VERSION,
+                                            machineName().toUtf8().constData(),
+                                            QSysInfo::kernelVersion().toUtf8().constData(), scale);
+    lastAgent = toAscii(agent).toLatin1();
+    lastScale = scale;
+  }
+  return lastAgent;
 }
 
 Response HttpClient::judge(int status, const QByteArray& contentType, const QByteArray& body) {
@@ -178,7 +205,7 @@ quint64 HttpClient::get(const QString& url, const Params& params, Handler handle
   }
   base::log(QStringLiteral("#%1 请求地址:%2").arg(id).arg(QString::fromUtf8(logged)));
   base::runOnMain(nullptr, [this, id, wire, handler = std::move(handler)]() mutable {
-    send("GET", QUrl::fromEncoded(wire, QUrl::StrictMode), headers(), {}, id, std::move(handler));
+    send("GET", wire, headers(), {}, id, std::move(handler));
   });
   return id;
 }
@@ -205,18 +232,19 @@ quint64 HttpClient::upload(const QString& url, const QString& fileName, const QB
     body += "\r\n--" + boundary + "--\r\n";
     auto sent = headers();
     sent.append({"Content-Type", "multipart/form-data; boundary=" + boundary});
-    send("POST", QUrl::fromEncoded(wire, QUrl::StrictMode), sent, body, id, std::move(handler));
+    send("POST", wire, sent, body, id, std::move(handler));
   });
   return id;
 }
 
-void HttpClient::send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
-                      const QByteArray& body, quint64 id, Handler handler) {
+void HttpClient::send(const QByteArray& method, const QByteArray& encodedUrl,
+                      const QList<QPair<QByteArray, QByteArray>>& headers, const QByteArray& body, quint64 id,
+                      Handler handler) {
   CurlTransfer::Options options;
   options.timeoutMs = timeoutMs();
   options.maxBodyBytes = kMaxReplyBytes;
   options.extraCaFile = extraCaFile();
-  CurlTransfer::start(method, url, headers, body, options,
+  CurlTransfer::start(method, encodedUrl, headers, body, options,
                       [id, handler = std::move(handler)](const CurlTransfer::Result& result) {
     Response response;
     if (result.complete) {

@@ -108,7 +108,7 @@ class HttpClient {
  private:
   HttpClient();
   QList<QPair<QByteArray, QByteArray>> headers() const;
-  void send(const QByteArray& method, const QUrl& url, const QList<QPair<QByteArray, QByteArray>>& headers,
+  void send(const QByteArray& method, const QByteArray& encodedUrl, const QList<QPair<QByteArray, QByteArray>>& headers,
             const QByteArray& body, quint64 id, Handler handler);
   static quint64 nextId();
 };

@@ -5,11 +5,23 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "FloodPeer.h"
 #include "RawPeer.h"
@@ -277,6 +289,129 @@ TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
     }
     EXPECT_EQ(peer.arrivals(), 1) << c.label;
   }
+}
+
+// --- time-outs ---------------------------------------------------------------
+
+// A peer that answers one request with `pieces` (written `gapMs` apart) and
+// then, with `stallAfter`, keeps the connection open without a word until
+// the client closes it (clientHungUp()).
+class DripPeer {
+ public:
+  DripPeer(std::vector<std::string> pieces, int gapMs, bool stallAfter)
+      : pieces_(std::move(pieces)), gapMs_(gapMs), stallAfter_(stallAfter) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    ::listen(listener_, 4);
+    socklen_t len = sizeof addr;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~DripPeer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+  }
+  int port() const { return port_; }
+  bool clientHungUp() const { return hungUp_; }
+
+ private:
+  void serve() {
+    int fd = -1;
+    while (!stop_ && fd < 0) {
+      pollfd p{listener_, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) fd = ::accept(listener_, nullptr, nullptr);
+    }
+    if (fd < 0) return;
+    std::string request;
+    char chunk[4096];
+    while (!stop_ && request.find("\r\n\r\n") == std::string::npos) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) <= 0) continue;
+      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      request.append(chunk, size_t(n));
+    }
+    for (size_t i = 0; i < pieces_.size() && !stop_; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs_));
+      (void)::send(fd, pieces_[i].data(), pieces_[i].size(), MSG_NOSIGNAL);
+    }
+    // Silent until the client hangs up (or the test ends).
+    while (stallAfter_ && !stop_) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0 && ::recv(fd, chunk, sizeof chunk, 0) <= 0) {
+        hungUp_ = true;
+        break;
+      }
+    }
+    ::close(fd);
+  }
+
+  std::vector<std::string> pieces_;
+  int gapMs_ = 0;
+  bool stallAfter_ = false;
+  int listener_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> hungUp_{false};
+};
+
+// The time-out counts from the last progress, not from the start: a reply
+// that keeps coming, each piece well within the time-out, is read whole
+// however long it takes; one that stops coming ends in failure a time-out
+// after its last piece. Either way the client then closes the connection
+// (the peer does not).
+TEST(HttpTimeOutTest, ATimeOutCountsFromTheLastProgress) {
+  constexpr int kTimeoutMs = 500;
+  constexpr int kGapMs = 100;
+  constexpr int kPieces = 9;  // 800 ms of gaps in all
+  const std::string body = R"({"return_code":1,"list":[1,2,3,4,5,6,7,8,9]})";
+  std::vector<std::string> pieces = {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                                     std::to_string(body.size()) + "\r\n\r\n"};
+  const size_t step = body.size() / (kPieces - 1) + 1;
+  for (size_t at = 0; at < body.size(); at += step) pieces.push_back(body.substr(at, step));
+  ASSERT_EQ(pieces.size(), size_t(kPieces));
+  std::vector<std::string> cutShort(pieces.begin(), pieces.end() - 1);
+
+  const struct {
+    const char* label;
+    std::vector<std::string> pieces;
+    bool complete;
+  } cases[] = {
+      {"a reply dripping for longer than the time-out", pieces, true},
+      {"a reply that stops before its end", cutShort, false},
+  };
+  for (const auto& c : cases) {
+    DripPeer peer(c.pieces, kGapMs, /*stallAfter=*/true);
+    http::CurlTransfer::Options options;
+    options.timeoutMs = kTimeoutMs;
+    options.maxBodyBytes = 1024;
+    std::optional<http::CurlTransfer::Result> result;
+    QElapsedTimer clock;
+    clock.start();
+    http::CurlTransfer::start("GET", QUrl(peerUrl(peer.port())), {}, {}, options,
+                              [&](const http::CurlTransfer::Result& r) { result = r; });
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20s)) << c.label;
+    const qint64 elapsedMs = clock.elapsed();
+    const qint64 drippedMs = qint64(kGapMs) * qint64(c.pieces.size() - 1);
+    EXPECT_EQ(result->complete, c.complete) << c.label << ": " << result->error.toStdString();
+    EXPECT_EQ(result->timedOut, !c.complete) << c.label;
+    EXPECT_GE(elapsedMs, drippedMs) << c.label;
+    if (c.complete) {
+      EXPECT_GT(elapsedMs, kTimeoutMs) << c.label;
+      EXPECT_EQ(result->body.toStdString(), body) << c.label;
+    } else {
+      // Less a little for the two clocks' millisecond steps.
+      EXPECT_GE(elapsedMs, drippedMs + kTimeoutMs - 5) << c.label;
+    }
+    EXPECT_TRUE(waitFor([&] { return peer.clientHungUp(); }, 20s)) << c.label;
+  }
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
 }
 
 // --- reports -----------------------------------------------------------------
