@@ -185,12 +185,17 @@ class ScreenFixture : public ::testing::Test {
 
   // Writes ORVANE_SCREENSHOT_DIR/<name>.png: the whole window at 2x.
   QString saveWindow(const QString& name) {
+    saveWindowImage(name);
+    return QStringLiteral(ORVANE_SCREENSHOT_DIR) + "/" + name + ".png";
+  }
+  // The same, giving the picture it wrote: a test looks at these pixels, not
+  // at the file, which another copy of the test may be writing meanwhile.
+  QImage saveWindowImage(const QString& name) {
     settle();
     QDir().mkpath(ORVANE_SCREENSHOT_DIR);
-    const QString path = QStringLiteral(ORVANE_SCREENSHOT_DIR) + "/" + name + ".png";
-    QImage image = window_->snapshot(2.0);
-    image.save(path);
-    return path;
+    const QImage image = window_->snapshot(2.0);
+    image.save(QStringLiteral(ORVANE_SCREENSHOT_DIR) + "/" + name + ".png");
+    return image;
   }
 
   // --- screens ------------------------------------------------------------------

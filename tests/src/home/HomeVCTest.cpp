@@ -81,7 +81,7 @@ TEST_F(HomeVCTest, ShowsPriceAdvertsGridBadgeAndTickerFromTheServer) {
 
   // The carousel's first advert arrives over HTTP.
   EXPECT_TRUE(waitFor([&] { return !home->cycleScrollView->currentPageView()->image().isNull(); }));
-  const QImage shot(saveWindow("home"));
+  const QImage shot(saveWindowImage("home"));
   // The refuel-now picture is drawn in its orange, the price in the accent colour.
   const QPointF picture = home->btnToAddOil->mapTo(window_.get(), QPointF(300, 20));
   const QColor c = shot.pixelColor((picture * 2).toPoint());

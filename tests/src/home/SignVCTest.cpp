@@ -88,7 +88,7 @@ TEST_F(SignVCTest, SigningInShowsThePointsThenPageOneWithTheButtonDone) {
   ASSERT_NE(row(0), nullptr);
   EXPECT_EQ(row(0)->lblSignIntegral->text(), "+5");
   EXPECT_EQ(row(0)->lblSignTime->text().size(), 10) << "the date alone";
-  const QImage shot(saveWindow("sign_after"));
+  const QImage shot(saveWindowImage("sign_after"));
   // The signed button: white disc in the accent header.
   const QPointF centre = sign->btnSign->mapTo(window_.get(), QPointF(sign->btnSign->width() / 2, 8));
   EXPECT_EQ(shot.pixelColor((centre * 2).toPoint()), QColor(Qt::white));

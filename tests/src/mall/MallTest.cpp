@@ -82,7 +82,7 @@ TEST_F(WebMallTest, LoggedOutShowsCoverWithLoginButtonNoBarButtonsBlankPage) {
   EXPECT_TRUE(web->nextTimeNeedRefresh());
   EXPECT_TRUE(received("phone_toIosShop.do").isEmpty());
   EXPECT_FALSE(progressShowing(web->view()));
-  const QImage shot(saveWindow("mall_web_logged_out"));
+  const QImage shot(saveWindowImage("mall_web_logged_out"));
   // The login button's title is drawn in the accent colour.
   const QRect button(web->btnToLogin->mapTo(window_.get(), QPoint(0, 0)) * 2, web->btnToLogin->size() * 2);
   bool accent = false;
@@ -315,7 +315,7 @@ TEST_F(MallVCTest, GoodsPageShowsCarouselAndRowsAndFadesBarInAndPutsItBack) {
   EXPECT_EQ(goods->tableView->numberOfRowsInSection(0), 5);
   EXPECT_TRUE(widgets::NavigationBarColor::isShadowImageHidden(bar));
   EXPECT_EQ(widgets::NavigationBarColor::backgroundAlpha(bar), 0);
-  const QImage top(saveWindow("goods_top"));
+  const QImage top(saveWindowImage("goods_top"));
   // Under the see-through bar the first picture shows.
   EXPECT_NE(top.pixelColor(20, 60), QColor(ui::Colors::accent()));
 

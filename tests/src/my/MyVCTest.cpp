@@ -93,8 +93,7 @@ TEST_F(MyVCTest, LoggedOutShowsLoginButtonNoBalancesAndNoRequest) {
       EXPECT_FALSE(c->imgIcon->image().isNull()) << "artwork for " << titles[i].toStdString();
     }
   table->setContentOffset(QPointF(0, 0));
-  const QString shot = saveWindow("my_logged_out");
-  const QImage image(shot);
+  const QImage image = saveWindowImage("my_logged_out");
   // The header's picture is the warm blurred background, not an empty box.
   const QColor header = image.pixelColor(700, 200);
   EXPECT_GT(header.red(), 90);
@@ -177,7 +176,7 @@ TEST_F(MyVCTest, LoggedInShowsNameAndBalancesOnButtonsAndLedgerRows) {
   EXPECT_TRUE(waitFor([this] { return !sameImage(my->topView()->image(), ImageHelpers::getBlurredImageByName("morebg")); }))
       << "the avatar, blurred, behind the header";
   my->tableView()->setContentOffset(QPointF(0, 0));
-  const QImage shot(saveWindow("my_logged_in"));
+  const QImage shot(saveWindowImage("my_logged_in"));
   EXPECT_FALSE(shot.isNull());
 
   // After a logout elsewhere: login button, no balances on the rows.
@@ -315,7 +314,7 @@ TEST_F(MyVCTest, StretchHeaderGrowsWithPullKeepsTopEdgeAndIsClampedWhenScrolledF
   EXPECT_EQ(picture->frame().top(), -60);
   // The top edge stays at the top of the screen.
   EXPECT_EQ(picture->mapTo(table, QPoint(0, 0)).y(), 0);
-  const QImage pulled(saveWindow("my_pulled_down"));
+  const QImage pulled(saveWindowImage("my_pulled_down"));
   // Above the list's content the picture shows too, not the table's grey.
   const QColor top = pulled.pixelColor(700, 70);
   EXPECT_GT(top.red(), top.blue() + 40) << "the warm picture";

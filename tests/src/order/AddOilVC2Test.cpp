@@ -164,8 +164,7 @@ TEST_F(AddOilVC2Test, ImmediateFormShowsNowInAccentAndTheSaleOfTheMomentItLoaded
   EXPECT_TRUE(sameImage(form->btn3->image(), "bsy_sel"));
   EXPECT_EQ(homeNav_->topViewController(), form) << "no coupon picker during the sale, coupons or not";
   EXPECT_TRUE(received("phonec_queryOwncardsUseful.do").isEmpty());
-  const QString shot = saveWindow("order_form_special");
-  const QImage image(shot);
+  const QImage image = saveWindowImage("order_form_special");
   // The sale badge stands left of the price in the first row.
   const QRect badge(form->imgTejia->mapTo(window_.get(), QPoint()), form->imgTejia->size());
   const QColor mid = image.pixelColor(badge.center() * 2);
@@ -462,7 +461,7 @@ TEST_F(AddOilVC2Test, ImmediateOrderSendsEveryArgumentAndClosesWithTheAlertAbove
   EXPECT_TRUE(done->isShowing());
   advance(0.5);  // its fade-in
   EXPECT_EQ(done->alpha(), 1.0);
-  const QImage shot(saveWindow("order_success_alert"));
+  const QImage shot(saveWindowImage("order_success_alert"));
   // Just inside the box's top left corner, clear of the texts.
   const QPoint inBox = done->mapTo(window_.get(), done->boxRect().toRect().topLeft() + QPoint(12, 6));
   const QColor boxColor = shot.pixelColor(inBox * 2);
@@ -612,7 +611,7 @@ TEST_F(AddOilVC2Test, BookedFormWithCouponRowScreenshot) {
   pickRow(1);
   form->selectAddress(kPlace, kLat, kLng);
   EXPECT_TRUE(form->couponRowShown());
-  const QImage shot(saveWindow("order_form_booked"));
+  const QImage shot(saveWindowImage("order_form_booked"));
   const QRect field = QRect(form->txtAllCoupon->mapTo(window_.get(), QPoint()), form->txtAllCoupon->size());
   EXPECT_TRUE(form->txtAllCoupon->isVisible());
   EXPECT_GT(field.height(), 20);

@@ -79,7 +79,7 @@ TEST_F(MyCouponVCTest, ListsUsableCouponsWithTheirLogoAndDateOnlyValidity) {
   EXPECT_EQ(cellAt(picker, placeholderRow)->imgIcon->image().pixels(), placeholder.pixels())
       << "a logo that cannot load leaves the placeholder";
   EXPECT_EQ(footer(picker)->state(), ui::RefreshControl::State::NoMoreData);
-  const QImage shot(saveWindow("coupon_picker"));
+  const QImage shot(saveWindowImage("coupon_picker"));
   // The loaded logo (an orange picture) at the row's left.
   CellCoupon* cell = cellAt(picker, logoRow);
   const QColor logo = shot.pixelColor(cell->imgIcon->mapTo(window_.get(), QPoint(6, 30)) * 2);

@@ -124,7 +124,7 @@ TEST_F(OrderCancelVCTest, CardShowsTimesPlaceAndLooksLikeTheOtherCards) {
     EXPECT_EQ(b->borderColor(), QColor(244, 101, 33));
   }
   vc->tableView()->setContentOffset({0, 0});
-  const QImage shot(saveWindow("orders_cancelled"));
+  const QImage shot(saveWindowImage("orders_cancelled"));
   EXPECT_EQ(vc->title(), "已取消订单");
   // The first card's header, between the time and the state, is white.
   ui::TableViewCell* first = vc->tableView()->cellForRowAtIndexPath({0, 0});

@@ -44,7 +44,7 @@ TEST_F(OrdersVCTest, LoggedOutCoverFillsTheScreenAndNothingIsAsked) {
   EXPECT_EQ(login->title(), "立刻登录");
   EXPECT_NEAR(login->frame().center().x(), vc->view()->width() / 2, 1);
   EXPECT_NEAR(login->frame().center().y(), vc->view()->height() / 2, 1);
-  const QImage shot(saveWindow("orders_cover"));
+  const QImage shot(saveWindowImage("orders_cover"));
   // The cover hides the tab strip: the strip's row shows the cover's grey.
   EXPECT_EQ(shot.pixelColor(20, (64 + 20) * 2), ui::Colors::groupBackground());
 
@@ -142,7 +142,7 @@ TEST_P(CardKindTest, TabAndStateChooseTheCard) {
     EXPECT_EQ(button->borderWidth(), 1);
     EXPECT_EQ(button->borderColor(), QColor(244, 101, 33));
   }
-  const QImage shot(saveWindow(QStringLiteral("orders_card_%1").arg(QString::fromLatin1(c.name))));
+  const QImage shot(saveWindowImage(QStringLiteral("orders_card_%1").arg(QString::fromLatin1(c.name))));
   // The card is white on the grey list background (a point of the header
   // between the time and the state).
   const QPointF inCard = cell->mapTo(window_.get(), QPointF(200, 30));
@@ -461,7 +461,7 @@ TEST_P(CallTest, CallConfirmationAndDialledUrl) {
     EXPECT_EQ(alert->message(), QStringLiteral("确定拨打电话：%1？").arg(QString::fromUtf8(c.number)));
     if (c.state == 0) {
       advance(0.5);  // the alert's fade-in
-      const QImage shot(saveWindow("orders_call_alert"));
+      const QImage shot(saveWindowImage("orders_call_alert"));
       // The window is dimmed behind the alert: the white card is grey now.
       EXPECT_LT(shot.pixelColor(60, 300 * 2).lightness(), 200);
     }
@@ -534,7 +534,7 @@ TEST_F(OrdersVCTest, CancelAbortedWithCancelSendsNothing) {
   EXPECT_EQ(topAlert(), vc->alertClose());
   EXPECT_EQ(topAlert()->message(), "确定取消该笔订单吗");
   advance(0.5);  // the alert's fade-in
-  const QImage shot(saveWindow("orders_cancel_alert"));
+  const QImage shot(saveWindowImage("orders_cancel_alert"));
   EXPECT_LT(shot.pixelColor(60, 300 * 2).lightness(), 200) << "dimmed behind the alert";
   topAlert()->tapButtonAtIndex(0);
   settle();

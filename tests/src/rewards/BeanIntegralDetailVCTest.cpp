@@ -75,7 +75,7 @@ TEST_F(LedgerTest, BeanLedgerShowsItsEntriesNewestFirstWithSignsAndColours) {
   EXPECT_EQ(row(2)->lblDetail->textColor(), QColor(244, 101, 33));
   EXPECT_EQ(row(0)->lblTime->text().size(), 16) << "date, hours and minutes";
   EXPECT_EQ(footer()->state(), ui::RefreshControl::State::NoMoreData);
-  const QImage shot(saveWindow("ledger_beans"));
+  const QImage shot(saveWindowImage("ledger_beans"));
   const QPointF rowLeft = row(0)->mapTo(window_.get(), QPointF(4, kRowMiddle));
   EXPECT_GE(rowLeft.y(), 64) << "rows start under the navigation bar";
   EXPECT_EQ(shot.pixelColor((rowLeft * 2).toPoint()), QColor(Qt::white));
@@ -98,7 +98,7 @@ TEST_F(LedgerTest, PointsLedgerAsksForPointsAndShowsSignInAndExchange) {
   EXPECT_EQ(row(0)->lblDetail->text(), "+40");
   EXPECT_EQ(row(1)->lblSource->text(), "每日签到");
   EXPECT_EQ(row(1)->lblDetail->text(), "+5");
-  const QImage shot(saveWindow("ledger_points"));
+  const QImage shot(saveWindowImage("ledger_points"));
   EXPECT_EQ(row(1)->lblDetail->textColor(), QColor(244, 101, 33));
   const QPointF rowLeft = row(1)->mapTo(window_.get(), QPointF(4, kRowMiddle));
   EXPECT_EQ(shot.pixelColor((rowLeft * 2).toPoint()), QColor(Qt::white));

@@ -67,7 +67,7 @@ TEST_F(ExchangeTest, RecordsShowEarlierExchangesWithTheirSigns) {
   EXPECT_EQ(recordRow(0)->lblIntegral->text(), "+12");
   EXPECT_EQ(recordRow(0)->lblTime->text().size(), 16);
   EXPECT_EQ(recordRow(1)->lblBean->text(), "-30");
-  const QImage shot(saveWindow("exchange_records"));
+  const QImage shot(saveWindowImage("exchange_records"));
   const QPointF rowLeft = recordRow(0)->mapTo(window_.get(), QPointF(4, ExchangeBeanVC::kRowHeight / 2));
   EXPECT_GE(rowLeft.y(), 64);
   EXPECT_EQ(shot.pixelColor((rowLeft * 2).toPoint()), QColor(Qt::white));
@@ -104,7 +104,7 @@ TEST_F(ExchangeTest, FormShowsTheBeansAvailable) {
   EXPECT_EQ(form->tableView()->rectForHeaderInSection(0).height(), 15);
   EXPECT_EQ(form->tableView()->rectForFooterInSection(0).height(), 15);
   enter(form->txtNum, "20");
-  const QImage shot(saveWindow("exchange_form"));
+  const QImage shot(saveWindowImage("exchange_form"));
   const QPointF button = form->btnOK->mapTo(window_.get(), QPointF(10, 10));
   EXPECT_EQ(shot.pixelColor((button * 2).toPoint()), QColor(244, 101, 33));
 }

@@ -92,7 +92,7 @@ TEST_F(GlobalCouponVCTest, EachTabAsksForItsStateAndShowsThoseCoupons) {
   EXPECT_EQ(first->accessoryType(), ui::TableViewCell::AccessoryType::None);
   const ui::Image placeholder = ui::Image::named(CellCoupon::kPlaceholder);
   ASSERT_TRUE(waitFor([&] { return first->imgIcon->image().pixels() != placeholder.pixels(); }));
-  QImage shot(saveWindow("coupon_list_unused"));
+  QImage shot(saveWindowImage("coupon_list_unused"));
   // The selected tab's title in the accent colour over the white strip.
   EXPECT_EQ(list->segment()->buttonsArray().at(0)->currentTitleColor(), ui::Colors::accent());
 
@@ -105,7 +105,7 @@ TEST_F(GlobalCouponVCTest, EachTabAsksForItsStateAndShowsThoseCoupons) {
   tapTab(list, 2);
   EXPECT_EQ(list->state(), 3);
   EXPECT_EQ(titles(list), QStringList{"过期保养券 30元"});
-  shot = QImage(saveWindow("coupon_list_expired"));
+  shot = saveWindowImage("coupon_list_expired");
   const QPoint logo = first->imgIcon->mapTo(window_.get(), QPoint(4, 30));
   EXPECT_NE(shot.pixelColor(logo * 2), QColor(Qt::white)) << "the row shows its logo";
 
