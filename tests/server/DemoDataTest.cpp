@@ -111,10 +111,11 @@ TEST_F(DemoDataTest, EveryOrderTabHasSeveralOrdersOfItsKinds) {
       for (const char* key : {"driver_code", "driver_name", "driver_phone", "car_num", "taking_time"})
         EXPECT_FALSE(o.value(key).toString().isEmpty()) << key;
     }
-    if (state == 2) EXPECT_FALSE(o.value("oil_time").toString().isEmpty());
-    if (o.value("order_type").toInt() == 1 && state < 2)
+    if (state == 2) { EXPECT_FALSE(o.value("oil_time").toString().isEmpty()); }
+    if (o.value("order_type").toInt() == 1 && state < 2) {
       EXPECT_GT(QDateTime::fromString(o.value("order_time").toString(), "yyyy-MM-dd HH:mm:ss"), QDateTime::currentDateTime())
           << "a booked order still to come is booked for later";
+    }
   }
   EXPECT_EQ(states, (std::set<int>{0, 1, 2}));
   EXPECT_EQ(types, (std::set<int>{0, 1}));
@@ -137,7 +138,7 @@ TEST_F(DemoDataTest, EveryOrderTabHasSeveralOrdersOfItsKinds) {
       EXPECT_DOUBLE_EQ(o.value("cash_total").toDouble(), total - card - beans);
       EXPECT_EQ(card > 0, o.value("discount_type").toInt() == 1);
       EXPECT_EQ(beans > 0, o.value("discount_type").toInt() == 2);
-      if (o.value("discount_type").toInt() == 3) EXPECT_DOUBLE_EQ(o.value("oil_price").toDouble(), DemoShowcase::kSalePrice);
+      if (o.value("discount_type").toInt() == 3) { EXPECT_DOUBLE_EQ(o.value("oil_price").toDouble(), DemoShowcase::kSalePrice); }
       EXPECT_FALSE(o.value("pay_time").toString().isEmpty());
     }
   }
@@ -443,8 +444,8 @@ TEST_F(DemoDataTest, TankerPageDrawsTheOrderAndTheTankerOnTheTilesAroundIt) {
       const int orderState = o.value("state").toInt();
       EXPECT_TRUE(contains(body, o.value("addr").toString())) << "the order's place";
       EXPECT_EQ(contains(body, "id=\"tanker\""), orderState >= 1 && orderState <= 4) << orderState;
-      if (orderState == 6) EXPECT_TRUE(contains(body, "订单已取消"));
-      if (orderState >= 1 && orderState <= 4) EXPECT_TRUE(contains(body, o.value("car_num").toString()));
+      if (orderState == 6) { EXPECT_TRUE(contains(body, "订单已取消")); }
+      if (orderState >= 1 && orderState <= 4) { EXPECT_TRUE(contains(body, o.value("car_num").toString())); }
       // The tile holding the order's place is among the tiles of the page.
       std::set<std::tuple<int, int, int>> tiles;
       for (auto it = kTile.globalMatch(QString::fromStdString(body)); it.hasNext();) {
@@ -503,7 +504,7 @@ TEST_F(DemoDataTest, PagesEscapeValuesComingFromTheDatabase) {
     const std::string body = html(c.page, c.params);
     EXPECT_EQ(body.find("<img src=x"), std::string::npos) << c.page;
     EXPECT_EQ(body.find("alert(1)>"), std::string::npos) << c.page;
-    if (c.showsName) EXPECT_NE(body.find(escaped), std::string::npos) << c.page;
+    if (c.showsName) { EXPECT_NE(body.find(escaped), std::string::npos) << c.page; }
   }
 }
 

@@ -102,7 +102,7 @@ TEST(ServerConsoleTest, SmsCodesAppearOnTheConsoleWithThePhoneMasked) {
   EXPECT_EQ(mode(dir.filePath("data/s.db")), 0600);
   EXPECT_EQ(mode(dir.filePath("data/img_small")), 0700);
   for (const char* extra : {"data/s.db-wal", "data/s.db-shm"})
-    if (QFile::exists(dir.filePath(extra))) EXPECT_EQ(mode(dir.filePath(extra)) & 0077, 0) << extra;
+    if (QFile::exists(dir.filePath(extra))) { EXPECT_EQ(mode(dir.filePath(extra)) & 0077, 0) << extra; }
 }
 
 TEST(ServerFilesTest, FoldersAndFilesArePrivateWhateverTheUmask) {

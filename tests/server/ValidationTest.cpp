@@ -130,9 +130,11 @@ TEST_F(ValidationTest, OnlyTheOperationsOwnMethodRunsIt) {
   // None of them ran.
   const QJsonArray seen = admin("GET", "/admin/requests").value("requests").toArray();
   ASSERT_EQ(seen.size(), 9);
-  for (const QJsonValue& v : seen)
-    if (v.toObject().value("path").toString() != "/admin/requests")
+  for (const QJsonValue& v : seen) {
+    if (v.toObject().value("path").toString() != "/admin/requests") {
       EXPECT_EQ(v.toObject().value("status").toInt(), 405) << v.toObject().value("path").toString().toStdString();
+    }
+  }
   EXPECT_EQ(admin("POST", "/admin/clock", {{"offset", "0"}}).value("offset").toInt(), 0);
 }
 

@@ -117,7 +117,7 @@ TEST_F(WireTest, EachFaultKindBreaksTheNextRepliesOnly) {
       auto res = client_->Get("/orvn/phonec_getOilPrice.do");
       ASSERT_TRUE(res) << c.kind;
       EXPECT_EQ(res->status, c.status) << c.kind;
-      if (c.contentType) EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType) << c.kind;
+      if (c.contentType) { EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType) << c.kind; }
       c.checkBody(res->body);
     }
     EXPECT_EQ(code(op("phonec_getOilPrice.do")), 1) << c.kind << ": the third reply is whole again";

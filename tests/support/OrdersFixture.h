@@ -97,7 +97,7 @@ class OrdersFixture : public AccountFixture {
     ordersNav_ = qobject_cast<ui::NavigationController*>(tabs_->selectedViewController());
     if (!ordersNav_) return nullptr;
     auto* vc = qobject_cast<OrdersVC*>(ordersNav_->rootViewController());
-    if (vc) EXPECT_TRUE(waitForReply(vc->view()));
+    if (vc) { EXPECT_TRUE(waitForReply(vc->view())); }
     settle();
     return vc;
   }

@@ -58,8 +58,8 @@ struct SeedRating {
   QString notes;
   int stars = 5;
   QStringList pics;  // file names under img_small/ (blank names keep their slot)
-  QString user;      // an existing rater (the demo customer) instead of a new one
-  QString order;     // the order rated (default: a made-up code)
+  QString user{};    // an existing rater (the demo customer) instead of a new one
+  QString order{};   // the order rated (default: a made-up code)
   int send = 0, oils = 0;  // when set, the delivery and fuel scores (stars: overall)
 };
 

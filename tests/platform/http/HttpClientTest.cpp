@@ -355,7 +355,7 @@ TEST(HttpOnceTest, RepliesAreReadHoweverTheyAreFramed) {
     wire::RawPeer peer(c.reply);
     const Response r = sendOnce(false, peer.port());
     EXPECT_EQ(r.kind, c.kind) << c.label << ": " << r.error.toStdString();
-    if (c.kind != Kind::Failure) EXPECT_EQ(r.body, QByteArray(c.body)) << c.label;
+    if (c.kind != Kind::Failure) { EXPECT_EQ(r.body, QByteArray(c.body)) << c.label; }
     EXPECT_EQ(peer.arrivals(), 1) << c.label;
   }
 }

@@ -72,9 +72,9 @@ TEST_F(SessionTest, MissingOrNullFieldsAreStoredAsEmptyStrings) {
   ASSERT_TRUE(Session::store(user));
   const QJsonObject info = fileOnDisk().value("user_info").toObject();
   ASSERT_EQ(info.keys().size(), 9);
-  for (const QString& key : {"cover", "phone", "pwd", "person_name", "login_name"}) {
-    ASSERT_TRUE(info.value(key).isString()) << key.toStdString();
-    EXPECT_EQ(info.value(key).toString(), "") << key.toStdString();
+  for (const char* key : {"cover", "phone", "pwd", "person_name", "login_name"}) {
+    ASSERT_TRUE(info.value(key).isString()) << key;
+    EXPECT_EQ(info.value(key).toString(), "") << key;
   }
   EXPECT_EQ(info.value("balance").toString(), "0");
   EXPECT_EQ(info.value("user_code").toString(), "U9");

@@ -199,7 +199,7 @@ TEST(JsonTreeTest, OrderPageEnvelopesOfEveryShape) {
     else
       EXPECT_EQ(result->return_info, QString::fromUtf8(c.info)) << c.body;
     ASSERT_EQ(result->return_data.has_value(), c.records >= 0) << c.body;
-    if (c.records >= 0) EXPECT_EQ(result->return_data->size(), c.records) << c.body;
+    if (c.records >= 0) { EXPECT_EQ(result->return_data->size(), c.records) << c.body; }
   }
 }
 

@@ -21,7 +21,7 @@ class OrderCancelVCTest : public OrdersFixture {
     list->btnCanceled_Click();
     settle();
     auto* vc = qobject_cast<OrderCancelVC*>(ordersNav_->topViewController());
-    if (vc) EXPECT_TRUE(waitForReply(vc->view()));
+    if (vc) { EXPECT_TRUE(waitForReply(vc->view())); }
     settle();
     return vc;
   }

@@ -66,7 +66,7 @@ TEST_P(DialTest, OnlyPlainNumbersAreDialledEscaped) {
   const QUrl url = OrderFormat::telUrl(number);
   EXPECT_EQ(OrderFormat::isDiallable(number), *GetParam().url != 0);
   EXPECT_EQ(QString::fromLatin1(url.toEncoded()), QString::fromLatin1(GetParam().url));
-  if (url.isValid()) EXPECT_EQ(url.scheme(), "tel");
+  if (url.isValid()) { EXPECT_EQ(url.scheme(), "tel"); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, DialTest,

@@ -152,8 +152,9 @@ TEST(CellLayoutTest, VeryLongTextIsCutAndFollowedByTheFoldLink) {
       EXPECT_LE(p.content->height(), CellLayout::kFoldLimit);
       EXPECT_GT(p.content->height(), CellLayout::kFoldLimit - 40);
       EXPECT_DOUBLE_EQ(p.content->frame().width(), W - 80);
-      if (mode == Mode::Public)
+      if (mode == Mode::Public) {
         EXPECT_DOUBLE_EQ(p.content->top(), p.name->bottom() + 50) << "the cut text keeps clear of the star rows";
+      }
       EXPECT_DOUBLE_EQ(p.fold->top(), p.content->bottom() + 5);
       if (pictures) {
         EXPECT_DOUBLE_EQ(p.pictures[0]->frame.top(), p.fold->bottom() + 5) << "pictures follow the fold link";

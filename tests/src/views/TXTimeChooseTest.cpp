@@ -170,7 +170,7 @@ TEST(TXTimeChooseGalleryTest, ScreenshotsOfEachMode) {
     QCoreApplication::processEvents();
     EXPECT_EQ(sheet->dateP()->datePickerMode(), c.mode) << c.type;
     EXPECT_EQ(sheet->stringFromDate(sheet->dateP()->date()), sheet->stringFromDate(tomorrow)) << c.type;
-    if (c.type == 3) EXPECT_EQ(sheet->dateP()->countDownDuration(), 90 * 60);
+    if (c.type == 3) { EXPECT_EQ(sheet->dateP()->countDownDuration(), 90 * 60); }
     EXPECT_EQ(sheet->leftBtn()->title(), "取消");
     EXPECT_EQ(sheet->rightBtn()->title(), "确定");
     EXPECT_EQ(sheet->mapTo(gallery.window.get(), QPoint(0, 0)), QPoint(0, 0)) << c.type;

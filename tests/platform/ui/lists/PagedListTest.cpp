@@ -152,7 +152,7 @@ TEST_F(PagedListTest, TheLoadMoreFooterIsHiddenWhileThereAreNoRows) {
     // A pull at the (empty) end loads nothing while the footer is hidden.
     const int before = footerActions;
     table->setContentOffset({0, table->maxContentOffset().y() + 50});
-    if (c.hidden) EXPECT_EQ(footerActions, before) << c.what;
+    if (c.hidden) { EXPECT_EQ(footerActions, before) << c.what; }
     table->setContentOffset({0, 0});
   }
   // Rows gone (another filter, a logout): hidden again.

@@ -110,7 +110,7 @@ TEST_F(WebViewTest, EngineStartsOnlyWhenAPageIsShownAndLoadsIt) {
   web->loadRequest(url("/page"));
   EXPECT_TRUE(ui::WebView::engineStarted());
   EXPECT_TRUE(web->hasEngine());
-  if (geteuid() == 0) EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
+  if (geteuid() == 0) { EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1")); }
   // The engine's shared context is described, never created.
   ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
   EXPECT_FALSE(QOpenGLContext::globalShareContext()->isValid());

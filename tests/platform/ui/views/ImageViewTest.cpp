@@ -42,7 +42,7 @@ TEST_F(ImageViewTest, ContentModesPlaceTheImage) {
       auto* view = makeView(image, c.mode);
       EXPECT_EQ(view->imageRect(), c.rect) << int(c.mode);
       EXPECT_TRUE(near(pixelAt(view, c.red), Qt::red)) << int(c.mode) << " scale " << image.scale();
-      if (c.white.x() >= 0) EXPECT_TRUE(near(pixelAt(view, c.white), Qt::white)) << int(c.mode);
+      if (c.white.x() >= 0) { EXPECT_TRUE(near(pixelAt(view, c.white), Qt::white)) << int(c.mode); }
       delete view;
     }
   }
