@@ -10,11 +10,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -293,72 +290,40 @@ TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
 
 // --- time-outs ---------------------------------------------------------------
 
-// A peer that answers one request with `pieces` (written `gapMs` apart) and
+// A peer that answers each request with `pieces` (written `gapMs` apart) and
 // then, with `stallAfter`, keeps the connection open without a word until
 // the client closes it (clientHungUp()).
 class DripPeer {
  public:
   DripPeer(std::vector<std::string> pieces, int gapMs, bool stallAfter)
-      : pieces_(std::move(pieces)), gapMs_(gapMs), stallAfter_(stallAfter) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener_, 4);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~DripPeer() {
-    stop_ = true;
-    thread_.join();
-    ::close(listener_);
-  }
-  int port() const { return port_; }
+      : pieces_(std::move(pieces)), gapMs_(gapMs), stallAfter_(stallAfter) {}
+  int port() const { return listener_.port(); }
   bool clientHungUp() const { return hungUp_; }
 
  private:
-  void serve() {
-    int fd = -1;
-    while (!stop_ && fd < 0) {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) fd = ::accept(listener_, nullptr, nullptr);
-    }
-    if (fd < 0) return;
+  void serve(int fd) {
     std::string request;
-    char chunk[4096];
-    while (!stop_ && request.find("\r\n\r\n") == std::string::npos) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      request.append(chunk, size_t(n));
-    }
-    for (size_t i = 0; i < pieces_.size() && !stop_; ++i) {
+    listener_.readHead(fd, request);
+    for (size_t i = 0; i < pieces_.size() && !listener_.stopping(); ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs_));
       (void)::send(fd, pieces_[i].data(), pieces_[i].size(), MSG_NOSIGNAL);
     }
     // Silent until the client hangs up (or the test ends).
-    while (stallAfter_ && !stop_) {
+    char chunk[4096];
+    while (stallAfter_ && !listener_.stopping()) {
       pollfd p{fd, POLLIN, 0};
       if (::poll(&p, 1, 20) > 0 && ::recv(fd, chunk, sizeof chunk, 0) <= 0) {
         hungUp_ = true;
         break;
       }
     }
-    ::close(fd);
   }
 
   std::vector<std::string> pieces_;
   int gapMs_ = 0;
   bool stallAfter_ = false;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
   std::atomic<bool> hungUp_{false};
+  wire::LoopbackListener listener_{[this](int fd) { serve(fd); }, 4};  // last: stopped first
 };
 
 // The time-out counts from the last progress, not from the start: a reply

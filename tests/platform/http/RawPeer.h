@@ -4,46 +4,25 @@
 // each request whole (headers, then Content-Length bytes of body), counts it,
 // then writes the canned bytes (possibly none) and closes the connection.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "LoopbackListener.h"
 
 namespace wire {
 
 class RawPeer {
  public:
   // `answer` is written after each request is read; empty: close at once.
-  explicit RawPeer(std::string answer = {}) : answer_(std::move(answer)) {
-    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(listener_, 16);
-    socklen_t len = sizeof addr;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~RawPeer() {
-    stop_ = true;
-    thread_.join();
-    ::close(listener_);
-  }
+  explicit RawPeer(std::string answer = {}) : answer_(std::move(answer)) {}
   RawPeer(const RawPeer&) = delete;
   RawPeer& operator=(const RawPeer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   // Requests read whole so far.
   int arrivals() const { return arrivals_; }
   std::vector<std::string> requests() const {
@@ -52,29 +31,21 @@ class RawPeer {
   }
 
  private:
-  void serve() {
-    while (!stop_) {
-      pollfd p{listener_, POLLIN, 0};
-      if (::poll(&p, 1, 20) <= 0) continue;
-      const int fd = ::accept(listener_, nullptr, nullptr);
-      if (fd < 0) continue;
-      std::string request;
-      if (readRequest(fd, request)) {
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          requests_.push_back(request);
-        }
-        ++arrivals_;
-        if (!answer_.empty()) (void)::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
-      }
-      ::close(fd);
+  void serve(int fd) {
+    std::string request;
+    if (!readRequest(fd, request)) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requests_.push_back(request);
     }
+    ++arrivals_;
+    if (!answer_.empty()) (void)::send(fd, answer_.data(), answer_.size(), MSG_NOSIGNAL);
   }
 
   bool readRequest(int fd, std::string& request) {
     char chunk[4096];
     size_t need = std::string::npos;
-    for (int idle = 0; idle < 250 && !stop_;) {
+    for (int idle = 0; idle < 250 && !listener_.stopping();) {
       if (need != std::string::npos && request.size() >= need) return true;
       pollfd p{fd, POLLIN, 0};
       if (::poll(&p, 1, 20) <= 0) {
@@ -98,13 +69,10 @@ class RawPeer {
   }
 
   std::string answer_;
-  int listener_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
   std::atomic<int> arrivals_{0};
   mutable std::mutex mutex_;
   std::vector<std::string> requests_;
+  LoopbackListener listener_{[this](int fd) { serve(fd); }};  // last: stopped first
 };
 
 }  // namespace wire
