@@ -9,20 +9,13 @@
 #include "Check.h"
 #include "Context.h"
 #include "Coupons.h"
+#include "ListQueries.h"
 #include "Price.h"
 #include "Reply.h"
 #include "Router.h"
 #include "Users.h"
 
 namespace server {
-namespace {
-
-constexpr const char* kOrderColumns =
-    "cash_total, remark, state, bean_total, addr, order_time, longitude, latitude, card_total, order_total, code, "
-    "oil_liter, oil_price, driver_code, driver_name, car_num, driver_phone, taking_time, oil_time, trade_type, "
-    "default_name, default_phone, pay_time, order_type, discount_type, close_identity, close_time";
-
-}  // namespace
 
 void OrderRoutes::install(Router& router) {
   router.get("phonec_toPreOrder.do", preOrder);
@@ -105,18 +98,10 @@ QJsonObject OrderRoutes::queryUserOrder(const Call& call) {
   if (user.isEmpty()) return Reply::refuse("用户不存在");
   const auto page = call.page();
   if (!page) return Reply::refuse("页码不正确");
-  const QString state = call.text("state");
-  const char* filter = nullptr;
-  if (state == "-1") filter = "state IN (0, 1, 2)";
-  else if (state == "3") filter = "state = 3";
-  else if (state == "4") filter = "state = 4";
-  else if (state == "6") filter = "state = 6";
-  else return Reply::refuse("订单状态不正确");
-
-  const QByteArray sql = QByteArray("SELECT ") + kOrderColumns + " FROM orders WHERE user_code = ? AND " + filter +
-                         " ORDER BY id DESC LIMIT ? OFFSET ?";
-  return Reply::ok(db.rows(sql.constData(), {user.value("code").toString(), std::int64_t(Call::kPageSize),
-                                             std::int64_t((*page - 1) * Call::kPageSize)}),
+  const QByteArray sql = ListQueries::orders(call.text("state"));
+  if (sql.isEmpty()) return Reply::refuse("订单状态不正确");
+  return Reply::ok(db.rows(sql.constData(),
+                           ListQueries::pageArgs({user.value("code").toString()}, *page, Call::kPageSize)),
                    "查询成功");
 }
 

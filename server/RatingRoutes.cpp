@@ -5,6 +5,7 @@
 #include "Call.h"
 #include "Check.h"
 #include "Context.h"
+#include "ListQueries.h"
 #include "Reply.h"
 #include "Router.h"
 #include "Users.h"
@@ -66,11 +67,8 @@ QJsonObject RatingRoutes::getOrderAppraise(const Call& call) {
 QJsonObject RatingRoutes::queryAllOrderAppraise(const Call& call) {
   const auto page = call.page();
   if (!page) return Reply::refuse("页码不正确");
-  return Reply::ok(call.context().db.rows(
-                       "SELECT r.notes, r.create_time, r.global_service, r.oils_service, r.send_service, r.pic_name1, "
-                       "r.pic_name2, r.pic_name3, u.cover, u.person_name FROM ratings r "
-                       "JOIN users u ON u.code = r.user_code ORDER BY r.id DESC LIMIT ? OFFSET ?",
-                       {std::int64_t(Call::kPageSize), std::int64_t((*page - 1) * Call::kPageSize)}),
+  return Reply::ok(call.context().db.rows(ListQueries::feed().constData(),
+                                          ListQueries::pageArgs({}, *page, Call::kPageSize)),
                    "查询成功");
 }
 

@@ -4,6 +4,7 @@
 
 #include "Call.h"
 #include "Context.h"
+#include "ListQueries.h"
 #include "Reply.h"
 #include "Router.h"
 #include "Users.h"
@@ -11,15 +12,15 @@
 namespace server {
 namespace {
 
-// Runs a paged query "... LIMIT ? OFFSET ?" for the customer in "user_code".
-QJsonObject pagedForUser(const Call& call, const char* sql) {
+// Runs a paged list of ListQueries for the customer in "user_code".
+QJsonObject pagedForUser(const Call& call, const QByteArray& sql) {
   Database& db = call.context().db;
   const QJsonObject user = Users::find(db, call.text("user_code"));
   if (user.isEmpty()) return Reply::refuse("用户不存在");
   const auto page = call.page();
   if (!page) return Reply::refuse("页码不正确");
-  return Reply::ok(db.rows(sql, {user.value("code").toString(), std::int64_t(Call::kPageSize),
-                                 std::int64_t((*page - 1) * Call::kPageSize)}),
+  return Reply::ok(db.rows(sql.constData(),
+                           ListQueries::pageArgs({user.value("code").toString()}, *page, Call::kPageSize)),
                    "查询成功");
 }
 
@@ -45,15 +46,11 @@ QJsonObject RewardRoutes::getBeanIntegral(const Call& call) {
 }
 
 QJsonObject RewardRoutes::queryBeanDetail(const Call& call) {
-  return pagedForUser(call,
-                      "SELECT user_code AS main_code, create_time, id AS bead_id, source, source_id, bean "
-                      "FROM bean_ledger WHERE user_code = ? ORDER BY id DESC LIMIT ? OFFSET ?");
+  return pagedForUser(call, ListQueries::beanLedger());
 }
 
 QJsonObject RewardRoutes::queryIntegralDetail(const Call& call) {
-  return pagedForUser(call,
-                      "SELECT user_code AS main_code, create_time, id AS integral_id, source, source_id, integral "
-                      "FROM integral_ledger WHERE user_code = ? ORDER BY id DESC LIMIT ? OFFSET ?");
+  return pagedForUser(call, ListQueries::integralLedger());
 }
 
 QJsonObject RewardRoutes::exchangeIntegralBean(const Call& call) {
@@ -78,15 +75,11 @@ QJsonObject RewardRoutes::exchangeIntegralBean(const Call& call) {
 }
 
 QJsonObject RewardRoutes::exchangeBeanList(const Call& call) {
-  return pagedForUser(call,
-                      "SELECT create_time, integral, bean FROM exchanges WHERE user_code = ? "
-                      "ORDER BY id DESC LIMIT ? OFFSET ?");
+  return pagedForUser(call, ListQueries::exchanges());
 }
 
 QJsonObject RewardRoutes::querySignInfo(const Call& call) {
-  QJsonObject reply = pagedForUser(call,
-                                   "SELECT user_code AS main_code, create_time, integral FROM signins "
-                                   "WHERE user_code = ? ORDER BY id DESC LIMIT ? OFFSET ?");
+  QJsonObject reply = pagedForUser(call, ListQueries::signIns());
   if (!Reply::isOk(reply)) return reply;
   Context& ctx = call.context();
   const QString code = call.text("user_code");

@@ -156,6 +156,14 @@ CREATE INDEX IF NOT EXISTS integral_ledger_by_user ON integral_ledger (user_code
 CREATE INDEX IF NOT EXISTS coupons_by_user ON coupons (user_code, state);
 CREATE INDEX IF NOT EXISTS addresses_by_user ON addresses (user_code);
 CREATE INDEX IF NOT EXISTS sms_by_phone ON sms (phone);
+-- The lists (ListQueries.h) read a page from these without sorting and find
+-- the start of a page by walking index entries only. A database made before
+-- they existed gets them here when the server starts on it.
+CREATE INDEX IF NOT EXISTS orders_open_by_user ON orders (user_code, id, state) WHERE state IN (0, 1, 2);
+CREATE INDEX IF NOT EXISTS ratings_feed ON ratings (id, user_code);
+CREATE INDEX IF NOT EXISTS exchanges_by_user ON exchanges (user_code);
+CREATE INDEX IF NOT EXISTS signins_by_user ON signins (user_code);
+CREATE INDEX IF NOT EXISTS coupons_by_user_id ON coupons (user_code, id);
 CREATE TABLE IF NOT EXISTS news (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   code TEXT NOT NULL UNIQUE,
