@@ -740,6 +740,8 @@ void HttpServer::serveConnection(Connection* c) {
   c->closeAfterWrite = !ok || closed || last;
   c->pos = std::max(c->pos, std::min(c->requestEnd, c->in.size()));
   c->compact();
+  // The room a large body took is not kept for the next request.
+  if (c->in.capacity() > kMaxHeader + kReadChunk) c->in.shrink_to_fit();
   c->nextRequest();
   if (stopping_) {
     sendOutputBefore(*c, limits_.write);

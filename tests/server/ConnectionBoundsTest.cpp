@@ -237,7 +237,13 @@ TEST_F(BodyBudgetTest, BodiesBeyondTheBudgetAreRefusedWhole) {
   for (int fd : {first, again, second, third}) ::close(fd);
 }
 
-TEST_F(OneWorkerTest, APeerThatDoesNotReadHoldsNoWorker) {
+// One worker, and a write limit far beyond the other clients' patience.
+class UnreadAnswersTest : public OneWorkerTest {
+ protected:
+  UnreadAnswersTest() { connections_.write = std::chrono::seconds(60); }
+};
+
+TEST_F(UnreadAnswersTest, APeerThatDoesNotReadHoldsNoWorker) {
   QFile file(imageDir() + "/adv1.jpg");
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const std::string image = file.readAll().toStdString();
