@@ -22,7 +22,15 @@ struct ConnectionLimits {
   std::chrono::milliseconds body{20000};
   std::size_t bodyRate = 32 * 1024;
   std::size_t maxBody = 16 * 1024 * 1024;  // larger bodies are refused with 413
-  std::chrono::milliseconds write{5000};   // sending an answer
+  // Request bodies held in memory at once, from one peer address and from all
+  // peers together. A body that would pass either is refused with 503 and
+  // Retry-After before any of it is taken.
+  std::size_t bodyMemoryPerPeer = 64 * 1024 * 1024;
+  std::size_t bodyMemory = 128 * 1024 * 1024;
+  // Sending an answer: a peer that takes none of it for this long is cut; one
+  // that reads gets one more second for every `bodyRate` bytes it has taken.
+  // A connection's next request is not answered before its last answer is out.
+  std::chrono::milliseconds write{5000};
   // Connections open at once from one peer address and from all peers; a
   // connection beyond either is closed as soon as it is accepted.
   int perPeer = 256;

@@ -27,6 +27,7 @@ struct HttpServer::Connection {
     Idle,     // kept alive, nothing of the next request yet
     Header,   // part of a later request's header has arrived
     Body,     // a whole header, part of its body
+    Writing,  // answered: the answer waits for the peer to take it
     Closing,  // refused: the answer is sent, what the peer still sends is dropped
   };
   enum class Framing { None, Length, Chunked };
@@ -48,6 +49,15 @@ struct HttpServer::Connection {
   size_t chunkAt = 0;     // the next chunk's size line (or trailer line)
   size_t bodyBytes = 0;   // chunk data counted so far
   bool lastChunk = false;
+  bool expects = false;      // asked for 100 Continue, not yet sent
+  bool budgeted = false;     // a declared body's memory is reserved (or there is none)
+  bool overBudget = false;   // a chunked body found no more memory
+  size_t reserved = 0;       // body memory reserved for this request
+
+  // The answer being sent by the poll thread, and how much of it is out.
+  std::string out;
+  size_t outAt = 0;
+  bool closeAfterWrite = false;
 
   std::string_view pending() const { return std::string_view(in).substr(pos); }
   void compact() {
@@ -58,7 +68,7 @@ struct HttpServer::Connection {
   void nextRequest() {
     headerScan = headerEnd = requestEnd = chunkAt = bodyBytes = 0;
     framing = Framing::None;
-    lastChunk = false;
+    lastChunk = expects = budgeted = overBudget = false;
   }
 };
 
@@ -74,12 +84,9 @@ constexpr size_t kMaxChunkLine = 1024;
 constexpr size_t kReadChunk = 16 * 1024;
 constexpr size_t kReadBudget = 1024 * 1024;  // read from one connection per event
 constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kWriteBudget = 1024 * 1024;  // written to one connection per event
 constexpr int kPollTickMs = 50;
 constexpr std::chrono::milliseconds kLinger{1000};  // dropping input after a refusal
-// A worker reads from the socket only when httplib wants more than the poll
-// thread saw as the request (a transfer coding other than chunked).
-constexpr std::chrono::milliseconds kWorkerRead{2000};
-constexpr std::chrono::milliseconds kWorkerRequest{30000};
 
 // Runs each accepted socket's task at once on the accepting thread: the task
 // only hands the socket to the poll thread.
@@ -174,12 +181,31 @@ void sendAll(int fd, std::string_view text) {
   }
 }
 
-enum class Verdict { More, Whole, HeaderTooLarge, BodyTooLarge, BadBody };
+enum class Verdict { More, Whole, HeaderTooLarge, BodyTooLarge, BadBody, NotImplemented, OverBudget };
+
+// A request for several byte ranges is answered with the whole representation,
+// once (a server may ignore Range): its Range fields are dropped. Answered as
+// asked, a list of overlapping ranges would send the file many times over.
+void dropSeveralRanges(Connection& c, size_t end) {
+  std::vector<std::pair<size_t, size_t>> lines;  // offset and length with CRLF
+  bool several = false;
+  forEachField(c.pending().substr(0, end + 2), [&](size_t at, std::string_view line) {
+    if (line.size() > 5 && line[5] == ':' && iequalsPrefix(line, "range")) {
+      lines.emplace_back(at, line.size() + 2);
+      several = several || line.find(',') != std::string_view::npos;
+    }
+    return true;
+  });
+  if (!several && lines.size() < 2) return;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) c.in.erase(c.pos + it->first, it->second);
+}
 
 // The header has just arrived whole (ending at `end`, its blank line
 // excluded): settles what httplib would otherwise wait for, and how the body
 // is framed.
 Verdict headerArrived(Connection& c, size_t end, size_t maxBody) {
+  dropSeveralRanges(c, end);
+  end = c.pending().find("\r\n\r\n");
   std::string_view head = c.pending().substr(0, end + 2);
   const size_t space = head.find(' ');
   const std::string_view method = head.substr(0, space == std::string_view::npos ? 0 : space);
@@ -189,12 +215,12 @@ Verdict headerArrived(Connection& c, size_t end, size_t maxBody) {
   // so that the parser does not wait for the peer to close.
   if (!declared && (method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE"))
     c.in.insert(c.pos + end + 2, "Content-Length: 0\r\n");
-  // An Expect is answered here (100 Continue while the body is awaited); the
-  // field is renamed so that httplib does not answer it again.
-  bool expects = false;
+  // An Expect is answered by the server (100 Continue once the body's memory
+  // is reserved, while the body is awaited); the field is renamed so that
+  // httplib does not answer it again.
   if (const auto at = field(c.pending().substr(0, end + 2), "expect", &value)) {
     c.in.insert(c.pos + *at, "X-Answered-");
-    expects = true;
+    c.expects = true;
   }
   const std::string_view p = c.pending();
   c.headerEnd = p.find("\r\n\r\n") + 4;
@@ -205,8 +231,9 @@ Verdict headerArrived(Connection& c, size_t end, size_t maxBody) {
       c.framing = Connection::Framing::Chunked;
       c.chunkAt = c.headerEnd;
     } else {
-      c.framing = Connection::Framing::None;  // httplib reads (or refuses) other codings itself
-      c.requestEnd = c.headerEnd;
+      // No other coding is understood: its body's end cannot be found, so the
+      // request is refused before any of it is read.
+      return Verdict::NotImplemented;
     }
   } else if (field(head, "content-length", &value)) {
     size_t length = 0;
@@ -218,8 +245,6 @@ Verdict headerArrived(Connection& c, size_t end, size_t maxBody) {
     c.framing = Connection::Framing::None;
     c.requestEnd = c.headerEnd;
   }
-  const bool bodyAwaited = c.framing == Connection::Framing::Chunked || c.pending().size() < c.requestEnd;
-  if (expects && bodyAwaited) sendAll(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
   return Verdict::More;
 }
 
@@ -289,30 +314,26 @@ int millisLeft(SteadyClock::time_point deadline) {
   return static_cast<int>(std::max<long long>(0, left));
 }
 
+// What httplib reads and writes while a worker serves one request: it reads
+// the request the poll thread has framed, and nothing beyond it (never the
+// socket), and its answer is gathered in the connection's output for the
+// caller to send.
 class ConnectionStream : public httplib::Stream {
  public:
-  ConnectionStream(HttpServer::Connection& c, const HttpServer::Limits& limits)
-      : c_(c), limits_(limits), deadline_(SteadyClock::now() + kWorkerRequest) {}
+  explicit ConnectionStream(HttpServer::Connection& c) : c_(c) {}
 
-  bool is_readable() const override { return !c_.pending().empty() || waitFor(POLLIN, kWorkerRead); }
-  bool is_writable() const override { return waitFor(POLLOUT, limits_.write); }
+  bool is_readable() const override { return left() > 0; }
+  bool is_writable() const override { return true; }
 
   ssize_t read(char* ptr, size_t size) override {
-    if (c_.pending().empty()) {
-      c_.in.clear();
-      c_.pos = 0;
-      const ssize_t n = receive();
-      if (n <= 0) return n;
-    }
-    const size_t n = std::min(size, c_.pending().size());
+    const size_t n = std::min(size, left());
     std::memcpy(ptr, c_.in.data() + c_.pos, n);
     c_.pos += n;
     return static_cast<ssize_t>(n);
   }
 
   ssize_t write(const char* ptr, size_t size) override {
-    out_.append(ptr, size);
-    if (out_.size() >= kWriteChunk && !flush()) return -1;
+    c_.out.append(ptr, size);
     return static_cast<ssize_t>(size);
   }
 
@@ -326,63 +347,46 @@ class ConnectionStream : public httplib::Stream {
   }
   socket_t socket() const override { return c_.fd; }
 
-  bool flush() {
-    size_t sent = 0;
-    const auto deadline = SteadyClock::now() + limits_.write;
-    while (sent < out_.size()) {
-      const ssize_t n = ::send(c_.fd, out_.data() + sent, out_.size() - sent, MSG_NOSIGNAL);
-      if (n > 0) {
-        sent += static_cast<size_t>(n);
-        continue;
-      }
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{c_.fd, POLLOUT, 0};
-        if (::poll(&p, 1, millisLeft(deadline)) > 0) continue;
-      }
-      out_.clear();
-      return false;
-    }
-    out_.clear();
-    return true;
-  }
-
  private:
-  bool waitFor(short events, std::chrono::milliseconds limit) const {
-    const int wait = std::min<int>(static_cast<int>(limit.count()), millisLeft(deadline_));
-    pollfd p{c_.fd, events, 0};
-    int rc;
-    do {
-      rc = ::poll(&p, 1, wait);
-    } while (rc < 0 && errno == EINTR);
-    return rc > 0;
-  }
-
-  ssize_t receive() {
-    for (;;) {
-      c_.in.resize(kReadChunk);
-      const ssize_t n = ::recv(c_.fd, c_.in.data(), kReadChunk, 0);
-      if (n >= 0) {
-        c_.in.resize(static_cast<size_t>(n));
-        return n;
-      }
-      c_.in.clear();
-      if (errno == EINTR) continue;
-      if (errno != EAGAIN && errno != EWOULDBLOCK) return -1;
-      if (!waitFor(POLLIN, kWorkerRead)) return -1;
-    }
-  }
+  size_t left() const { return std::min(c_.in.size(), c_.requestEnd) - std::min(c_.pos, c_.requestEnd); }
 
   HttpServer::Connection& c_;
-  const HttpServer::Limits& limits_;
-  SteadyClock::time_point deadline_;
-  std::string out_;
 };
+
+// Sends what the socket takes of the connection's output now, up to `budget`
+// bytes. False when the peer is gone.
+bool sendOutput(Connection& c, size_t budget) {
+  while (c.outAt < c.out.size() && budget > 0) {
+    const size_t size = std::min(c.out.size() - c.outAt, budget);
+    const ssize_t n = ::send(c.fd, c.out.data() + c.outAt, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      c.outAt += static_cast<size_t>(n);
+      budget -= static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+  return true;
+}
+
+// At shutdown only: the answer of a request that was in progress is sent
+// before its connection closes, waiting up to `limit` for the peer.
+void sendOutputBefore(Connection& c, std::chrono::milliseconds limit) {
+  const auto deadline = SteadyClock::now() + limit;
+  while (sendOutput(c, c.out.size()) && c.outAt < c.out.size()) {
+    pollfd p{c.fd, POLLOUT, 0};
+    if (::poll(&p, 1, millisLeft(deadline)) <= 0) return;
+  }
+}
 
 const char* refusalText(int status) {
   switch (status) {
     case 413: return "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    case 501: return "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    case 503:
+      return "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 2\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     default: return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
   }
 }
@@ -500,15 +504,31 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
 
 bool HttpServer::readAvailable(Connection* c) {
   c->compact();
-  // A request holds at most its header, its body and the chunk framing of
-  // that; what lies beyond waits in the socket. Each call reads a bounded
-  // amount, so that one fast sender cannot hold the poll thread (epoll reports
-  // the rest again).
-  const size_t cap = kMaxHeader + 2 * limits_.maxBody + kReadChunk;
-  for (size_t budget = kReadBudget; budget > 0 && c->in.size() < cap;) {
+  // A request holds its header, its body and the chunk framing of that, and
+  // little more: what lies beyond waits in the socket. A chunked body is read
+  // only as far as body memory can be reserved for it. Each call reads a
+  // bounded amount, so that one fast sender cannot hold the poll thread (epoll
+  // reports the rest again).
+  for (size_t budget = kReadBudget; budget > 0;) {
+    size_t limit = c->in.size() + kReadChunk;  // what `in` may hold after this read
+    if (c->phase == Phase::Closing) {
+      // dropped as it comes
+    } else if (c->headerEnd == 0) {
+      limit = kMaxHeader + kReadChunk;
+    } else if (c->framing == Connection::Framing::Chunked) {
+      limit = std::min(limit, c->headerEnd + 2 * limits_.maxBody + kMaxHeader + kReadChunk);
+      if (limit > c->in.size() && !reserve(c, limit - c->headerEnd)) {
+        c->overBudget = true;
+        return true;
+      }
+    } else {
+      limit = c->requestEnd + kReadChunk;
+    }
+    if (c->in.size() >= limit) break;
     const size_t old = c->in.size();
-    c->in.resize(old + kReadChunk);
-    const ssize_t n = ::recv(c->fd, c->in.data() + old, kReadChunk, 0);
+    const size_t room = std::min(kReadChunk, limit - old);
+    c->in.resize(old + room);
+    const ssize_t n = ::recv(c->fd, c->in.data() + old, room, 0);
     if (n > 0) {
       c->in.resize(old + static_cast<size_t>(n));
       if (c->phase == Phase::Closing) c->in.clear();
@@ -523,20 +543,58 @@ bool HttpServer::readAvailable(Connection* c) {
   return true;
 }
 
-bool HttpServer::advance(Connection* c, bool onWorker) {
+bool HttpServer::reserve(Connection* c, size_t bytes) {
+  if (bytes <= c->reserved) return true;
+  const size_t more = bytes - c->reserved;
+  std::lock_guard lock(mutex_);
+  size_t& fromPeer = bodyMemoryPerPeer_[c->remoteIp];
+  if (fromPeer + more > limits_.bodyMemoryPerPeer || bodyMemory_ + more > limits_.bodyMemory) {
+    if (fromPeer == 0) bodyMemoryPerPeer_.erase(c->remoteIp);
+    return false;
+  }
+  fromPeer += more;
+  bodyMemory_ += more;
+  c->reserved = bytes;
+  return true;
+}
+
+void HttpServer::release(Connection* c) {
+  if (c->reserved == 0) return;
+  std::lock_guard lock(mutex_);
+  const auto it = bodyMemoryPerPeer_.find(c->remoteIp);
+  if (it != bodyMemoryPerPeer_.end() && (it->second -= std::min(it->second, c->reserved)) == 0)
+    bodyMemoryPerPeer_.erase(it);
+  bodyMemory_ -= std::min(bodyMemory_, c->reserved);
+  c->reserved = 0;
+}
+
+void HttpServer::advance(Connection* c) {
   if (c->phase == Phase::Idle && !c->pending().empty()) {
     c->phase = Phase::Header;
     c->since = SteadyClock::now();
   }
-  switch (examine(*c, limits_.maxBody)) {
+  Verdict verdict = c->overBudget ? Verdict::OverBudget : examine(*c, limits_.maxBody);
+  if ((verdict == Verdict::More || verdict == Verdict::Whole) && c->headerEnd != 0 && !c->budgeted) {
+    // A declared body's memory is reserved whole before any of it is read
+    // (a chunked one's as it comes).
+    c->budgeted = true;
+    if (c->framing == Connection::Framing::Length) {
+      if (!reserve(c, c->requestEnd - c->headerEnd)) verdict = Verdict::OverBudget;
+      else c->in.reserve(c->requestEnd + kReadChunk);
+    }
+  }
+  if (verdict == Verdict::More && c->expects) {
+    c->expects = false;
+    sendAll(c->fd, "HTTP/1.1 100 Continue\r\n\r\n");
+  }
+  switch (verdict) {
     case Verdict::Whole:
-      if (onWorker) return true;
       {
         std::lock_guard lock(mutex_);
         waiting_.erase(c);
       }
       dispatch(c);
-      return false;
+      return;
     case Verdict::More:
       if (c->headerEnd != 0 && c->phase != Phase::Body) {
         c->phase = Phase::Body;
@@ -552,17 +610,24 @@ bool HttpServer::advance(Connection* c, bool onWorker) {
     case Verdict::BadBody:
       refuse(c, 400);
       break;
+    case Verdict::NotImplemented:
+      refuse(c, 501);
+      break;
+    case Verdict::OverBudget:
+      refuse(c, 503);
+      break;
   }
   park(c);
-  return false;
 }
 
 void HttpServer::refuse(Connection* c, int status) {
+  release(c);
   sendAll(c->fd, refusalText(status));
   ::shutdown(c->fd, SHUT_WR);
   c->phase = Phase::Closing;
   c->since = SteadyClock::now();
   c->in.clear();
+  c->in.shrink_to_fit();
   c->pos = 0;
 }
 
@@ -574,11 +639,21 @@ void HttpServer::pollLoop() {
     for (int i = 0; i < n; ++i) {
       auto* c = static_cast<Connection*>(events[i].data.ptr);
       if (!c) continue;  // the wake-up at shutdown
-      if (!readAvailable(c)) {
-        {
-          std::lock_guard lock(mutex_);
-          waiting_.erase(c);
+      if (c->phase == Phase::Writing) {
+        if (!sendOutput(*c, kWriteBudget)) {
+          closeConnection(c);
+        } else if (c->outAt < c->out.size()) {
+          park(c);
+        } else {
+          {
+            std::lock_guard lock(mutex_);
+            waiting_.erase(c);
+          }
+          answerSent(c);
         }
+        continue;
+      }
+      if (!readAvailable(c)) {
         closeConnection(c);
         continue;
       }
@@ -586,7 +661,7 @@ void HttpServer::pollLoop() {
         park(c);
         continue;
       }
-      advance(c, false);
+      advance(c);
     }
     // Deadlines of the waiting connections, once a tick.
     const auto now = SteadyClock::now();
@@ -611,6 +686,10 @@ void HttpServer::pollLoop() {
                        std::chrono::milliseconds(received * 1000 / std::max<size_t>(1, limits_.bodyRate));
             break;
           }
+          case Phase::Writing:
+            deadline = c->since + limits_.write +
+                       std::chrono::milliseconds(c->outAt * 1000 / std::max<size_t>(1, limits_.bodyRate));
+            break;
           case Phase::Closing:
             deadline = c->since + kLinger;
             break;
@@ -653,21 +732,51 @@ void HttpServer::workerLoop() {
 }
 
 void HttpServer::serveConnection(Connection* c) {
-  do {
-    ConnectionStream stream(*c, limits_);
-    const bool last = stopping_;
-    bool closed = false;
-    bool ok = process_request(stream, last, closed, nullptr);
-    ok = stream.flush() && ok;
-    if (!ok || closed || last || stopping_) {
-      closeConnection(c);
-      return;
-    }
-    c->compact();
-    c->nextRequest();
-    c->phase = c->pending().empty() ? Phase::Idle : Phase::Header;
+  ConnectionStream stream(*c);
+  const bool last = stopping_;
+  bool closed = false;
+  const bool ok = process_request(stream, last, closed, nullptr);
+  release(c);
+  c->closeAfterWrite = !ok || closed || last;
+  c->pos = std::max(c->pos, std::min(c->requestEnd, c->in.size()));
+  c->compact();
+  // The room a large body took is not kept for the next request.
+  if (c->in.capacity() > kMaxHeader + kReadChunk) c->in.shrink_to_fit();
+  c->nextRequest();
+  if (stopping_) {
+    sendOutputBefore(*c, limits_.write);
+    closeConnection(c);
+    return;
+  }
+  // The worker sends what the socket takes at once; the rest is the poll
+  // thread's to send as the peer reads, so that a peer that does not read
+  // holds no worker.
+  if (!sendOutput(*c, c->out.size())) {
+    closeConnection(c);
+    return;
+  }
+  if (c->outAt < c->out.size()) {
+    c->phase = Phase::Writing;
     c->since = SteadyClock::now();
-  } while (advance(c, true));
+    park(c);
+    return;
+  }
+  answerSent(c);
+}
+
+void HttpServer::answerSent(Connection* c) {
+  c->out.clear();
+  if (c->out.capacity() > kWriteChunk) c->out.shrink_to_fit();
+  c->outAt = 0;
+  if (c->closeAfterWrite) {
+    closeConnection(c);
+    return;
+  }
+  // The next request, if one is here already, waits its turn behind those of
+  // other connections.
+  c->phase = c->pending().empty() ? Phase::Idle : Phase::Header;
+  c->since = SteadyClock::now();
+  advance(c);
 }
 
 void HttpServer::park(Connection* c) {
@@ -676,14 +785,16 @@ void HttpServer::park(Connection* c) {
   std::lock_guard lock(mutex_);
   waiting_.insert(c);
   epoll_event ev{};
-  ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
+  ev.events = (c->phase == Phase::Writing ? EPOLLOUT : EPOLLIN | EPOLLRDHUP) | EPOLLONESHOT;
   ev.data.ptr = c;
   epoll_ctl(epoll_, EPOLL_CTL_MOD, c->fd, &ev);
 }
 
 void HttpServer::closeConnection(Connection* c) {
+  release(c);
   {
     std::lock_guard lock(mutex_);
+    waiting_.erase(c);
     all_.erase(c);
     const auto it = perPeer_.find(c->remoteIp);
     if (it != perPeer_.end() && --it->second <= 0) perPeer_.erase(it);

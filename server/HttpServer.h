@@ -10,7 +10,16 @@
 //     body its own deadline, extended by what keeps a minimum rate;
 //   - a header of more than 32 KB, more than 100 fields or a field of more
 //     than 8 KB is answered 431, a body over the size limit 413, a body length
-//     that is no number 400, each without reading further;
+//     that is no number 400, a transfer coding other than chunked 501, each
+//     without reading further;
+//   - the memory of buffered bodies is budgeted per peer address and in all:
+//     a body beyond the budget is answered 503 with Retry-After, and none of
+//     it is taken;
+//   - answers are sent by the poll thread as the peer takes them: a worker
+//     only hands over what the socket does not take at once; a connection's
+//     next request waits until its answer is out, and a peer that does not
+//     read its answer is cut at the write limit;
+//   - a request for several byte ranges is answered with the whole file;
 //   - connections per peer address and in total are capped;
 //   - TCP_NODELAY on every accepted socket, and one send per answer;
 //   - a listen backlog of the system's maximum, and a worker pool sized to the
@@ -64,15 +73,20 @@ class HttpServer : public httplib::Server {
   void pollLoop();
   void workerLoop();
   void serveConnection(Connection* conn);
-  // After a read or an answer: hands a whole request to a worker (or goes on
-  // serving it when `onWorker`), refuses a bad one, or waits for more.
-  // Returns true when the caller's worker is to serve the connection.
-  bool advance(Connection* conn, bool onWorker);
-  void park(Connection* conn);      // back to waiting in the poll thread
+  // After a read or an answer: hands a whole request to a worker, refuses a
+  // bad one, or waits for more.
+  void advance(Connection* conn);
+  void answerSent(Connection* conn);  // closes, or goes on with the next request
+  void park(Connection* conn);      // back to waiting in the poll thread (to read, or to write)
   void dispatch(Connection* conn);  // to a worker
   void refuse(Connection* conn, int status);
   void closeConnection(Connection* conn);
   bool readAvailable(Connection* conn);  // false: peer closed or error
+  // Body memory: reserves up to `bytes` in all for the connection's request
+  // (false, reserving nothing more, when a budget would be passed); release
+  // gives back what it holds.
+  bool reserve(Connection* conn, size_t bytes);
+  void release(Connection* conn);
 
   Limits limits_;
   int epoll_ = -1;
@@ -86,6 +100,8 @@ class HttpServer : public httplib::Server {
   std::unordered_set<Connection*> waiting_;  // in epoll, owned by the poll thread
   std::unordered_set<Connection*> all_;
   std::unordered_map<std::string, int> perPeer_;  // open connections by peer address
+  std::unordered_map<std::string, size_t> bodyMemoryPerPeer_;  // reserved body memory by peer address
+  size_t bodyMemory_ = 0;
   std::atomic<bool> stopping_{false};
   bool threadsStarted_ = false;
 };
