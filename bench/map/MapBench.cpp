@@ -4,7 +4,8 @@
 //    offscreen); median and 99th percentile per frame;
 //  - panWithPins/N: panFrames with N pins spread over the panned area (N = 0
 //    is the reference for the others, in the same run);
-//  - addPins/N: adding N pins to a shown map view and drawing the next frame;
+//  - addPins/N: adding N pins to a shown map view and drawing the next frame
+//    (linear in N: addPins/16000 within 20 times addPins/1000);
 //  - firstScreen: a new map view with empty caches until every visible tile
 //    has arrived from the server and is drawn.
 #include <benchmark/benchmark.h>
@@ -214,7 +215,7 @@ void firstScreen(benchmark::State& state) {
 
 BENCHMARK(panFrames)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(panWithPins)->Arg(0)->Arg(100)->Arg(1000)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(addPins)->Arg(1000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(addPins)->Arg(1000)->Arg(16000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(zoomFrames)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 // The first run renders at the server; later runs find its tile cache warm.
 BENCHMARK(firstScreen)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

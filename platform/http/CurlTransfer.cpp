@@ -13,9 +13,11 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,12 @@ class Transfer : public QObject {
   int timeoutMs = 0;
   qint64 progressAtMs = 0;
   QTimer idle;
+  // Ends the transfer at its deadline, however it is going.
+  QTimer deadline;
+  qint64 deadlineMs = 0;
+  // A hop of the redirect chain went over https; no later hop may go over http.
+  bool sawHttps = false;
+  QString refusal;  // why a hop was refused before its request went out
   bool ended = false;  // curl is done with it; only the delivery is left
   CurlTransfer::Result result;
   std::function<void(const CurlTransfer::Result&)> done;
@@ -60,6 +68,7 @@ struct SocketWatch {
   QSocketNotifier* write = nullptr;
   curl_socket_t socket = CURL_SOCKET_BAD;
   int wanted = 0;  // what curl last asked to watch for (CURL_POLL_IN, _OUT, _INOUT)
+  Transfer* transfer = nullptr;  // whose connection it is; null once that one is done
 };
 
 // The process's curl multi handle, living on the main thread.
@@ -102,6 +111,11 @@ class Multi : public QObject {
     deliver(t);
   }
 
+  // Ends a transfer whose deadline came.
+  void expire(Transfer* t) {
+    fail(t, QStringLiteral("The request did not end within %1 ms.").arg(t->deadlineMs), true);
+  }
+
   int running() const { return int(transfers_.size()); }
 
   void cancel(quint64 id) {
@@ -109,6 +123,8 @@ class Multi : public QObject {
       if (t->id != id) continue;
       transfers_.remove(t);
       t->idle.stop();
+      t->deadline.stop();
+      forget(t);
       t->done = nullptr;
       curl_multi_remove_handle(multi_, t->easy);
       settle();
@@ -167,7 +183,7 @@ class Multi : public QObject {
     connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
   }
 
-  static int onSocket(CURL*, curl_socket_t s, int what, void* userp, void* socketp) {
+  static int onSocket(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp) {
     auto* self = static_cast<Multi*>(userp);
     auto* watch = static_cast<SocketWatch*>(socketp);
     if (what == CURL_POLL_REMOVE) {
@@ -182,6 +198,9 @@ class Multi : public QObject {
       curl_multi_assign(self->multi_, s, watch);
       self->fresh_.push_back(s);
     }
+    Transfer* owner = nullptr;
+    if (easy) curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
+    watch->transfer = self->transfers_.contains(owner) ? owner : nullptr;
     // Applied by settle() once curl returns: a socket curl asks to write to
     // and then, in the same call, to read from is never watched for writing.
     watch->wanted = what;
@@ -194,7 +213,10 @@ class Multi : public QObject {
       watch = new SocketWatch;
       watch->read = new QSocketNotifier(QSocketNotifier::Read, this);
       watch->write = new QSocketNotifier(QSocketNotifier::Write, this);
-      connect(watch->read, &QSocketNotifier::activated, this, [this, watch] { act(watch->socket, CURL_CSELECT_IN); });
+      connect(watch->read, &QSocketNotifier::activated, this, [this, watch] {
+        noteArrival(watch);
+        act(watch->socket, CURL_CSELECT_IN);
+      });
       connect(watch->write, &QSocketNotifier::activated, this, [this, watch] { act(watch->socket, CURL_CSELECT_OUT); });
     } else {
       watch = spareWatches_.back();
@@ -202,6 +224,7 @@ class Multi : public QObject {
     }
     watch->socket = s;
     watch->wanted = 0;
+    watch->transfer = nullptr;
     watch->read->setSocket(qintptr(s));
     watch->write->setSocket(qintptr(s));
     active_.push_back(watch);
@@ -217,6 +240,7 @@ class Multi : public QObject {
     fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), watch->socket), fresh_.end());
     watch->socket = CURL_SOCKET_BAD;
     watch->wanted = 0;
+    watch->transfer = nullptr;
     if (spareWatches_.size() < kSpareWatches) {
       spareWatches_.push_back(watch);
       return;
@@ -224,6 +248,22 @@ class Multi : public QObject {
     watch->read->deleteLater();
     watch->write->deleteLater();
     delete watch;
+  }
+
+  // Bytes waiting on a connection are progress of its transfer, whatever part
+  // of the reply they belong to: curl reports only body bytes as progress, and
+  // a reply's header, or a TLS handshake, arriving slowly is arriving all the
+  // same. Looked at before curl reads them.
+  void noteArrival(SocketWatch* watch) {
+    if (!watch->transfer || watch->socket == CURL_SOCKET_BAD) return;
+    int waiting = 0;
+    if (::ioctl(watch->socket, FIONREAD, &waiting) == 0 && waiting > 0) watch->transfer->progressAtMs = nowMs();
+  }
+
+  // The transfer's sockets no longer count its progress.
+  void forget(Transfer* t) {
+    for (SocketWatch* watch : active_)
+      if (watch->transfer == t) watch->transfer = nullptr;
   }
 
   // Applied by settle() once curl returns (curl often moves its time-out
@@ -281,7 +321,9 @@ class Multi : public QObject {
       readStatus(t);
       t->result.complete = code == CURLE_OK;
       if (!t->result.complete) {
-        if (t->result.tooLarge)
+        if (!t->refusal.isEmpty())
+          t->result.error = t->refusal;
+        else if (t->result.tooLarge)
           t->result.error = QStringLiteral("The reply is larger than %1 bytes.").arg(t->maxBodyBytes);
         else if (t->errorText[0] != '\0')
           t->result.error = QString::fromUtf8(t->errorText);
@@ -291,6 +333,7 @@ class Multi : public QObject {
       curl_multi_remove_handle(multi_, t->easy);
       t->ended = true;
       t->idle.stop();
+      t->deadline.stop();
     }
     settle();
     for (auto& [t, code] : finished) {
@@ -326,6 +369,8 @@ class Multi : public QObject {
   void deliver(Transfer* t) {
     transfers_.remove(t);
     t->idle.stop();
+    t->deadline.stop();
+    forget(t);
     auto done = std::move(t->done);
     const CurlTransfer::Result result = std::move(t->result);
     t->deleteLater();
@@ -354,6 +399,10 @@ Transfer::Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)
   easy = curl_easy_init();
   idle.setSingleShot(true);
   QObject::connect(&idle, &QTimer::timeout, this, [this, multi] { multi->checkIdle(this); });
+  // Never before its time (a coarse timer may fire a little early).
+  deadline.setSingleShot(true);
+  deadline.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&deadline, &QTimer::timeout, this, [this, multi] { multi->expire(this); });
 }
 
 Transfer::~Transfer() {
@@ -382,9 +431,24 @@ int onProgress(void* userp, curl_off_t, curl_off_t downNow, curl_off_t, curl_off
   return 0;
 }
 
-// Called once the connection (and its TLS) is up, before the request goes out.
+bool isHttps(const char* url) { return url && qstrnicmp(url, "https:", 6) == 0; }
+
+// Called once the connection (and its TLS) is up, before the request goes
+// out; again for each redirect followed, on that hop's own connection. A hop
+// over http after one over https is refused here, before anything is sent on
+// it: the protocols curl may follow are set once, from the first URL, and an
+// http chain may pass through https and back.
 int onConnected(void* userp, char*, char*, int, int) {
-  static_cast<Transfer*>(userp)->progressAtMs = Multi::shared().nowMs();
+  auto* t = static_cast<Transfer*>(userp);
+  t->progressAtMs = Multi::shared().nowMs();
+  const char* url = nullptr;
+  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
+  if (isHttps(url)) {
+    t->sawHttps = true;
+  } else if (t->sawHttps) {
+    t->refusal = QStringLiteral("Refused a redirect from https to http.");
+    return CURL_PREREQFUNC_ABORT;
+  }
   return CURL_PREREQFUNC_OK;
 }
 
@@ -427,8 +491,7 @@ quint64 CurlTransfer::start(const QByteArray& method, const QByteArray& encodedU
   if (options.followRedirects) {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    const bool https = encodedUrl.size() >= 6 && qstrnicmp(encodedUrl.constData(), "https:", 6) == 0;
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(t->url.constData()) ? "https" : "http,https");
   } else {
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   }
@@ -468,6 +531,10 @@ quint64 CurlTransfer::start(const QByteArray& method, const QByteArray& encodedU
   t->timeoutMs = options.timeoutMs;
   t->progressAtMs = multi.nowMs();
   t->idle.start(options.timeoutMs);
+  t->deadlineMs = std::min<qint64>(
+      std::numeric_limits<int>::max(),
+      options.deadlineMs + qint64(options.deadlineMsPerMiB) * t->requestBody.size() / (1024 * 1024));
+  t->deadline.start(int(t->deadlineMs));
   multi.add(t);
   multi.kick();
   return t->id;

@@ -12,9 +12,12 @@
 // error, it is never sent again (the server's operations change state even
 // when sent as GET).
 //
-// A time-out counts from the last progress (connected, bytes sent or
-// received). A decoded body larger than its limit ends the transfer at once,
-// before more than the limit is held.
+// Every transfer ends: a time-out counts from the last progress (connected,
+// bytes sent or received, the reply's header bytes included), and a deadline
+// counts from the start whatever keeps arriving, so a peer that trickles its
+// reply a byte at a time cannot hold a transfer open. A decoded body larger
+// than its limit ends the transfer at once, before more than the limit is
+// held.
 
 #include <QByteArray>
 #include <QList>
@@ -32,10 +35,19 @@ class CurlTransfer {
   using Header = QPair<QByteArray, QByteArray>;
 
   struct Options {
+    // Ends the transfer when nothing was sent or received for this long.
     int timeoutMs = 60000;
+    // Ends the transfer this long after its start, however it is going: twice
+    // the time-out, room for a reply of a few MiB over a slow mobile link.
+    int deadlineMs = 120000;
+    // Added to the deadline for each MiB of request body (in proportion), so
+    // that an upload has its own time on top: 10 s a MiB is an upload at
+    // 100 KiB/s.
+    int deadlineMsPerMiB = 10000;
     qint64 maxBodyBytes = 0;  // the decoded body's limit
     QString extraCaFile;      // PEM certificates trusted besides the system's store
-    // Follows up to five redirects, never from https to http (for idempotent
+    // Follows up to five redirects, never from https to http anywhere in the
+    // chain: each hop is checked before its request goes out (for idempotent
     // reads only: an operation is never sent again).
     bool followRedirects = false;
   };
@@ -45,7 +57,7 @@ class CurlTransfer {
     QByteArray contentType;  // the Content-Type header, empty when absent
     QByteArray body;         // the decoded body
     bool complete = false;   // the whole reply arrived
-    bool timedOut = false;
+    bool timedOut = false;   // the time-out or the deadline ended it
     bool tooLarge = false;   // the body went over Options::maxBodyBytes
     QString error;           // why it is not complete
   };

@@ -74,6 +74,8 @@ class HttpClient {
   quint64 upload(const QString& url, const QString& fileName, const QByteArray& data, Handler handler);
 
   // Time-out of a request without progress, 60 s by default; tests shorten it.
+  // Besides, every request ends at CurlTransfer::Options' deadline (120 s,
+  // an upload 10 s more for each MiB it sends).
   static void setTimeoutMs(int ms);
   static int timeoutMs();
   static constexpr int kDefaultTimeoutMs = 60000;

@@ -535,10 +535,23 @@ QString MapView::scaleText() const { return scale_->text(); }
 
 // --- annotations --------------------------------------------------------------
 
-MapView::Item* MapView::itemFor(const Annotation* annotation) {
-  for (Item& item : items_)
-    if (item.annotation.get() == annotation) return &item;
-  return nullptr;
+MapView::Item* MapView::itemFor(const Annotation* annotation) const {
+  return annotation ? itemIndex_.value(annotation, nullptr) : nullptr;
+}
+
+std::vector<AnnotationView*> MapView::takeItems(const QSet<const Annotation*>& annotations) {
+  std::vector<AnnotationView*> views;
+  if (annotations.isEmpty()) return views;
+  const auto kept = std::stable_partition(items_.begin(), items_.end(), [&](const Item& item) {
+    return !annotations.contains(item.annotation.get());
+  });
+  for (auto it = kept; it != items_.end(); ++it) views.push_back(it->view);
+  items_.erase(kept, items_.end());
+  // The items kept may have moved.
+  itemIndex_.clear();
+  itemIndex_.reserve(qsizetype(items_.size()));
+  for (Item& item : items_) itemIndex_.insert(item.annotation.get(), &item);
+  return views;
 }
 
 AnnotationView* MapView::viewForAnnotation(const AnnotationPtr& annotation) const {
@@ -546,15 +559,13 @@ AnnotationView* MapView::viewForAnnotation(const AnnotationPtr& annotation) cons
 }
 
 AnnotationView* MapView::viewForAnnotation(const Annotation* annotation) const {
-  for (const Item& item : items_) {
-    if (item.annotation.get() != annotation) continue;
-    if (item.view && item.placed != placement_) {
-      placeView(item.view);
-      item.placed = placement_;
-    }
-    return item.view;
+  const Item* item = itemFor(annotation);
+  if (!item) return nullptr;
+  if (item->view && item->placed != placement_) {
+    placeView(item->view);
+    item->placed = placement_;
   }
-  return nullptr;
+  return item->view;
 }
 
 AnnotationView* MapView::dequeueReusableAnnotationView(const QString& identifier) {
@@ -567,6 +578,7 @@ AnnotationView* MapView::dequeueReusableAnnotationView(const QString& identifier
 
 std::vector<AnnotationPtr> MapView::annotations() const {
   std::vector<AnnotationPtr> out;
+  out.reserve(items_.size());
   for (const Item& item : items_) out.push_back(item.annotation);
   return out;
 }
@@ -608,7 +620,9 @@ void MapView::placeView(AnnotationView* view) const {
 void MapView::addAnnotation(const AnnotationPtr& annotation) {
   if (!annotation || itemFor(annotation.get())) return;
   items_.push_back({annotation, nullptr});
+  itemIndex_.insert(annotation.get(), &items_.back());
   AnnotationView* view = makeView(annotation);
+  // Found again: the delegate that made the view may have changed the map.
   if (Item* item = itemFor(annotation.get())) {
     item->view = view;
     startDrop(*item);
@@ -637,16 +651,15 @@ void MapView::recycle(AnnotationView* view) {
 void MapView::removeAnnotation(const AnnotationPtr& annotation) { removeAnnotations({annotation}); }
 
 void MapView::removeAnnotations(const std::vector<AnnotationPtr>& annotations) {
-  for (const AnnotationPtr& annotation : annotations) {
-    if (!annotation || annotation == userLocation_) continue;
-    auto it = std::find_if(items_.begin(), items_.end(),
-                           [&](const Item& item) { return item.annotation == annotation; });
-    if (it == items_.end()) continue;
-    if (selected_ == annotation) deselectAnnotation(annotation, false);
-    AnnotationView* view = it->view;
-    items_.erase(it);
-    recycle(view);
-  }
+  // In one pass over the map's items, however many go.
+  if (selected_ && selected_ != userLocation_ &&
+      std::find(annotations.begin(), annotations.end(), selected_) != annotations.end())
+    deselectAnnotation(selected_, false);
+  QSet<const Annotation*> leaving;
+  leaving.reserve(qsizetype(annotations.size()));
+  for (const AnnotationPtr& annotation : annotations)
+    if (annotation && annotation != userLocation_ && itemFor(annotation.get())) leaving.insert(annotation.get());
+  for (AnnotationView* view : takeItems(leaving)) recycle(view);
   update();
 }
 
@@ -780,13 +793,9 @@ void MapView::setShowsUserLocation(bool shows) {
     if (userLocation_->isUpdated()) updateUserLocation(userLocation_->coordinate());
   } else {
     if (positionSource_) positionSource_->stopUpdates();
-    auto it = std::find_if(items_.begin(), items_.end(),
-                           [&](const Item& item) { return item.annotation == userLocation_; });
-    if (it != items_.end()) {
+    if (itemFor(userLocation_.get())) {
       if (selected_ == userLocation_) deselectAnnotation(userLocation_, false);
-      AnnotationView* view = it->view;
-      items_.erase(it);
-      recycle(view);
+      for (AnnotationView* view : takeItems({userLocation_.get()})) recycle(view);
     }
   }
 }
@@ -802,9 +811,10 @@ void MapView::updateUserLocation(const Coordinate& coordinate) {
   if (!showsUserLocation_) return;
   if (!itemFor(userLocation_.get())) {
     // First, so that pins are painted above the position dot.
-    items_.insert(items_.begin(), Item{userLocation_, nullptr});
+    items_.push_front(Item{userLocation_, nullptr});
+    itemIndex_.insert(userLocation_.get(), &items_.front());
     AnnotationView* view = makeView(userLocation_);
-    items_.front().view = view;
+    if (Item* item = itemFor(userLocation_.get())) item->view = view;
   }
   placeView(viewForAnnotation(userLocation_));
   layoutCallout();

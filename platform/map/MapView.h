@@ -28,6 +28,7 @@
 #include <QHash>
 #include <QMargins>
 #include <QPointer>
+#include <QSet>
 
 #include <deque>
 #include <vector>
@@ -174,7 +175,10 @@ class MapView : public ui::View {
   QRectF frameOf(const AnnotationView* view) const;
   void recycle(AnnotationView* view);
   Item* itemAt(const QPointF& point);
-  Item* itemFor(const Annotation* annotation);
+  Item* itemFor(const Annotation* annotation) const;
+  // Takes the items of `annotations` out of the map in one pass, keeping the
+  // others in their order; returns their views.
+  std::vector<AnnotationView*> takeItems(const QSet<const Annotation*>& annotations);
   void setCamera(const Coordinate& center, double zoom);
   void zoomAround(const QPointF& point, double newZoom, bool animated);
   void stopMotion();
@@ -197,7 +201,12 @@ class MapView : public ui::View {
   double zoom_ = 15;
   TileLoader* tiles_;
 
-  std::vector<Item> items_;  // the user location, when shown, is items_[0]
+  // The annotations in drawing order (the user location, when shown, first),
+  // and each one's item by annotation: adding, finding and removing a pin
+  // cost the same with a thousand pins on the map as with one. A deque keeps
+  // every item where it is while others are added at either end.
+  std::deque<Item> items_;
+  QHash<const Annotation*, Item*> itemIndex_;
   QMultiHash<QString, QPointer<AnnotationView>> reusable_;
   AnnotationPtr selected_;
   QPointer<CalloutView> callout_;

@@ -85,6 +85,7 @@ void TileLoader::start(const TileKey& key) {
   }
   http::CurlTransfer::Options options;
   options.timeoutMs = 30000;
+  options.deadlineMs = 60000;  // a tile is at most 1 MiB
   options.maxBodyBytes = kMaxTileBytes;
   options.followRedirects = true;
   QPointer<TileLoader> self(this);

@@ -15,6 +15,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -159,14 +161,19 @@ class TestPki {
   bool ok_ = false;
 };
 
-// An https server with the given certificate, answering JSON and counting.
+// An https server with the given certificate, answering JSON (or, given a
+// location, a redirect there) and counting.
 class TlsPeer {
  public:
-  TlsPeer(const QString& cert, const QString& key)
+  TlsPeer(const QString& cert, const QString& key, const std::string& location = {})
       : server_(cert.toLocal8Bit().constData(), key.toLocal8Bit().constData()) {
-    server_.Get(".*", [this](const httplib::Request&, httplib::Response& res) {
+    server_.Get(".*", [this, location](const httplib::Request&, httplib::Response& res) {
       ++arrivals_;
-      res.set_content(R"({"return_code":1})", "application/json");
+      if (location.empty()) {
+        res.set_content(R"({"return_code":1})", "application/json");
+      } else {
+        res.set_redirect(location);
+      }
     });
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -227,6 +234,95 @@ TEST(HttpTlsTest, APeerIsTrustedOnlyThroughTheTestAuthorityAndUnderItsOwnName) {
       EXPECT_EQ(peer.arrivals(), 1) << c.label;
     }
   }
+}
+
+// Cancels a transfer still running when the test leaves (its handler writes
+// into the test's own variables); nothing once it has ended.
+struct CancelOnExit {
+  quint64 id;
+  ~CancelOnExit() { http::CurlTransfer::cancel(id); }
+};
+
+// Starts a transfer whose result lands in `result`.
+[[nodiscard]] CancelOnExit startInto(std::optional<http::CurlTransfer::Result>& result, const QByteArray& method,
+                                     const QString& url, const QByteArray& body,
+                                     const http::CurlTransfer::Options& options) {
+  return {http::CurlTransfer::start(method, QUrl(url), {}, body, options,
+                                    [&result](const http::CurlTransfer::Result& r) { result = r; })};
+}
+
+// --- redirects ---------------------------------------------------------------
+
+std::string redirectTo(const std::string& location) {
+  return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+// Reads that follow redirects may go from http to https, never from https
+// back to http, however many hops lie between: the hop over http is refused
+// before its request goes out.
+TEST(HttpRedirectTest, AChainNeverGoesFromHttpsBackToHttp) {
+  TestPki pki;
+  ASSERT_TRUE(pki.ok());
+  ASSERT_TRUE(pki.issue("loopback", "IP:127.0.0.1"));
+  const QString cert = pki.path("loopback.pem");
+  const QString key = pki.path("loopback.key");
+  const std::string landed = R"({"return_code":1})";
+  enum Hop { Http, Https };
+  const struct {
+    const char* label;
+    std::vector<Hop> chain;  // the first URL, then each redirect's target; the last answers
+    bool complete;
+  } cases[] = {
+      {"http to http", {Http, Http}, true},
+      {"http to https", {Http, Https}, true},
+      {"https to https", {Https, Https}, true},
+      {"https to http", {Https, Http}, false},
+      {"http to https to http", {Http, Https, Http}, false},
+      {"http to https to https to http", {Http, Https, Https, Http}, false},
+  };
+  for (const auto& c : cases) {
+    // Built from the last hop back, each answering with a redirect to the next.
+    std::vector<std::unique_ptr<wire::RawPeer>> plain;
+    std::vector<std::unique_ptr<TlsPeer>> secure;
+    std::vector<std::function<int()>> arrivals(c.chain.size());
+    std::string next;
+    for (size_t i = c.chain.size(); i-- > 0;) {
+      const bool last = i + 1 == c.chain.size();
+      if (c.chain[i] == Http) {
+        plain.push_back(std::make_unique<wire::RawPeer>(last ? jsonReply("", landed) : redirectTo(next)));
+        wire::RawPeer* peer = plain.back().get();
+        arrivals[i] = [peer] { return peer->arrivals(); };
+        next = "http://127.0.0.1:" + std::to_string(peer->port()) + "/img/" + std::to_string(i) + ".png";
+      } else {
+        secure.push_back(std::make_unique<TlsPeer>(cert, key, last ? std::string() : next));
+        TlsPeer* peer = secure.back().get();
+        ASSERT_TRUE(peer->valid()) << c.label;
+        arrivals[i] = [peer] { return peer->arrivals(); };
+        next = "https://127.0.0.1:" + std::to_string(peer->port()) + "/img/" + std::to_string(i) + ".png";
+      }
+    }
+    http::CurlTransfer::Options options;
+    options.maxBodyBytes = 1024;
+    options.followRedirects = true;
+    options.extraCaFile = pki.caFile();
+    std::optional<http::CurlTransfer::Result> result;
+    const CancelOnExit transfer = startInto(result, "GET", QString::fromStdString(next), {}, options);
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20s)) << c.label;
+    EXPECT_EQ(result->complete, c.complete) << c.label << ": " << result->error.toStdString();
+    if (c.complete) {
+      EXPECT_EQ(result->status, 200) << c.label;
+      EXPECT_EQ(result->body.toStdString(), landed) << c.label;
+    } else {
+      EXPECT_FALSE(result->error.isEmpty()) << c.label;
+      EXPECT_TRUE(result->body.isEmpty()) << c.label;
+    }
+    // Every hop up to the refused one was asked once; the refused one never.
+    for (size_t i = 0; i < c.chain.size(); ++i) {
+      const bool refused = !c.complete && i + 1 == c.chain.size();
+      EXPECT_EQ(arrivals[i](), refused ? 0 : 1) << c.label << ", hop " << i;
+    }
+  }
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
 }
 
 // --- bounded replies --------------------------------------------------------
@@ -292,7 +388,8 @@ TEST(HttpBoundsTest, ABodyUpToTheLimitIsReadAndOneByteMoreIsNot) {
 
 // A peer that answers each request with `pieces` (written `gapMs` apart) and
 // then, with `stallAfter`, keeps the connection open without a word until
-// the client closes it (clientHungUp()).
+// the client closes it (clientHungUp(); also when a piece finds the
+// connection closed).
 class DripPeer {
  public:
   DripPeer(std::vector<std::string> pieces, int gapMs, bool stallAfter)
@@ -306,7 +403,10 @@ class DripPeer {
     listener_.readHead(fd, request);
     for (size_t i = 0; i < pieces_.size() && !listener_.stopping(); ++i) {
       if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(gapMs_));
-      (void)::send(fd, pieces_[i].data(), pieces_[i].size(), MSG_NOSIGNAL);
+      if (::send(fd, pieces_[i].data(), pieces_[i].size(), MSG_NOSIGNAL) < 0) {
+        hungUp_ = true;
+        return;
+      }
     }
     // Silent until the client hangs up (or the test ends).
     char chunk[4096];
@@ -377,6 +477,102 @@ TEST(HttpTimeOutTest, ATimeOutCountsFromTheLastProgress) {
     EXPECT_TRUE(waitFor([&] { return peer.clientHungUp(); }, 20s)) << c.label;
   }
   EXPECT_EQ(http::CurlTransfer::running(), 0);
+}
+
+// A reply whose body trickles in, each byte well within the time-out, still
+// ends at the transfer's deadline, and the client closes the connection.
+TEST(HttpTimeOutTest, ATrickledReplyEndsAtItsDeadline) {
+  constexpr int kDeadlineMs = 1000;
+  // The head says 1000 bytes; they come one every 50 ms, the first with the head.
+  std::vector<std::string> pieces = {
+      "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n["};
+  for (int i = 1; i < 1000; ++i) pieces.push_back(i + 1 == 1000 ? "]" : " ");
+  DripPeer peer(pieces, 50, /*stallAfter=*/true);
+  http::CurlTransfer::Options options;
+  options.timeoutMs = 60000;
+  options.deadlineMs = kDeadlineMs;
+  options.maxBodyBytes = 1024;
+  std::optional<http::CurlTransfer::Result> result;
+  QElapsedTimer clock;
+  clock.start();
+  const CancelOnExit transfer = startInto(result, "GET", peerUrl(peer.port()), {}, options);
+  ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20s));
+  EXPECT_GE(clock.elapsed(), kDeadlineMs);
+  EXPECT_FALSE(result->complete);
+  EXPECT_TRUE(result->timedOut);
+  EXPECT_FALSE(result->error.isEmpty());
+  EXPECT_EQ(result->status, 200);
+  // Bytes were still coming when it ended.
+  EXPECT_FALSE(result->body.isEmpty());
+  EXPECT_LT(result->body.size(), 1000);
+  EXPECT_TRUE(waitFor([&] { return peer.clientHungUp(); }, 20s));
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
+}
+
+// An upload's deadline grows with its body, in proportion; a request
+// without a body has the plain deadline.
+TEST(HttpTimeOutTest, AnUploadsDeadlineGrowsWithItsBody) {
+  constexpr int kDeadlineMs = 200;
+  constexpr int kPerMiBMs = 1600;
+  const struct {
+    const char* label;
+    QByteArray method;
+    qsizetype bodyBytes;
+    qint64 deadlineMs;
+  } cases[] = {
+      {"a GET", "GET", 0, kDeadlineMs},
+      {"an upload of half a MiB", "POST", 512 * 1024, kDeadlineMs + kPerMiBMs / 2},
+  };
+  for (const auto& c : cases) {
+    // Reads what is sent and never answers.
+    DripPeer peer({}, 0, /*stallAfter=*/true);
+    http::CurlTransfer::Options options;
+    options.timeoutMs = 60000;
+    options.deadlineMs = kDeadlineMs;
+    options.deadlineMsPerMiB = kPerMiBMs;
+    options.maxBodyBytes = 1024;
+    std::optional<http::CurlTransfer::Result> result;
+    QElapsedTimer clock;
+    clock.start();
+    const CancelOnExit transfer =
+        startInto(result, c.method, peerUrl(peer.port()), QByteArray(c.bodyBytes, 'j'), options);
+    ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20s)) << c.label;
+    EXPECT_GE(clock.elapsed(), c.deadlineMs) << c.label;
+    EXPECT_FALSE(result->complete) << c.label;
+    EXPECT_TRUE(result->timedOut) << c.label;
+    EXPECT_EQ(result->status, 0) << c.label;
+    EXPECT_TRUE(waitFor([&] { return peer.clientHungUp(); }, 20s)) << c.label;
+  }
+  EXPECT_EQ(http::CurlTransfer::running(), 0);
+}
+
+// Bytes of the reply's head are progress as much as those of its body: a
+// head that arrives a byte at a time, for longer than the time-out but each
+// byte well within it, is read, and so is the reply.
+TEST(HttpTimeOutTest, HeaderBytesArriveAsProgress) {
+  constexpr int kTimeoutMs = 1000;
+  constexpr int kGapMs = 20;
+  const std::string body = R"({"return_code":1})";
+  const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nX-Padding: " + std::string(40, 'p') +
+                           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  std::vector<std::string> pieces;
+  for (char ch : head) pieces.emplace_back(1, ch);
+  pieces.push_back(body);
+  ASSERT_GT(qint64(kGapMs) * qint64(pieces.size() - 1), 2 * kTimeoutMs);
+  DripPeer peer(pieces, kGapMs, /*stallAfter=*/false);
+  http::CurlTransfer::Options options;
+  options.timeoutMs = kTimeoutMs;
+  options.maxBodyBytes = 1024;
+  std::optional<http::CurlTransfer::Result> result;
+  QElapsedTimer clock;
+  clock.start();
+  const CancelOnExit transfer = startInto(result, "GET", peerUrl(peer.port()), {}, options);
+  ASSERT_TRUE(waitFor([&] { return result.has_value(); }, 20s));
+  EXPECT_TRUE(result->complete) << result->error.toStdString();
+  EXPECT_FALSE(result->timedOut);
+  EXPECT_EQ(result->status, 200);
+  EXPECT_EQ(result->body.toStdString(), body);
+  EXPECT_GT(clock.elapsed(), 2 * kTimeoutMs);
 }
 
 // --- reports -----------------------------------------------------------------

@@ -168,6 +168,57 @@ TEST_F(MapViewTest, AnnotationsAreAddedRemovedAndTheUserMarkerSurvivesRemoveAll)
   EXPECT_EQ(view->calloutView()->title(), "我的位置");
 }
 
+// Removing pins in one call, the selected one among them, leaves the others
+// in their order, each with its own view, still found by a tap.
+TEST_F(MapViewTest, RemovingSomePinsKeepsTheOthersInOrderWithTheirOwnViews) {
+  map::MapView* view = makeView();
+  view->setCenterAndZoom({30.28, 120.135}, 15, false);
+  // A grid of pins that do not overlap.
+  std::vector<map::AnnotationPtr> all;
+  for (int i = 0; i < 30; ++i) {
+    const QPointF at(40 + (i % 6) * 55, 80 + (i / 6) * 100);
+    all.push_back(std::make_shared<map::PointAnnotation>(view->convertPoint(at), QStringLiteral("P%1").arg(i)));
+  }
+  view->addAnnotations(all);
+  view->selectAnnotation(all[3], false);
+  ASSERT_TRUE(view->isCalloutShown());
+
+  // Every third one leaves, with a null, one never on the map and one named twice.
+  std::vector<map::AnnotationPtr> leaving = {nullptr,
+                                             std::make_shared<map::PointAnnotation>(Coordinate{30.28, 120.135}, "X")};
+  std::vector<map::AnnotationPtr> staying;
+  std::vector<map::AnnotationView*> stayingViews;
+  for (size_t i = 0; i < all.size(); ++i) {
+    ASSERT_NE(view->viewForAnnotation(all[i]), nullptr);
+    if (i % 3 == 0) {
+      leaving.push_back(all[i]);
+    } else {
+      staying.push_back(all[i]);
+      stayingViews.push_back(view->viewForAnnotation(all[i]));
+    }
+  }
+  leaving.push_back(all[0]);
+  view->removeAnnotations(leaving);
+
+  EXPECT_EQ(view->annotations(), staying);
+  EXPECT_EQ(view->selectedAnnotation(), nullptr);
+  EXPECT_FALSE(view->isCalloutShown());
+  for (size_t i = 0; i < staying.size(); ++i) {
+    EXPECT_EQ(view->viewForAnnotation(staying[i]), stayingViews[i]) << i;
+    EXPECT_EQ(stayingViews[i]->annotation(), staying[i]) << i;
+  }
+  for (size_t i = 0; i < all.size(); i += 3) EXPECT_EQ(view->viewForAnnotation(all[i]), nullptr) << i;
+
+  ui::test::tap(view, view->viewForAnnotation(staying[7])->frame().center());
+  EXPECT_EQ(view->selectedAnnotation(), staying[7]);
+  // One that left comes back on top of the others.
+  view->addAnnotation(all[0]);
+  ASSERT_EQ(view->annotations().size(), staying.size() + 1);
+  EXPECT_EQ(view->annotations().back(), all[0]);
+  ASSERT_NE(view->viewForAnnotation(all[0]), nullptr);
+  EXPECT_EQ(view->viewForAnnotation(all[0])->annotation(), all[0]);
+}
+
 TEST_F(MapViewTest, PinViewsAreReusedByIdentifier) {
   map::MapView* view = makeView();
   auto a = std::make_shared<map::PointAnnotation>(Coordinate{30.281, 120.136}, "A");
