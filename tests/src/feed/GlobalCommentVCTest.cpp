@@ -54,6 +54,8 @@ class GlobalCommentVCTest : public RatingFixture {
     nav->pushViewController(feed, true);
     settle();
     EXPECT_TRUE(waitFor([&] { return !progressShowing(feed->view()); }));
+    // The cards below the screen follow the answer a few per pass.
+    EXPECT_TRUE(waitFor([&] { return feed->dataSource.size() == feed->list.size(); }));
     return feed;
   }
   static TableViewCell* cardAt(GlobalCommentVC* feed, int row) {
