@@ -126,7 +126,9 @@ TEST_F(GlobalCommentVCTest, PullUpLoadsTheLastPageAndStops) {
   feed->headerRefresh();
   ASSERT_TRUE(waitFor([&] { return received("phonec_queryAllOrderAppraise.do").size() == 3; }));
   waitFor([&] { return !progressShowing(feed->view()); });
-  EXPECT_EQ(feed->dataSource.size(), 10);
+  // The first page replaces the cards; those below the screen follow a few per pass.
+  EXPECT_LT(feed->dataSource.size(), 16);
+  EXPECT_TRUE(waitFor([&] { return feed->dataSource.size() == 10; }));
   EXPECT_EQ(feed->refreshFooter()->state(), ui::RefreshControl::State::Idle);
 }
 
