@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThreadPool>
@@ -126,7 +128,14 @@ BENCHMARK(scrollFeed)->Iterations(4000)->UseManualTime()->Unit(benchmark::kMilli
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Caches and settings of a home of its own (the feed's pictures are cached on disk).
+  QTemporaryDir home(QDir::tempPath() + "/orvane-bench-XXXXXX");
+  qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+  qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+  qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
   QApplication app(argc, argv);
+  QApplication::setApplicationName("orvane");
+  QApplication::setOrganizationName("orvane");
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "OrdersOnServer.h"
 #include "Server.h"
 #include "account/Session.h"
 #include "storyboards/SceneIds.h"
@@ -32,47 +33,10 @@
 
 namespace {
 
+using namespace ordersbench;
+
 constexpr int kOrders = 200;
 constexpr qreal kStep = 9;  // points per frame: a brisk flick at 60 frames a second
-
-bool waitFor(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 30000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-bool loading(QWidget* view) {
-  for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
-    if (hud->mode() == ui::ProgressHud::Mode::Indeterminate && hud->isShowing()) return true;
-  return false;
-}
-
-// 200 orders of the demo customer in the in-progress states, with addresses
-// and remarks of different lengths so that the cards differ in height.
-bool fillServer(int port) {
-  httplib::Client client("127.0.0.1", port);
-  const char* addrs[] = {"杭州市西湖区文三路90号", "杭州市滨江区江南大道3850号创新大厦地下停车场B2层",
-                         "杭州市余杭区文一西路969号"};
-  const char* remarks[] = {"", "请加满92号汽油", "白色轿车，车牌浙A12345，停在3号门旁边，到了请打电话"};
-  for (int i = 0; i < kOrders; ++i) {
-    const std::string code = "8" + std::to_string(1000000000000000LL + i);
-    httplib::Params params{{"order_code", code}, {"type", i % 3 == 0 ? "1" : "0"},
-                           {"time", i % 3 == 0 ? "2099-01-01 10:00" : ""}, {"addr", addrs[i % 3]},
-                           {"lat", "30.28"}, {"lng", "120.13"}, {"user_code", "U1001"},
-                           {"remark", remarks[(i / 3) % 3]}, {"discount_type", "0"}, {"card_code", ""}};
-    auto res = client.Get("/orvn/phonec_toPreOrder.do", params, httplib::Headers{});
-    if (!res || res->status != 200) return false;
-    const int state = i % 3;
-    if (state > 0 && !client.Post("/admin/order?code=" + code + "&state=" + std::to_string(state), "", "text/plain"))
-      return false;
-  }
-  return true;
-}
 
 void scrollOrders(benchmark::State& state) {
   const qreal scale = state.range(0);
@@ -80,7 +44,7 @@ void scrollOrders(benchmark::State& state) {
   server::Options options;
   options.dbPath = dir.filePath("orvane.db").toStdString();
   server::Server server(options);
-  if (!server.start() || !fillServer(server.port())) {
+  if (!server.start() || !fillServer(server.port(), kOrders)) {
     state.SkipWithError("the stand-in server did not start or take the orders");
     return;
   }

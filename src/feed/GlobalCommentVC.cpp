@@ -51,6 +51,9 @@ void GlobalCommentVC::initView() {
   tableView()->setRefreshHeader(header_);
   footer_ = MyUtil::makeRefreshFooter(this, [this] { footerRefresh(); });
   tableView()->setRefreshFooter(footer_);
+  // A page's card layouts are measured a few per pass of the event loop,
+  // those on screen first, each just before its row is shown.
+  pages_.setGradual([this](qsizetype row) { buildEntry(row); });
   pages_.setTableView(tableView());
 }
 
@@ -121,9 +124,13 @@ std::shared_ptr<StatusModel> GlobalCommentVC::statusModelFor(const CommentsModel
 }
 
 void GlobalCommentVC::buildEntriesFrom(qsizetype first) {
+  // The cards of replaced records go; the new ones are built as their rows are shown.
   dataSource.resize(std::min(first, dataSource.size()));
-  for (qsizetype i = dataSource.size(); i < list.size(); ++i)
-    dataSource.append(layoutWithStatusModel(statusModelFor(*list[i]), static_cast<int>(i)));
+}
+
+void GlobalCommentVC::buildEntry(qsizetype row) {
+  dataSource.resize(std::min(row, dataSource.size()));
+  if (row < list.size()) dataSource.append(layoutWithStatusModel(statusModelFor(*list[row]), static_cast<int>(row)));
 }
 
 std::shared_ptr<const CellLayout> GlobalCommentVC::layoutWithStatusModel(std::shared_ptr<const StatusModel> status,

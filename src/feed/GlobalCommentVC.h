@@ -84,8 +84,10 @@ class GlobalCommentVC : public ui::ViewController,
   void initView();
   void loadData();
   void queryCommentFailed();
-  // Cards for the records from `first` on (the ones before keep theirs).
+  // Drops the cards from `first` on (the ones before keep theirs).
   void buildEntriesFrom(qsizetype first);
+  // The card of record `row`, built as its row is about to be shown.
+  void buildEntry(qsizetype row);
 
   ui::TableView* tableView_ = nullptr;
   ui::RefreshHeader* header_ = nullptr;

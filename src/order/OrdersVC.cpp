@@ -61,6 +61,9 @@ void OrdersVC::initView() {
     tableView->setRowHeight(ui::TableView::kAutomaticDimension);
     tableView->setRefreshHeader(MyUtil::makeRefreshHeader(this, [this] { pullDown(); }));
     tableView->setRefreshFooter(MyUtil::makeRefreshFooter(this, [this] { pullUp(); }));
+    // A page's cards are built a few per pass of the event loop, those on
+    // screen first, so that an answer never holds the screen for long.
+    pages_.setGradual();
     pages_.setTableView(tableView);
   }
 
@@ -171,7 +174,7 @@ void OrdersVC::selectedIndex(int index) {
   loadData();
 }
 
-int OrdersVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(list_.size()); }
+int OrdersVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(pages_.shownRows()); }
 
 ui::TableViewCell* OrdersVC::cellForRowAtIndexPath(ui::TableView* table, const ui::IndexPath& indexPath) {
   const std::shared_ptr<OrderModel>& order = list_.at(indexPath.row);

@@ -97,14 +97,23 @@ class OrdersFixture : public AccountFixture {
     ordersNav_ = qobject_cast<ui::NavigationController*>(tabs_->selectedViewController());
     if (!ordersNav_) return nullptr;
     auto* vc = qobject_cast<OrdersVC*>(ordersNav_->rootViewController());
-    if (vc) { EXPECT_TRUE(waitForReply(vc->view())); }
+    if (vc) {
+      EXPECT_TRUE(waitForReply(vc->view()));
+      waitForCards(vc);
+    }
     settle();
     return vc;
+  }
+  // The cards below the screen follow an answer a few per pass: waits until
+  // the table has a row for every order the screen holds.
+  static void waitForCards(OrdersVC* vc) {
+    EXPECT_TRUE(waitFor([vc] { return vc->tableView->numberOfRowsInSection(0) == vc->list().size(); }));
   }
   // Taps a tab of the strip and waits for its list.
   void tapTab(OrdersVC* vc, int index) {
     tapButton(vc->segment()->buttonsArray().at(index));
     EXPECT_TRUE(waitForReply(vc->view()));
+    waitForCards(vc);
     settle();
   }
 

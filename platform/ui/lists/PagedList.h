@@ -16,11 +16,20 @@
 //
 // The records stay in the screen's own list; the table's data source reads
 // that list. Call setTableView() once the table has its refresh controls.
+//
+// Gradual showing (setGradual): a page's rows reach the table a few at a
+// time, so that no pass of the event loop builds a whole page. The rows down
+// to the bottom of the visible area are shown at once, in the pass of the
+// answer; the others rowsPerStep at a time, one step per later pass. The
+// data source then counts shownRows(), not its records, and `prepareRow(i)`
+// (when given) runs just before row i is shown, to build what the row shows.
+// The footer's state follows the page as soon as it arrives.
 // Main thread only.
 
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 
 #include "ui/lists/TableView.h"
 
@@ -33,6 +42,14 @@ class PagedList {
   void setTableView(TableView* table, int section = 0);
   TableView* tableView() const { return table_; }
   int pageSize() const { return pageSize_; }
+
+  // Shows the rows of later answers gradually (see above).
+  static constexpr int kRowsPerStep = 2;
+  void setGradual(std::function<void(qsizetype row)> prepareRow = {}, int rowsPerStep = kRowsPerStep);
+  // Rows the table has been given; all the records unless showing gradually.
+  qsizetype shownRows() const { return gradual_ ? gradual_->shown : shownAll_; }
+  // Rows still to be given to the table.
+  qsizetype pendingRows() const { return gradual_ ? gradual_->target - gradual_->shown : 0; }
 
   // Pages whose rows are shown (0: none).
   int loadedPage() const { return loadedPage_; }
@@ -71,14 +88,34 @@ class PagedList {
   void restart(qsizetype rowCount);
 
  private:
+  // The rows being handed to the table step by step; shared with the queued
+  // steps, which end with the list.
+  struct Gradual {
+    QPointer<TableView> table;
+    int section = 0;
+    int rowsPerStep = kRowsPerStep;
+    std::function<void(qsizetype)> prepareRow;
+    qsizetype shown = 0;   // rows the table has
+    qsizetype target = 0;  // records of the screen
+    bool stepQueued = false;
+    // Gives the table `count` more rows.
+    void showRows(qsizetype count);
+    // Rows until the last shown one reaches the bottom of the visible area.
+    void showRowsOnScreen();
+    static void queueStep(const std::shared_ptr<Gradual>& self);
+  };
+
   void show(bool replaced, qsizetype first, qsizetype total, qsizetype received);
+  void showGradually(bool replaced, qsizetype total);
   void endRefreshing();
   void updateFooter(qsizetype total);
 
   int pageSize_;
   int loadedPage_ = 0;
   int section_ = 0;
+  qsizetype shownAll_ = 0;
   QPointer<TableView> table_;
+  std::shared_ptr<Gradual> gradual_;
 };
 
 }  // namespace ui

@@ -61,6 +61,13 @@ class Editor : public QLineEdit {
   }
 
  protected:
+  // Drawn at the opacity of the views it sits in, like the views themselves.
+  void initPainter(QPainter* painter) const override {
+    QLineEdit::initPainter(painter);
+    const qreal opacity = opacityInWindow(this);
+    if (opacity < 1.0) painter->setOpacity(painter->opacity() * opacity);
+  }
+
   void paintEvent(QPaintEvent* event) override {
     const QString shown = elidedText();
     if (shown.isEmpty()) {

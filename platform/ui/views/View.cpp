@@ -3,7 +3,6 @@
 
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QResizeEvent>
@@ -43,9 +42,29 @@ void View::setBackgroundColor(const QColor& color) {
   update();
 }
 
+qreal opacityInWindow(const QWidget* widget) {
+  qreal opacity = 1.0;
+  for (const QWidget* w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    if (const auto* view = qobject_cast<const View*>(w)) opacity *= view->alpha();
+  }
+  return opacity;
+}
+
 void View::setAlpha(qreal alpha) {
-  alpha_ = std::clamp(alpha, 0.0, 1.0);
-  updateEffects();
+  const qreal clamped = std::clamp(alpha, 0.0, 1.0);
+  if (clamped == alpha_) return;
+  alpha_ = clamped;
+  // The subtree is drawn again with the new opacity (see initPainter).
+  update();
+}
+
+void View::initPainter(QPainter* painter) const {
+  QWidget::initPainter(painter);
+  // Every painter opened on a view starts at the opacity of its subtree, so
+  // the view and its subviews draw translucent themselves, without an
+  // offscreen copy of the subtree on every paint.
+  const qreal opacity = opacityInWindow(this);
+  if (opacity < 1.0) painter->setOpacity(painter->opacity() * opacity);
 }
 
 void View::setClipsToBounds(bool clips) {
@@ -75,15 +94,7 @@ void View::setShadow(const QColor& color, const QPointF& offset, qreal opacity, 
 }
 
 void View::updateEffects() {
-  // Qt allows one graphics effect per widget: a partial alpha wins over a shadow.
-  if (alpha_ < 1.0) {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
-    if (!effect) {
-      effect = new QGraphicsOpacityEffect(this);
-      setGraphicsEffect(effect);
-    }
-    effect->setOpacity(alpha_);
-  } else if (shadowOpacity_ > 0 && shadowColor_.isValid()) {
+  if (shadowOpacity_ > 0 && shadowColor_.isValid()) {
     auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
     if (!effect) {
       effect = new QGraphicsDropShadowEffect(this);

@@ -23,6 +23,10 @@ namespace ui {
 // frame thinner than a pixel (a hairline) still covers one.
 QRect pixelRect(const QRectF& frame);
 
+// The opacity `widget` is drawn at: the product of its own alpha and its
+// superviews' alphas, up to its window (views only; other widgets count as 1).
+qreal opacityInWindow(const QWidget* widget);
+
 class View : public QWidget {
   Q_OBJECT
  public:
@@ -40,7 +44,9 @@ class View : public QWidget {
   void setBackgroundColor(const QColor& color);
   QColor backgroundColor() const { return background_; }
 
-  // 0 (invisible) to 1; applies to the subviews too.
+  // 0 (invisible) to 1; applies to the subviews too. Painters opened on a
+  // view start at its opacityInWindow(), so a translucent subtree is drawn
+  // directly, each view with the product of the alphas above it.
   void setAlpha(qreal alpha);
   qreal alpha() const { return alpha_; }
 
@@ -96,6 +102,7 @@ class View : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
+  void initPainter(QPainter* painter) const override;
 
  private:
   void updateEffects();

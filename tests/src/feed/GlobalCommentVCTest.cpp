@@ -54,6 +54,8 @@ class GlobalCommentVCTest : public RatingFixture {
     nav->pushViewController(feed, true);
     settle();
     EXPECT_TRUE(waitFor([&] { return !progressShowing(feed->view()); }));
+    // The cards below the screen follow the answer a few per pass.
+    EXPECT_TRUE(waitFor([&] { return feed->dataSource.size() == feed->list.size(); }));
     return feed;
   }
   static TableViewCell* cardAt(GlobalCommentVC* feed, int row) {
@@ -124,7 +126,9 @@ TEST_F(GlobalCommentVCTest, PullUpLoadsTheLastPageAndStops) {
   feed->headerRefresh();
   ASSERT_TRUE(waitFor([&] { return received("phonec_queryAllOrderAppraise.do").size() == 3; }));
   waitFor([&] { return !progressShowing(feed->view()); });
-  EXPECT_EQ(feed->dataSource.size(), 10);
+  // The first page replaces the cards; those below the screen follow a few per pass.
+  EXPECT_LT(feed->dataSource.size(), 16);
+  EXPECT_TRUE(waitFor([&] { return feed->dataSource.size() == 10; }));
   EXPECT_EQ(feed->refreshFooter()->state(), ui::RefreshControl::State::Idle);
 }
 

@@ -7,6 +7,7 @@
 #include "OrdersFixture.h"
 #include "util/MyHelper.h"
 #include "util/NSStringQel.h"
+#include "model/ResultArrayModel.h"
 #include "net/OrderDAL.h"
 #include "ui/views/Colors.h"
 #include "order/Cell_Finished.h"
@@ -305,6 +306,42 @@ TEST_P(FooterTest, AFullPageLeavesLoadMoreReady) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, FooterTest, ::testing::Values(PageCase{10, true}, PageCase{9, false}, PageCase{0, false}),
                          [](const auto& info) { return "Records" + std::to_string(info.param.records); });
+
+TEST_F(OrdersVCTest, APagesCardsOnScreenComeWithTheAnswerAndTheOthersInLaterPasses) {
+  login();
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
+  // A full page of waiting orders, taken as the answer is.
+  ResultArrayModel page;
+  page.return_code = 1;
+  QList<std::shared_ptr<DataModel>> records;
+  for (int i = 0; i < OrdersVC::kFullPage; ++i) {
+    auto order = std::make_shared<OrderModel>();
+    order->code = QString::number(8100000000000000LL + i);
+    order->state = 0;
+    order->addr = QStringLiteral("杭州市西湖区文三路90号");
+    order->order_time = QStringLiteral("2026-12-14 10:00:00");
+    records.append(order);
+  }
+  page.return_data = records;
+  vc->queryOrderFinished(page, 1, 0);
+
+  ui::TableView* table = vc->tableView;
+  EXPECT_EQ(vc->list().size(), OrdersVC::kFullPage) << "the records are all kept at once";
+  const int atOnce = table->numberOfRowsInSection(0);
+  EXPECT_GT(atOnce, 0);
+  EXPECT_LT(atOnce, OrdersVC::kFullPage) << "cards below the screen are built in later passes";
+  EXPECT_GE(table->rectForRow({0, atOnce - 1}).bottom(), table->contentOffset().y() + table->height())
+      << "the screen is filled with cards";
+  EXPECT_NE(dynamic_cast<Cell_WaitAccept*>(table->cellForRowAtIndexPath({0, 0})), nullptr);
+  EXPECT_EQ(table->refreshFooter()->state(), ui::RefreshControl::State::Idle) << "a full page can be followed";
+
+  settle();
+  ASSERT_EQ(table->numberOfRowsInSection(0), OrdersVC::kFullPage);
+  auto* last = card<Cell_WaitAccept>(table, OrdersVC::kFullPage - 1);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->lblOrderCode->text(), std::static_pointer_cast<OrderModel>(records.last())->code);
+}
 
 TEST_F(OrdersVCTest, AFailedPageIsAskedForAgainByTheNextPullUp) {
   login();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <memory>
@@ -159,6 +160,128 @@ TEST_F(PagedListTest, TheLoadMoreFooterIsHiddenWhileThereAreNoRows) {
   pages.restart(0);
   EXPECT_TRUE(footer()->isHidden());
   EXPECT_EQ(pages.pageToLoad(true), 1);
+}
+
+// --- gradual showing -------------------------------------------------------------
+
+// The same list shown gradually: the fake data source counts the rows given
+// to the table, as a screen's data source counts shownRows().
+class GradualPagedListTest : public PagedListTest {
+ protected:
+  void SetUp() override {
+    PagedListTest::SetUp();
+    prepared.clear();
+    pages.setGradual([this](qsizetype row) {
+      // Rows are prepared in order, each once, just before the table gets it.
+      EXPECT_EQ(row, pages.shownRows());
+      prepared.append(static_cast<int>(row));
+      fake.rows = {static_cast<int>(row) + 1};
+    });
+  }
+  void arriveGradually(int page, const QList<int>& received, bool accepted = true) {
+    pages.pageArrived(page, rows, received, accepted, [this](qsizetype first) { fake.rows = {static_cast<int>(first)}; });
+  }
+  // One pass of the event loop for the table's queued steps.
+  void onePass() { QCoreApplication::sendPostedEvents(table.get(), QEvent::MetaCall); }
+  // The bottom of the last row the table has (0 without rows).
+  qreal rowsBottom() const {
+    const int shown = table->numberOfRowsInSection(0);
+    return shown == 0 ? 0 : table->rectForRow({0, shown - 1}).bottom();
+  }
+  QList<int> prepared;
+};
+
+TEST_F(GradualPagedListTest, RowsOnScreenComeWithTheAnswerAndTheOthersAFewPerPass) {
+  arriveGradually(1, records(0, 3 * kPageSize));
+  const qsizetype atOnce = pages.shownRows();
+  EXPECT_EQ(table->numberOfRowsInSection(0), atOnce);
+  EXPECT_GE(rowsBottom(), kHeight) << "the visible area is filled in the pass of the answer";
+  EXPECT_LT(table->rectForRow({0, static_cast<int>(atOnce) - 2}).bottom(), kHeight) << "and no row more";
+  EXPECT_NE(table->cellForRowAtIndexPath({0, 0}), nullptr);
+  EXPECT_EQ(pages.pendingRows(), 3 * kPageSize - atOnce);
+  EXPECT_EQ(footer()->state(), State::Idle) << "the footer follows the page at once";
+
+  qsizetype shown = atOnce;
+  while (pages.pendingRows() > 0) {
+    onePass();
+    const qsizetype step = std::min<qsizetype>(PagedList::kRowsPerStep, 3 * kPageSize - shown);
+    ASSERT_EQ(pages.shownRows(), shown + step) << "one step per pass";
+    shown += step;
+    ASSERT_EQ(table->numberOfRowsInSection(0), shown);
+  }
+  EXPECT_EQ(prepared, records(0, 3 * kPageSize));
+  onePass();
+  EXPECT_EQ(pages.shownRows(), 3 * kPageSize) << "nothing is left queued";
+
+  // Placed as a table that had all the rows at once places them.
+  uilist::FakeTable sameSource;
+  sameSource.rows = {static_cast<int>(rows.size())};
+  sameSource.fill = fake.fill;
+  TableView reference;
+  reference.setRowHeight(TableView::kAutomaticDimension);
+  reference.resize(kWidth, kHeight);
+  sameSource.attach(&reference);
+  reference.reloadData();
+  for (int r = 0; r < rows.size(); ++r) EXPECT_EQ(table->rectForRow({0, r}), reference.rectForRow({0, r})) << r;
+  EXPECT_EQ(table->contentSize(), reference.contentSize());
+}
+
+TEST_F(GradualPagedListTest, ALaterPageAtTheEndOfTheListShowsItsFirstRowsAtOnce) {
+  arriveGradually(1, records(0, kPageSize));
+  while (pages.pendingRows() > 0) onePass();
+  table->setContentOffset({0, table->maxContentOffset().y()});
+  const qsizetype before = pages.shownRows();
+  prepared.clear();
+  arriveGradually(2, records(kPageSize, kPageSize));
+  EXPECT_GT(pages.shownRows(), before) << "the rows coming into view are there with the answer";
+  EXPECT_GE(rowsBottom(), table->contentOffset().y() + kHeight);
+  while (pages.pendingRows() > 0) onePass();
+  EXPECT_EQ(prepared, records(kPageSize, kPageSize)) << "the rows of the first page are not built again";
+  EXPECT_EQ(table->numberOfRowsInSection(0), 2 * kPageSize);
+}
+
+TEST_F(GradualPagedListTest, ANewFirstPageOrARestartReplacesTheRowsStillToCome) {
+  arriveGradually(1, records(0, 3 * kPageSize));
+  onePass();
+  ASSERT_GT(pages.pendingRows(), 0);
+
+  // A pull-down answered while the first answer's rows are still coming.
+  prepared.clear();
+  arriveGradually(1, records(100, 4));
+  while (pages.pendingRows() > 0) onePass();
+  EXPECT_EQ(pages.shownRows(), 4);
+  EXPECT_EQ(table->numberOfRowsInSection(0), 4);
+  EXPECT_EQ(prepared, records(0, 4)) << "the new rows are built from the first";
+  EXPECT_EQ(footer()->state(), State::NoMoreData);
+
+  arriveGradually(1, records(0, 3 * kPageSize));
+  ASSERT_GT(pages.pendingRows(), 0);
+  // The rows are dropped (a logout): nothing more is given to the table.
+  rows.clear();
+  pages.restart(0);
+  fake.rows = {0};
+  table->reloadData();
+  EXPECT_EQ(pages.pendingRows(), 0);
+  EXPECT_EQ(pages.shownRows(), 0);
+  onePass();
+  EXPECT_EQ(table->numberOfRowsInSection(0), 0);
+  EXPECT_TRUE(footer()->isHidden());
+}
+
+TEST_F(GradualPagedListTest, QueuedStepsEndWithTheList) {
+  auto list = std::make_unique<PagedList>(kPageSize);
+  int built = 0;
+  list->setGradual([&](qsizetype row) {
+    ++built;
+    fake.rows = {static_cast<int>(row) + 1};
+  });
+  list->setTableView(table.get());
+  list->pageArrived(1, rows, records(0, 3 * kPageSize), true, [this](qsizetype first) { fake.rows = {static_cast<int>(first)}; });
+  ASSERT_GT(list->pendingRows(), 0);
+  const int before = built;
+  list.reset();
+  onePass();
+  EXPECT_EQ(built, before) << "a step queued by a list that is gone does nothing";
 }
 
 }  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// What the order-list benchmarks share: the demo customer's orders placed on
+// an in-process stand-in server, and waiting for the list screen's answers.
+
+#include <httplib.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+#include "ui/overlays/ProgressHud.h"
+
+namespace ordersbench {
+
+inline bool waitFor(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > 30000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  return true;
+}
+
+inline bool loading(QWidget* view) {
+  for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
+    if (hud->mode() == ui::ProgressHud::Mode::Indeterminate && hud->isShowing()) return true;
+  return false;
+}
+
+// `count` orders of the demo customer in the in-progress states, with
+// addresses and remarks of different lengths so that the cards differ in height.
+inline bool fillServer(int port, int count) {
+  httplib::Client client("127.0.0.1", port);
+  const char* addrs[] = {"杭州市西湖区文三路90号", "杭州市滨江区江南大道3850号创新大厦地下停车场B2层",
+                         "杭州市余杭区文一西路969号"};
+  const char* remarks[] = {"", "请加满92号汽油", "白色轿车，车牌浙A12345，停在3号门旁边，到了请打电话"};
+  for (int i = 0; i < count; ++i) {
+    const std::string code = "8" + std::to_string(1000000000000000LL + i);
+    httplib::Params params{{"order_code", code}, {"type", i % 3 == 0 ? "1" : "0"},
+                           {"time", i % 3 == 0 ? "2099-01-01 10:00" : ""}, {"addr", addrs[i % 3]},
+                           {"lat", "30.28"}, {"lng", "120.13"}, {"user_code", "U1001"},
+                           {"remark", remarks[(i / 3) % 3]}, {"discount_type", "0"}, {"card_code", ""}};
+    auto res = client.Get("/orvn/phonec_toPreOrder.do", params, httplib::Headers{});
+    if (!res || res->status != 200) return false;
+    const int state = i % 3;
+    if (state > 0 && !client.Post("/admin/order?code=" + code + "&state=" + std::to_string(state), "", "text/plain"))
+      return false;
+  }
+  return true;
+}
+
+}  // namespace ordersbench
