@@ -3,14 +3,18 @@
 // city blocks and buildings, parks, water, roads with their names and the
 // places with theirs, at the zooms where each is readable. Outside the
 // district a tile shows country (fields and woods) with the district's roads
-// running on into it. Finished tiles are kept in a bounded cache.
+// running on into it. Finished tiles are kept in a cache bounded in count and
+// in bytes.
 //
-// Thread-safe: render() may be called from any server thread. Labels need a
-// QGuiApplication (fonts); without one, tiles are drawn without text.
+// Thread-safe: render() and png() may be called from any server thread; tiles
+// are drawn side by side, each on its caller's thread, sharing nothing but the
+// cache. Labels need a QGuiApplication (fonts); without one, tiles are drawn
+// without text.
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
 
+#include <functional>
 #include <list>
 #include <mutex>
 
@@ -28,12 +32,19 @@ class TileRenderer {
 
   int cachedCount() const;
   static constexpr int kCacheLimit = 3000;
+  static constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
+
+  // Called on the drawing thread as a tile starts to be drawn (tests).
+  void setDrawStartedForTesting(std::function<void(int z, int x, int y)> hook) { drawStarted_ = std::move(hook); }
 
  private:
+  void keep(quint64 key, const QByteArray& bytes);  // under cacheMutex_
+
   mutable std::mutex cacheMutex_;
-  mutable std::mutex drawMutex_;
   QHash<quint64, QByteArray> cache_;
-  std::list<quint64> order_;
+  std::list<quint64> order_;  // oldest first
+  qsizetype cachedBytes_ = 0;
+  std::function<void(int, int, int)> drawStarted_;
 };
 
 }  // namespace server::mapdata
