@@ -471,9 +471,8 @@ void TileRenderer::keep(quint64 key, const QByteArray& bytes) {
   if (cache_.contains(key)) return;
   cache_.insert(key, bytes);
   order_.push_back(key);
-  cachedBytes_ += bytes.size();
-  while (int(order_.size()) > kCacheLimit || cachedBytes_ > kCacheBytes) {
-    cachedBytes_ -= cache_.take(order_.front()).size();
+  while (int(order_.size()) > kCacheLimit) {
+    cache_.remove(order_.front());
     order_.pop_front();
   }
 }

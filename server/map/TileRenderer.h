@@ -3,8 +3,7 @@
 // city blocks and buildings, parks, water, roads with their names and the
 // places with theirs, at the zooms where each is readable. Outside the
 // district a tile shows country (fields and woods) with the district's roads
-// running on into it. Finished tiles are kept in a cache bounded in count and
-// in bytes.
+// running on into it. Finished tiles are kept in a bounded cache.
 //
 // Thread-safe: render() and png() may be called from any server thread; tiles
 // are drawn side by side, each on its caller's thread, sharing nothing but the
@@ -32,7 +31,6 @@ class TileRenderer {
 
   int cachedCount() const;
   static constexpr int kCacheLimit = 3000;
-  static constexpr qsizetype kCacheBytes = 48 * 1024 * 1024;
 
   // Called on the drawing thread as a tile starts to be drawn (tests).
   void setDrawStartedForTesting(std::function<void(int z, int x, int y)> hook) { drawStarted_ = std::move(hook); }
@@ -43,7 +41,6 @@ class TileRenderer {
   mutable std::mutex cacheMutex_;
   QHash<quint64, QByteArray> cache_;
   std::list<quint64> order_;  // oldest first
-  qsizetype cachedBytes_ = 0;
   std::function<void(int, int, int)> drawStarted_;
 };
 
