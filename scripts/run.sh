@@ -34,7 +34,9 @@ if [ "$reset_demo" = 1 ]; then
   rm -rf "$db" "$db-wal" "$db-shm" "$data_dir/img_small"
   echo "run: demo data reset"
 fi
-mkdir -p "$data_dir"
+# The demo data holds customers' data: the folder is this user's only, from
+# the moment it is made (the server makes its own folders the same way).
+(umask 077 && mkdir -p "$data_dir")
 chmod 700 "$data_dir"
 
 url="http://127.0.0.1:18080/orvn/phonec_getOilPrice.do"

@@ -106,11 +106,13 @@ QJsonObject registrationRefusal(const Call& call, QJsonObject* sms, QJsonObject*
 
 // In three steps, so that the password hash holds no transaction: the
 // customer's row is read, the password checked on the hash pool, and the
-// outcome written against the row as it is then.
+// outcome written against the row as it is then. Wrong passwords count
+// against this customer from this peer address only.
 QJsonObject AccountRoutes::login(const Call& call) {
   Context& ctx = call.context();
   Database& db = ctx.db;
-  if (!ctx.logins.allow(call.request().remote_addr)) return Reply::refuse(kTooManyLogins);
+  const std::string& address = call.request().remote_addr;
+  if (!ctx.logins.allow(address)) return Reply::refuse(kTooManyLogins);
   const QString phone = call.text("login_name");
   QJsonObject user;
   {
@@ -120,37 +122,32 @@ QJsonObject AccountRoutes::login(const Call& call) {
   if (user.isEmpty()) return Reply::refuse("用户不存在");
   const std::int64_t id = user.value("id").toInteger();
   const std::int64_t now = ctx.clock.nowSecs();
-  if (user.value("locked_until").toInteger() > now) return Reply::refuse(kLockedInfo);
+  if (ctx.wrongPasswords.locked(id, address, now)) return Reply::refuse(kLockedInfo);
   const QString stored = user.value("pwd").toString();
   const bool right = verifyOnPool(ctx, call.text("pwd"), stored);
 
   Database::Write write(db);
   user = Users::find(db, user.value("code").toString());
   QJsonObject reply;
+  bool signedIn = false;
   if (user.isEmpty()) {
     reply = Reply::refuse("用户不存在");
-  } else if (user.value("locked_until").toInteger() > now) {
-    reply = Reply::refuse(kLockedInfo);
   } else if (user.value("pwd").toString() != stored) {
     // The password was changed while this one was checked against the old.
     reply = Reply::refuse("密码错误");
   } else if (!right) {
-    // Ten wrong passwords in a row lock the phone's login for a while.
-    const std::int64_t failed = user.value("failed_logins").toInteger() + 1;
-    if (failed >= kLoginTries) {
-      db.exec("UPDATE users SET failed_logins = 0, locked_until = ? WHERE id = ?", {now + kLoginLock, id});
-      reply = Reply::refuse(kLockedInfo);
-    } else {
-      db.exec("UPDATE users SET failed_logins = ? WHERE id = ?", {failed, id});
-      reply = Reply::refuse("密码错误");
-    }
+    reply = Reply::refuse(ctx.wrongPasswords.failed(id, address, now) ? kLockedInfo : "密码错误");
+  } else if (ctx.wrongPasswords.locked(id, address, now)) {
+    // Wrong passwords checked meanwhile from this address locked it.
+    reply = Reply::refuse(kLockedInfo);
   } else {
-    db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ?, failed_logins = 0, locked_until = 0 "
-            "WHERE id = ?",
+    db.exec("UPDATE users SET device_ver = ?, device_info = ?, device_ip = ? WHERE id = ?",
             {call.text("device_ver"), call.text("device_info"), call.text("device_ip"), id});
     reply = Reply::ok(userData(call, user, "bean"), "登录成功");
+    signedIn = true;
   }
   if (!write.commit()) return Reply::refuse(kBusy);
+  if (signedIn) ctx.wrongPasswords.succeeded(id, address);
   return reply;
 }
 
@@ -205,19 +202,28 @@ QJsonObject AccountRoutes::registerUser(const Call& call) {
   return reply;
 }
 
-// The old password is checked and the new one hashed on the hash pool; the
-// change is written only if the stored password is still the one checked.
+// Limited as the login is: the peer address's rate of password checks, and
+// wrong old passwords counted with the login's against this customer from
+// this address. The old password is checked and the new one hashed on the
+// hash pool; the change is written only if the stored password is still the
+// one checked.
 QJsonObject AccountRoutes::resetPwd(const Call& call) {
   Context& ctx = call.context();
   Database& db = ctx.db;
+  const std::string& address = call.request().remote_addr;
+  if (!ctx.logins.allow(address)) return Reply::refuse(kBusy);
   QJsonObject user;
   {
     Database::Read read(db);
     user = Users::find(db, call.text("user_code"));
   }
   if (user.isEmpty()) return Reply::refuse("用户不存在");
+  const std::int64_t id = user.value("id").toInteger();
+  const std::int64_t now = ctx.clock.nowSecs();
+  if (ctx.wrongPasswords.locked(id, address, now)) return Reply::refuse(kLockedInfo);
   const QString stored = user.value("pwd").toString();
-  if (!verifyOnPool(ctx, call.text("pwd"), stored)) return Reply::refuse("原密码错误");
+  if (!verifyOnPool(ctx, call.text("pwd"), stored))
+    return Reply::refuse(ctx.wrongPasswords.failed(id, address, now) ? kLockedInfo : "原密码错误");
   const QString newPwd = call.text("new_pwd");
   if (newPwd.trimmed().isEmpty()) return Reply::refuse("新密码不能为空");
   if (!Passwords::validMd5(newPwd)) return Reply::refuse("新密码格式不正确");
@@ -225,10 +231,10 @@ QJsonObject AccountRoutes::resetPwd(const Call& call) {
   if (hashed.isEmpty()) return Reply::refuse(kBusy);
 
   Database::Write write(db);
-  const int changed = db.exec("UPDATE users SET pwd = ?, failed_logins = 0, locked_until = 0 WHERE id = ? AND pwd = ?",
-                              {hashed, user.value("id").toInteger(), stored});
+  const int changed = db.exec("UPDATE users SET pwd = ? WHERE id = ? AND pwd = ?", {hashed, id, stored});
   if (!write.commit()) return Reply::refuse(kBusy);
   if (changed != 1) return Reply::refuse("原密码错误");
+  ctx.wrongPasswords.succeeded(id, address);
   return Reply::ok(QJsonValue::Undefined, "密码修改成功");
 }
 

@@ -2,11 +2,14 @@
 // Login, registration with an SMS code, password change and the SMS code
 // itself. Passwords are the MD5 texts the app sends (32 hex digits); only a
 // salted slow hash of them is stored, and none is ever sent back ("pwd" in
-// replies is always empty). Guessing is limited: a code stands kSmsTries wrong
-// tries, a phone's login kLoginTries wrong passwords in a row before it is
-// refused for kLoginLock seconds; a success starts the count again. Logins
-// from one peer address are limited in rate (Options::logins); the slow
-// password hashes run on the context's hash pool, outside any transaction.
+// replies is always empty). Guessing is limited: a code stands kSmsTries wrong tries; a
+// customer's password, checked by the login and the password change alike,
+// kLoginTries wrong ones in a row from one peer address before checks of that
+// customer from that address are refused for kLoginLock seconds (other
+// addresses go on: a stranger cannot lock the customer out); a right one
+// starts that address's count again. Password checks from one peer address
+// are limited in rate (Options::logins); the slow password hashes run on the
+// context's hash pool, outside any transaction.
 #include <QJsonObject>
 
 namespace server {

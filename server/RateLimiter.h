@@ -15,6 +15,9 @@ class RateLimiter {
   void setLimits(int burst, double perSecond);
   // Whether one more event of `key` is allowed now; an allowed one is counted.
   bool allow(const std::string& key);
+  // Whether `key` has used up its events for now (nothing is counted): for
+  // limits that count only some outcomes, checked before the work that tells.
+  bool exhausted(const std::string& key);
 
  private:
   using SteadyClock = std::chrono::steady_clock;
@@ -22,6 +25,9 @@ class RateLimiter {
     double tokens = 0;
     SteadyClock::time_point at;
   };
+
+  // The bucket of `key` filled up to now (a new one full); under mutex_.
+  Bucket& refilled(const std::string& key);
 
   std::mutex mutex_;
   std::unordered_map<std::string, Bucket> buckets_;

@@ -33,7 +33,9 @@ std::string RequestLog::printedQuery(const httplib::Params& params) {
   for (const auto& [key, value] : params) {
     if (!out.empty()) out += '&';
     std::string shown = value;
-    if (isSecret(key) || key == "key" || key == "device_ip") shown = "***";
+    // The customer's code is the credential of most operations: hidden as the
+    // app's own request log hides it.
+    if (isSecret(key) || key == "key" || key == "device_ip" || key == "user_code") shown = "***";
     else if (key == "phone" || key == "login_name") shown = maskedPhone(value);
     out += key + '=' + shown;
   }

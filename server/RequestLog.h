@@ -2,7 +2,7 @@
 // The requests the server received, with secret values masked, kept for the
 // admin surface and printed one line each when logging is on. The printed
 // line names no customer either: phone numbers show their last four digits
-// only, the map key and device addresses not at all.
+// only, customer codes, the map key and device addresses not at all.
 #include <httplib.h>
 
 #include <deque>

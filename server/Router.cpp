@@ -45,7 +45,7 @@ void Router::upload(const std::string& endpoint, Operation operation) {
   Context& ctx = context_;
   allow("/orvn/" + endpoint, "POST");
   http_.Post(pattern(endpoint), [&ctx, operation](const httplib::Request& req, httplib::Response& res) {
-    answer(ctx, req, res, operation, Access::Write);
+    answer(ctx, req, res, operation, Access::Own);
   });
 }
 

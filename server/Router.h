@@ -32,7 +32,9 @@ class Router {
   // transactions: one with slow work (a password hash) that must run while it
   // holds neither.
   void inSteps(const std::string& endpoint, Operation operation);
-  // POST /orvn/<endpoint> with a multipart body, in one write transaction.
+  // POST /orvn/<endpoint> with a multipart body, of an operation that opens
+  // its own Read and Write transactions: the picture is checked and decoded
+  // while it holds neither.
   void upload(const std::string& endpoint, Operation operation);
   // Records the one method a path answers (for the 405 of other methods).
   void allow(const std::string& path, const std::string& method);

@@ -91,6 +91,7 @@ bool Server::start() {
   context_->log.setPrint(options_.logRequests);
   context_->hashes.start(options_.logins.hashThreads);
   context_->logins.setLimits(options_.logins.burst, options_.logins.perSecond);
+  context_->photoMisses.setLimits(options_.logins.photoMissBurst, options_.logins.photoMissPerSecond);
   if (!openDatabase()) {
     context_.reset();
     return false;

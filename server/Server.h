@@ -28,7 +28,7 @@ struct Options {
   Demo demo = Demo::Basic;
   std::string mapKey;  // the key the map service accepts; empty = the app's default key
   ConnectionLimits connections;  // deadlines and caps of connections (production defaults)
-  LoginLimits logins;            // logins per peer address, and the threads that check passwords
+  LoginLimits logins;            // password checks and wrong-code photos per peer address, hash threads
 };
 
 class Server {

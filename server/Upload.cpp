@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRandomGenerator>
@@ -27,8 +28,9 @@ namespace {
 
 constexpr const char* kPhotoSlots[] = {"pic_name1", "pic_name2", "pic_name3"};
 
-// Decoding a picture takes width × height × 4 bytes whatever the size of its
-// file: the gate keeps the decodes of parallel uploads from adding up.
+// Decoding a picture takes a core and up to a few times its stored size in
+// memory, whatever the size of its file: the gate keeps the decodes of
+// parallel uploads from adding up.
 std::counting_semaphore<Upload::kConcurrentDecodes> gDecodes(Upload::kConcurrentDecodes);
 
 struct DecodeTurn {
@@ -38,8 +40,11 @@ struct DecodeTurn {
   DecodeTurn& operator=(const DecodeTurn&) = delete;
 };
 
-// Checks the part "file" and returns its accepted name, or a refusal in `error`.
-std::optional<QString> checkedFile(const Call& call, QJsonObject* error) {
+const QString kBusy = QStringLiteral("系统繁忙，请稍后再试");
+
+// The accepted name of the part "file", or a refusal in `error`. Nothing of
+// its content is looked at but its size.
+std::optional<QString> namedFile(const Call& call, QJsonObject* error) {
   const httplib::Request& req = call.request();
   if (!req.is_multipart_form_data() || !req.has_file("file")) {
     *error = Reply::refuse("请选择图片");
@@ -55,26 +60,48 @@ std::optional<QString> checkedFile(const Call& call, QJsonObject* error) {
     *error = Reply::refuse("图片不能超过5M");
     return std::nullopt;
   }
-  if (const auto fault = Upload::imageFault(file.content)) {
-    *error = Reply::refuse(*fault);
-    return std::nullopt;
-  }
   return name;
 }
 
-// Writes the uploaded file under a fresh random name; the name, or nothing.
-// The file goes again if the operation's transaction does not commit.
-std::optional<QString> store(const Call& call) {
-  const QString dir = call.context().imageDir;
-  const QString name = Upload::newStoredName(dir);
-  const std::string& content = call.request().get_file_value("file").content;
-  QSaveFile out(QDir(dir).filePath(name));
+// Writes `picture` under a fresh random name in the image folder; its path,
+// or nothing.
+std::optional<QString> store(const QString& dir, const QByteArray& picture) {
+  const QString path = QDir(dir).filePath(Upload::newStoredName(dir));
+  QSaveFile out(path);
   if (!out.open(QIODevice::WriteOnly)) return std::nullopt;
   out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-  out.write(content.data(), static_cast<qint64>(content.size()));
+  out.write(picture);
   if (!out.commit()) return std::nullopt;
-  call.afterRollback([path = QDir(dir).filePath(name)] { QFile::remove(path); });
-  return name;
+  return path;
+}
+
+// The size of a picture of `size` scaled down to at most `side` on its
+// longest side (the same size when it is no larger).
+QSize boundedSize(const QSize& size, int side) {
+  if (size.width() <= side && size.height() <= side) return size;
+  return size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+// The newest rating of order `code` made by the customer of that order.
+QJsonObject ratingOf(Database& db, const QString& code) {
+  return db.row("SELECT r.* FROM ratings r JOIN orders o ON o.code = r.order_code AND o.user_code = r.user_code "
+                "WHERE r.order_code = ? ORDER BY r.id DESC LIMIT 1",
+                {code});
+}
+
+// Photos belong to the moments after the rating: an order code that became
+// known later adds nothing to anyone's rating.
+bool takesPhotos(const QJsonObject& rating, const QDateTime& now) {
+  const QDateTime rated = QDateTime::fromString(rating.value("create_time").toString().left(19),
+                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  return rated.isValid() && Clock::at(rated.date(), rated.time()).secsTo(now) <= Upload::kPhotoWindowSecs;
+}
+
+// The first empty photo slot of `rating`, or nullptr.
+const char* freeSlot(const QJsonObject& rating) {
+  for (const char* slot : kPhotoSlots)
+    if (rating.value(slot).toString().isEmpty()) return slot;
+  return nullptr;
 }
 
 // Whether any record still shows the picture `name`.
@@ -104,12 +131,13 @@ std::optional<QString> Upload::acceptedName(const std::string& fileName) {
 
 QString Upload::ownerCode(const QString& acceptedName) { return acceptedName.left(acceptedName.indexOf('_')); }
 
-std::optional<QString> Upload::imageFault(const std::string& body) {
+QByteArray Upload::storedPicture(const std::string& body, QString* fault) {
   const QString badFormat = QStringLiteral("图片格式不正确");
-  if (body.size() < 4) return badFormat;
+  *fault = badFormat;
+  if (body.size() < 4) return {};
   const auto byte = [&body](size_t i) { return static_cast<unsigned char>(body[i]); };
-  if (byte(0) != 0xFF || byte(1) != 0xD8 || byte(2) != 0xFF) return badFormat;
-  if (byte(body.size() - 2) != 0xFF || byte(body.size() - 1) != 0xD9) return badFormat;
+  if (byte(0) != 0xFF || byte(1) != 0xD8 || byte(2) != 0xFF) return {};
+  if (byte(body.size() - 2) != 0xFF || byte(body.size() - 1) != 0xD9) return {};
   QByteArray bytes = QByteArray::fromRawData(body.data(), static_cast<qsizetype>(body.size()));
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -117,12 +145,29 @@ std::optional<QString> Upload::imageFault(const std::string& body) {
   // size() reads the frame header only: a picture too large to decode is
   // refused before a single pixel is allocated.
   const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty()) return badFormat;
-  if (size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels)
-    return QStringLiteral("图片尺寸过大");
-  DecodeTurn turn;
-  if (reader.read().isNull()) return badFormat;
-  return std::nullopt;
+  if (!size.isValid() || size.isEmpty()) return {};
+  if (size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels) {
+    *fault = QStringLiteral("图片尺寸过大");
+    return {};
+  }
+  // The decoder scales while it decodes: a large picture never takes its
+  // full size in memory. Its stored copy loses the header, so the picture is
+  // turned upright first.
+  const QSize bounded = boundedSize(size, kStoredSide);
+  if (bounded != size) reader.setScaledSize(bounded);
+  reader.setAutoTransform(true);
+  QImage image;
+  {
+    DecodeTurn turn;
+    image = reader.read();
+  }
+  if (image.isNull()) return {};
+  QByteArray out;
+  QBuffer encoded(&out);
+  encoded.open(QIODevice::WriteOnly);
+  if (!image.save(&encoded, "JPG", kStoredQuality) || out.isEmpty()) return {};
+  fault->clear();
+  return out;
 }
 
 bool Upload::servableName(const std::string& name) {
@@ -207,50 +252,99 @@ void Upload::install(Router& router) {
   });
 }
 
+// The customer named in the file name is found first; only then is the
+// picture decoded and stored (outside any transaction), and the customer's
+// row written against the row as it is then.
 QJsonObject Upload::updateUserCover(const Call& call) {
   QJsonObject error;
-  const auto name = checkedFile(call, &error);
-  if (!name) return error;
-  Database& db = call.context().db;
-  const QJsonObject user = Users::find(db, ownerCode(*name));
-  if (user.isEmpty()) return Reply::refuse("用户不存在");
-  const auto stored = store(call);
-  if (!stored) return Reply::refuse("图片保存失败");
-  const QString previous = user.value("cover").toString();
-  db.exec("UPDATE users SET cover = ? WHERE id = ?", {*stored, user.value("id").toInteger()});
-  // The picture it replaces goes once the change is kept, unless something else still shows it.
-  if (!previous.isEmpty() && servableName(previous.toStdString()) && !inUse(db, previous))
-    call.afterCommit([path = QDir(call.context().imageDir).filePath(previous)] { QFile::remove(path); });
-  return Reply::ok(QJsonValue::Undefined, *stored);
-}
-
-QJsonObject Upload::updateOrderImg(const Call& call) {
-  QJsonObject error;
-  const auto name = checkedFile(call, &error);
+  const auto name = namedFile(call, &error);
   if (!name) return error;
   Context& ctx = call.context();
   Database& db = ctx.db;
-  // The rating of the named order, made by the customer of that order.
-  const QJsonObject rating =
-      db.row("SELECT r.* FROM ratings r JOIN orders o ON o.code = r.order_code AND o.user_code = r.user_code "
-             "WHERE r.order_code = ? ORDER BY r.id DESC LIMIT 1",
-             {ownerCode(*name)});
-  if (rating.isEmpty()) return Reply::refuse("订单尚未评价");
-  // Photos belong to the moments after the rating: an order code that became
-  // known later adds nothing to anyone's rating.
-  const QDateTime rated = QDateTime::fromString(rating.value("create_time").toString().left(19),
-                                                QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-  if (!rated.isValid() || Clock::at(rated.date(), rated.time()).secsTo(ctx.clock.now()) > kPhotoWindowSecs)
-    return Reply::refuse("评价已超过上传图片的时间");
-  for (const char* slot : kPhotoSlots) {
-    if (!rating.value(slot).toString().isEmpty()) continue;
-    const auto stored = store(call);
-    if (!stored) return Reply::refuse("图片保存失败");
-    const QByteArray sql = QByteArray("UPDATE ratings SET ") + slot + " = ? WHERE id = ?";
-    db.exec(sql.constData(), {*stored, rating.value("id").toInteger()});
-    return Reply::ok(QJsonValue::Undefined, *stored);
+  const QString code = ownerCode(*name);
+  {
+    Database::Read read(db);
+    if (Users::find(db, code).isEmpty()) return Reply::refuse("用户不存在");
   }
-  return Reply::refuse("每条评价最多上传3张图片");
+  QString fault;
+  const QByteArray picture = storedPicture(call.request().get_file_value("file").content, &fault);
+  if (picture.isEmpty()) return Reply::refuse(fault);
+  const auto path = store(ctx.imageDir, picture);
+  if (!path) return Reply::refuse("图片保存失败");
+  const QString stored = QFileInfo(*path).fileName();
+
+  QJsonObject reply;
+  QString previous;
+  bool committed = false;
+  {
+    Database::Write write(db);
+    const QJsonObject user = Users::find(db, code);
+    if (user.isEmpty()) {
+      reply = Reply::refuse("用户不存在");
+    } else {
+      previous = user.value("cover").toString();
+      db.exec("UPDATE users SET cover = ? WHERE id = ?", {stored, user.value("id").toInteger()});
+      // The picture it replaces goes once the change is kept, unless something else still shows it.
+      if (previous.isEmpty() || !servableName(previous.toStdString()) || inUse(db, previous)) previous.clear();
+      reply = Reply::ok(QJsonValue::Undefined, stored);
+    }
+    committed = write.commit();
+  }
+  if (!committed || reply.value("return_code").toInt() != 1) QFile::remove(*path);
+  if (!committed) return Reply::refuse(kBusy);
+  if (!previous.isEmpty()) QFile::remove(QDir(ctx.imageDir).filePath(previous));
+  return reply;
+}
+
+// The order's fresh rating is found first, and a wrong order code counts
+// against the peer address; only then is the picture decoded and stored, and
+// the rating's first empty slot written against the rating as it is then.
+QJsonObject Upload::updateOrderImg(const Call& call) {
+  QJsonObject error;
+  const auto name = namedFile(call, &error);
+  if (!name) return error;
+  Context& ctx = call.context();
+  Database& db = ctx.db;
+  const std::string& address = call.request().remote_addr;
+  if (ctx.photoMisses.exhausted(address)) return Reply::refuse(kBusy);
+  const QString code = ownerCode(*name);
+  QJsonObject rating;
+  {
+    Database::Read read(db);
+    rating = ratingOf(db, code);
+  }
+  if (rating.isEmpty() || !takesPhotos(rating, ctx.clock.now())) {
+    ctx.photoMisses.allow(address);  // counts the miss
+    return Reply::refuse(rating.isEmpty() ? "订单尚未评价" : "评价已超过上传图片的时间");
+  }
+  if (!freeSlot(rating)) return Reply::refuse("每条评价最多上传3张图片");
+  QString fault;
+  const QByteArray picture = storedPicture(call.request().get_file_value("file").content, &fault);
+  if (picture.isEmpty()) return Reply::refuse(fault);
+  const auto path = store(ctx.imageDir, picture);
+  if (!path) return Reply::refuse("图片保存失败");
+  const QString stored = QFileInfo(*path).fileName();
+
+  QJsonObject reply;
+  bool committed = false;
+  {
+    Database::Write write(db);
+    rating = ratingOf(db, code);
+    const char* slot = rating.isEmpty() ? nullptr : freeSlot(rating);
+    if (rating.isEmpty() || !takesPhotos(rating, ctx.clock.now())) {
+      reply = Reply::refuse(rating.isEmpty() ? "订单尚未评价" : "评价已超过上传图片的时间");
+    } else if (!slot) {
+      reply = Reply::refuse("每条评价最多上传3张图片");
+    } else {
+      const QByteArray sql = QByteArray("UPDATE ratings SET ") + slot + " = ? WHERE id = ?";
+      db.exec(sql.constData(), {stored, rating.value("id").toInteger()});
+      reply = Reply::ok(QJsonValue::Undefined, stored);
+    }
+    committed = write.commit();
+  }
+  if (!committed || reply.value("return_code").toInt() != 1) QFile::remove(*path);
+  if (!committed) return Reply::refuse(kBusy);
+  return reply;
 }
 
 }  // namespace server

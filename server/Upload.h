@@ -3,9 +3,15 @@
 // /orvn/img_small/<name>. An upload is named <code>_6<14-16 digits>.jpg by the
 // app, where <code> is the customer's (avatar) or the order's (rating photo);
 // it is stored under a fresh random name, answered in return_info, so that no
-// public image name reveals a customer's or an order's code. The body must be
-// a JPEG of at most 5 MB whose header gives a size within kMaxSide and
-// kMaxPixels; only then is it decoded, a few uploads at a time.
+// public image name reveals a customer's or an order's code. The owner is
+// identified first (avatar: the customer exists; rating photo: the order has
+// a fresh rating); only then is the body looked at: a JPEG of at most 5 MB
+// whose header gives a size within kMaxSide and kMaxPixels, decoded a few
+// uploads at a time, never inside a transaction, at most kStoredSide on its
+// longest side. What is stored is that picture encoded again, so no stored
+// file decodes to more than kStoredSide squared pixels, whatever its header
+// said. Rating photos for orders with no fresh rating count against the peer
+// address (Context::photoMisses); beyond its limit its photos are refused.
 #include <QJsonObject>
 #include <QString>
 
@@ -28,9 +34,11 @@ class Upload {
   static std::optional<QString> acceptedName(const std::string& fileName);
   // The code before "_" of an accepted name.
   static QString ownerCode(const QString& acceptedName);
-  // What is wrong with `body` as an uploaded picture (a refusal for the
-  // customer), or nothing when it is a JPEG of an accepted size that decodes.
-  static std::optional<QString> imageFault(const std::string& body);
+  // The JPEG to store for the uploaded `body`: its picture, scaled down to at
+  // most kStoredSide on its longest side (upright, as its header says), and
+  // encoded again. Empty when `body` is no JPEG of an accepted size that
+  // decodes; `fault` then says why (a refusal for the customer).
+  static QByteArray storedPicture(const std::string& body, QString* fault);
   // Whether `name` may be served from the image folder.
   static bool servableName(const std::string& name);
   // A fresh random name for a stored picture, not yet used in `imageDir`.
@@ -42,6 +50,9 @@ class Upload {
   static constexpr size_t kMaxBytes = 5 * 1024 * 1024;
   static constexpr int kMaxSide = 8192;
   static constexpr qint64 kMaxPixels = 4096 * 4096;
+  // The longest side of a stored picture: more than the app ever shows.
+  static constexpr int kStoredSide = 1280;
+  static constexpr int kStoredQuality = 90;
   // Pictures decoded at the same time; further uploads wait for their turn.
   static constexpr int kConcurrentDecodes = 2;
   // A rating takes photos for this long after it was made.

@@ -393,7 +393,7 @@ QImage TileRenderer::render(int z, int x, int y) const {
   QRectF bounds = QRectF(world(northEast(), z), world(southWest(), z)).normalized();
   bounds = bounds.united(QRectF(world({30.2600, 120.1340}, z), world({30.2330, 120.1690}, z)).normalized());
 
-  std::lock_guard<std::mutex> lock(drawMutex_);
+  if (drawStarted_) drawStarted_(z, x, y);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(-tile.topLeft());
@@ -463,15 +463,18 @@ QByteArray TileRenderer::png(int z, int x, int y) {
   buffer.open(QIODevice::WriteOnly);
   image.save(&buffer, "PNG");
   std::lock_guard<std::mutex> lock(cacheMutex_);
-  if (!cache_.contains(key)) {
-    cache_.insert(key, bytes);
-    order_.push_back(key);
-    while (int(order_.size()) > kCacheLimit) {
-      cache_.remove(order_.front());
-      order_.pop_front();
-    }
-  }
+  keep(key, bytes);
   return bytes;
+}
+
+void TileRenderer::keep(quint64 key, const QByteArray& bytes) {
+  if (cache_.contains(key)) return;
+  cache_.insert(key, bytes);
+  order_.push_back(key);
+  while (int(order_.size()) > kCacheLimit) {
+    cache_.remove(order_.front());
+    order_.pop_front();
+  }
 }
 
 int TileRenderer::cachedCount() const {

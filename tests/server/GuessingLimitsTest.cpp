@@ -1,10 +1,14 @@
-// Guessing limits: an SMS code stands five wrong tries, a phone's login ten
-// wrong passwords in a row; customer codes cannot be enumerated; the stored
-// password is a salted slow hash of what the app sends.
+// Guessing limits: an SMS code stands five wrong tries; a customer's
+// password ten wrong ones in a row from one address, logins and password
+// changes counted together, and only that address is locked; customer codes
+// cannot be enumerated; the stored password is a salted slow hash of what the
+// app sends.
 #include <QRegularExpression>
 #include <QSet>
 
+#include "AccountRoutes.h"
 #include "Database.h"
+#include "FromAddress.h"
 #include "Passwords.h"
 #include "ServerFixture.h"
 
@@ -75,6 +79,48 @@ TEST_F(GuessingLimitsTest, TenWrongPasswordsLockTheLoginForFifteenMinutes) {
   EXPECT_EQ(info(login(kDemoPhone, kDemoPwd)), kLocked);
   admin("POST", "/admin/clock", {{"offset", "960"}});  // 16 minutes on
   EXPECT_EQ(code(login(kDemoPhone, kDemoPwd)), 1);
+}
+
+TEST_F(GuessingLimitsTest, AStrangerCannotLockACustomerOut) {
+  const std::string wrong = "ffffffffffffffffffffffffffffffff";
+  const char* stranger = "127.0.0.2";
+  const Params guess{{"login_name", kDemoPhone}, {"pwd", wrong}, {"device_ver", "103"}};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(info(opFrom(server_->port(), stranger, "phonec_login.do", guess)), "密码错误") << i;
+  EXPECT_EQ(info(opFrom(server_->port(), stranger, "phonec_login.do", guess)), kLocked);
+  const Params right{{"login_name", kDemoPhone}, {"pwd", kDemoPwd}, {"device_ver", "103"}};
+  EXPECT_EQ(info(opFrom(server_->port(), stranger, "phonec_login.do", right)), kLocked) << "the stranger's address waits";
+
+  const QJsonObject own = login(kDemoPhone, kDemoPwd);
+  EXPECT_EQ(code(own), 1) << "the customer's own address signs in: " << info(own);
+  EXPECT_EQ(info(login(kDemoPhone, wrong)), "密码错误") << "and has a count of its own";
+  EXPECT_EQ(info(opFrom(server_->port(), stranger, "phonec_login.do", right)), kLocked)
+      << "the customer's success does not free the stranger's address";
+}
+
+TEST_F(GuessingLimitsTest, PasswordChangesCountWrongOldPasswordsWithTheLogin) {
+  const std::string wrong = "ffffffffffffffffffffffffffffffff";
+  const std::string fresh = "0123456789abcdef0123456789abcdef";
+  const auto change = [&](const std::string& old) {
+    return op("phonec_resetPwd.do", {{"user_code", kDemoUser}, {"pwd", old}, {"new_pwd", fresh}});
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(info(login(kDemoPhone, wrong)), "密码错误") << i;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(info(change(wrong)), "原密码错误") << i;
+  const QJsonObject tenth = change(wrong);
+  EXPECT_EQ(code(tenth), 0);
+  EXPECT_EQ(info(tenth), kLocked);
+  EXPECT_EQ(info(change(kDemoPwd)), kLocked) << "even the right old password waits";
+  EXPECT_EQ(info(login(kDemoPhone, kDemoPwd)), kLocked) << "and so does the login from this address";
+
+  // Elsewhere the password is still the old one, and the customer changes it.
+  EXPECT_EQ(code(opFrom(server_->port(), "127.0.0.3", "phonec_login.do",
+                        {{"login_name", kDemoPhone}, {"pwd", kDemoPwd}, {"device_ver", "103"}})),
+            1);
+  const QJsonObject changed = opFrom(server_->port(), "127.0.0.3", "phonec_resetPwd.do",
+                                     {{"user_code", kDemoUser}, {"pwd", kDemoPwd}, {"new_pwd", fresh}});
+  EXPECT_EQ(code(changed), 1) << info(changed);
+
+  admin("POST", "/admin/clock", {{"offset", "960"}});  // 16 minutes on
+  EXPECT_EQ(code(login(kDemoPhone, fresh)), 1);
 }
 
 TEST_F(GuessingLimitsTest, ASuccessStartsTheCountAgain) {

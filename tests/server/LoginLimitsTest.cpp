@@ -1,15 +1,14 @@
-// Logins under load: one peer address may make `burst` logins at once, then
-// is refused with the usual envelope (and nothing counted against the phone)
-// while other addresses log in; the password check runs outside the write
-// transaction, yet concurrent wrong passwords are all counted and lock the
-// phone as they would one after another.
+// Password checks under load: one peer address may make `burst` of them at
+// once, logins and password changes together, then is refused with the usual
+// envelope while other addresses log in; the password check runs outside the
+// write transaction, yet concurrent wrong passwords are all counted and lock
+// the phone for that address as they would one after another.
 #include <QJsonDocument>
 
 #include <thread>
 #include <vector>
 
 #include "AccountRoutes.h"
-#include "Database.h"
 #include "RawConnection.h"
 #include "ServerFixture.h"
 
@@ -50,10 +49,8 @@ class LoginLimitsTest : public ServerFixture {
     return QJsonDocument::fromJson(QByteArray::fromStdString(all.substr(start == std::string::npos ? 0 : start + 4)))
         .object();
   }
-  std::int64_t failedLogins() {
-    Database db;
-    EXPECT_TRUE(db.open(dir_.filePath("data/orvane.db")));
-    return db.scalar("SELECT failed_logins FROM users WHERE phone = ?", {QString::fromStdString(kDemoPhone)});
+  QJsonObject changePwd(const std::string& old, const std::string& fresh) {
+    return op("phonec_resetPwd.do", {{"user_code", kDemoUser}, {"pwd", old}, {"new_pwd", fresh}});
   }
 };
 
@@ -62,13 +59,23 @@ TEST_F(LoginLimitsTest, OneAddressIsRefusedBeyondItsBurstAndOthersAreNot) {
   const QJsonObject refused = login(kDemoPwd);
   EXPECT_EQ(code(refused), 0);
   EXPECT_EQ(info(refused), AccountRoutes::kTooManyLogins);
-  EXPECT_EQ(failedLogins(), 3) << "a refused login counts nothing against the phone";
 
   const QJsonObject other = loginFrom("127.0.0.2", kDemoPwd);
   EXPECT_EQ(code(other), 1) << "another address logs in: " << info(other);
-  EXPECT_EQ(failedLogins(), 0) << "and its success starts the count again";
   EXPECT_EQ(info(login(kDemoPwd)), AccountRoutes::kTooManyLogins) << "the first address is still refused";
   EXPECT_EQ(code(op("phonec_getOilPrice.do")), 1) << "other operations of that address are answered";
+}
+
+TEST_F(LoginLimitsTest, PasswordChangesShareTheAddressLimitOfLogins) {
+  const std::string fresh = "0123456789abcdef0123456789abcdef";
+  EXPECT_EQ(info(login(kWrong)), "密码错误");
+  EXPECT_EQ(info(changePwd(kWrong, fresh)), "原密码错误");
+  EXPECT_EQ(info(login(kWrong)), "密码错误");
+  const QJsonObject refused = changePwd(kDemoPwd, fresh);
+  EXPECT_EQ(code(refused), 0);
+  EXPECT_EQ(info(refused), "系统繁忙，请稍后再试");
+  EXPECT_EQ(info(login(kDemoPwd)), AccountRoutes::kTooManyLogins);
+  EXPECT_EQ(code(loginFrom("127.0.0.2", kDemoPwd)), 1) << "the password was not changed";
 }
 
 class ConcurrentLoginTest : public ServerFixture {};

@@ -2,8 +2,10 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 
 #include "Database.h"
+#include "FromAddress.h"
 #include "ServerFixture.h"
 #include "Upload.h"
 
@@ -54,6 +56,13 @@ class RatingUploadTest : public ServerFixture {
     ASSERT_TRUE(server_->start());
     client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     client_->set_read_timeout(20, 0);
+  }
+  // The picture served under `stored`, decoded.
+  QImage served(const std::string& stored) {
+    auto res = client_->Get("/orvn/img_small/" + stored);
+    EXPECT_TRUE(res && res->status == 200) << stored;
+    if (!res) return {};
+    return QImage::fromData(QByteArray::fromStdString(res->body), "JPG");
   }
   QStringList filesUnder(const QString& root) {
     QStringList files;
@@ -132,7 +141,13 @@ TEST_F(RatingUploadTest, AvatarIsStoredUnderARandomNameAndServed) {
   ASSERT_TRUE(image);
   EXPECT_EQ(image->status, 200);
   EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg");
-  EXPECT_EQ(image->body, body);
+  // Stored as the server encoded it again: the same picture.
+  const QImage picture = QImage::fromData(QByteArray::fromStdString(image->body), "JPG");
+  EXPECT_EQ(picture.size(), QSize(40, 30));
+  const QColor centre = picture.pixelColor(20, 15);
+  EXPECT_NEAR(centre.red(), 244, 8);
+  EXPECT_NEAR(centre.green(), 101, 8);
+  EXPECT_NEAR(centre.blue(), 33, 8);
   EXPECT_FALSE(QFile::exists(QDir(imageDir()).filePath("U1001_6150000000000123.jpg")));
   const QJsonObject login = op("phonec_login.do", {{"login_name", kDemoPhone}, {"pwd", kDemoPwd}});
   EXPECT_TRUE(login.value("return_data").toObject().value("cover").toString().endsWith(QString::fromStdString("/img_small/" + stored)));
@@ -165,6 +180,66 @@ TEST_F(RatingUploadTest, PicturesTooLargeToDecodeAreRefusedFromTheirHeader) {
   EXPECT_EQ(filesUnder(dir_.path()), before);
   // The largest accepted picture still goes in.
   EXPECT_EQ(code(upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", jpeg(4096, 4096))), 1);
+}
+
+TEST_F(RatingUploadTest, StoredPicturesAreEncodedAgainAtABoundedSize) {
+  deliveredOrder("6404");
+  ASSERT_EQ(code(rate("6404")), 1);
+  const struct {
+    const char* endpoint;
+    const char* fileName;
+    QSize sent, stored;
+  } cases[] = {
+      {"phonec_updateUserCover.do", "U1001_6150000000000001.jpg", {4096, 4096}, {1280, 1280}},
+      {"phonec_updateUserCover.do", "U1001_6150000000000002.jpg", {2560, 1920}, {1280, 960}},
+      {"phonec_updateUserCover.do", "U1001_6150000000000003.jpg", {1200, 2400}, {640, 1280}},
+      {"phonec_updateUserCover.do", "U1001_6150000000000004.jpg", {1280, 800}, {1280, 800}},
+      {"phonec_updateOrderImg.do", "6404_6150000000000001.jpg", {4096, 2048}, {1280, 640}},
+  };
+  for (const auto& c : cases) {
+    const std::string body = jpeg(c.sent.width(), c.sent.height());
+    const QJsonObject reply = upload(c.endpoint, c.fileName, body);
+    ASSERT_EQ(code(reply), 1) << c.fileName << ": " << info(reply);
+    auto res = client_->Get("/orvn/img_small/" + info(reply));
+    ASSERT_TRUE(res && res->status == 200) << c.fileName;
+    // What a viewer's app decodes is the size the stored file's header gives.
+    QByteArray bytes = QByteArray::fromStdString(res->body);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QImageReader(&buffer, "jpg").size(), c.stored) << c.fileName << ", a file of " << body.size() << " bytes";
+    const QImage picture = QImage::fromData(bytes, "JPG");
+    EXPECT_EQ(picture.size(), c.stored) << c.fileName;
+    EXPECT_NEAR(qGray(picture.pixel(picture.width() / 2, picture.height() / 2)), qGray(QColor(244, 101, 33).rgb()), 8)
+        << c.fileName;
+  }
+}
+
+TEST_F(RatingUploadTest, TheOwnerIsFoundBeforeThePictureIsLookedAt) {
+  deliveredOrder("6405");  // delivered, not rated
+  const std::string good = jpeg();
+  const std::string broken = good.substr(0, 20) + std::string(200, 'x') + "\xFF\xD9";
+  const std::string huge = jpeg(5000, 5000);
+  const struct {
+    const char* endpoint;
+    const char* fileName;
+    const std::string& body;
+    const char* message;
+  } cases[] = {
+      {"phonec_updateUserCover.do", "U9999_6150000000000001.jpg", broken, "用户不存在"},
+      {"phonec_updateUserCover.do", "U9999_6150000000000001.jpg", huge, "用户不存在"},
+      {"phonec_updateOrderImg.do", "6405_6150000000000001.jpg", broken, "订单尚未评价"},
+      {"phonec_updateOrderImg.do", "6999_6150000000000001.jpg", huge, "订单尚未评价"},
+      // The owner known, the picture is looked at.
+      {"phonec_updateUserCover.do", "U1001_6150000000000001.jpg", broken, "图片格式不正确"},
+      {"phonec_updateUserCover.do", "U1001_6150000000000001.jpg", huge, "图片尺寸过大"},
+  };
+  const QStringList before = filesUnder(dir_.path());
+  for (const auto& c : cases) {
+    const QJsonObject reply = upload(c.endpoint, c.fileName, c.body);
+    EXPECT_EQ(code(reply), 0) << c.fileName;
+    EXPECT_EQ(info(reply), c.message) << c.fileName << " (" << c.body.size() << " bytes)";
+  }
+  EXPECT_EQ(filesUnder(dir_.path()), before);
 }
 
 TEST_F(RatingUploadTest, UploadRefusalsWriteNothing) {
@@ -318,6 +393,42 @@ TEST_F(RatingUploadTest, ImageFolderServesOnlyPlainNames) {
   EXPECT_EQ(demo->status, 200);
   QImage image;
   EXPECT_TRUE(image.loadFromData(QByteArray::fromStdString(demo->body), "JPG"));
+}
+
+class PhotoMissLimitTest : public RatingUploadTest {
+ protected:
+  PhotoMissLimitTest() {
+    logins_.photoMissBurst = 3;
+    logins_.photoMissPerSecond = 0.001;  // no refill within the test
+  }
+};
+
+TEST_F(PhotoMissLimitTest, WrongOrderCodesAreLimitedPerAddress) {
+  deliveredOrder("6500");
+  ASSERT_EQ(code(rate("6500")), 1);
+  const std::string photo = jpeg();
+  ASSERT_EQ(code(upload("phonec_updateOrderImg.do", "6500_6150000000000001.jpg", photo)), 1)
+      << "a photo of a rated order counts nothing";
+  for (int i = 0; i < 3; ++i) {
+    const std::string guess = "65" + std::to_string(10 + i) + "_6150000000000001.jpg";
+    EXPECT_EQ(info(upload("phonec_updateOrderImg.do", guess, photo)), "订单尚未评价") << guess;
+  }
+  const QStringList before = filesUnder(dir_.path());
+  const QJsonObject refused = upload("phonec_updateOrderImg.do", "6513_6150000000000001.jpg", photo);
+  EXPECT_EQ(code(refused), 0);
+  EXPECT_EQ(info(refused), "系统繁忙，请稍后再试");
+  EXPECT_EQ(info(upload("phonec_updateOrderImg.do", "6500_6150000000000002.jpg", photo)), "系统繁忙，请稍后再试")
+      << "beyond the limit every photo of that address waits";
+  EXPECT_EQ(filesUnder(dir_.path()), before);
+  EXPECT_EQ(code(upload("phonec_updateUserCover.do", "U1001_6150000000000001.jpg", photo)), 1)
+      << "avatars are not held up";
+
+  const QJsonObject other = uploadFrom(server_->port(), "127.0.0.2", "phonec_updateOrderImg.do",
+                                       "6500_6150000000000002.jpg", photo);
+  EXPECT_EQ(code(other), 1) << "another address attaches its photo: " << info(other);
+  const QJsonObject rating =
+      op("phonec_getOrderAppraise.do", {{"user_code", kDemoUser}, {"order_code", "6500"}}).value("return_data").toObject();
+  EXPECT_EQ(rating.value("pic_name2").toString().toStdString(), info(other));
 }
 
 }  // namespace

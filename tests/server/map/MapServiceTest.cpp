@@ -5,7 +5,11 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "ServerFixture.h"
 #include "map/DemoDistrict.h"
@@ -256,6 +260,33 @@ TEST(TileRendererTest, KeepsFinishedTilesInItsBoundedCache) {
   EXPECT_EQ(renderer.png(15, 27318, 13489), first);
   EXPECT_EQ(renderer.cachedCount(), 1);
   EXPECT_TRUE(renderer.png(15, 1 << 15, 0).isEmpty());
+}
+
+TEST(TileRendererTest, DistinctTilesAreDrawnSideBySide) {
+  mapdata::TileRenderer renderer;
+  std::mutex mutex;
+  std::condition_variable arrived;
+  int drawing = 0, waitedInVain = 0;
+  // Each tile, once it starts to be drawn, waits for the other to start too:
+  // drawn one at a time, the first would wait in vain.
+  renderer.setDrawStartedForTesting([&](int, int, int) {
+    std::unique_lock<std::mutex> lock(mutex);
+    ++drawing;
+    arrived.notify_all();
+    if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return drawing == 2; })) ++waitedInVain;
+  });
+  QByteArray first, second;
+  std::thread other([&] { first = renderer.png(19, 436998, 214434); });
+  second = renderer.png(19, 436999, 214434);
+  other.join();
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(drawing, 2);
+    EXPECT_EQ(waitedInVain, 0) << "one tile was drawn only after the other";
+  }
+  EXPECT_TRUE(first.startsWith("\x89PNG"));
+  EXPECT_TRUE(second.startsWith("\x89PNG"));
+  EXPECT_EQ(renderer.cachedCount(), 2);
 }
 
 TEST(DemoDistrictTest, AboutOneHundredFiftyPlacesInsideTheDistrictOnLand) {

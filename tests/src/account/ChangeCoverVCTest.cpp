@@ -152,7 +152,17 @@ TEST_F(ChangeCoverVCTest, UploadStoresServedCoverUrlAndKeepsOtherEntries) {
   auto served = rawGet("/orvn/img_small/" + name.toStdString());
   ASSERT_TRUE(served);
   EXPECT_EQ(served->status, 200);
-  EXPECT_EQ(QByteArray::fromStdString(served->body), jpeg) << "the stored file is the uploaded photo";
+  // The server keeps the uploaded photo encoded again: the same picture.
+  QImage sent, stored;
+  ASSERT_TRUE(sent.loadFromData(jpeg, "JPG"));
+  ASSERT_TRUE(stored.loadFromData(QByteArray::fromStdString(served->body), "JPG"));
+  EXPECT_EQ(stored.size(), sent.size()) << "the stored file is the uploaded photo";
+  for (const QPoint at : {QPoint(2, 2), QPoint(sent.width() / 2, sent.height() / 2)}) {
+    const QColor a = sent.pixelColor(at), b = stored.pixelColor(at);
+    EXPECT_NEAR(a.red(), b.red(), 12) << at.x() << "," << at.y();
+    EXPECT_NEAR(a.green(), b.green(), 12) << at.x() << "," << at.y();
+    EXPECT_NEAR(a.blue(), b.blue(), 12) << at.x() << "," << at.y();
+  }
 
   EXPECT_TRUE(screen.isNull()) << "the screen pops itself";
   EXPECT_EQ(myNav_->topViewController(), info);
