@@ -38,6 +38,9 @@ class ColourImageServer {
     server_.set_keep_alive_max_count(1);
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // stop() does nothing until the listening loop has begun: a test that ends
+    // before the thread got that far would otherwise wait on join() for ever.
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~ColourImageServer() {
     server_.stop();

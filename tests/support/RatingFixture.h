@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -110,6 +111,9 @@ class FrontServer {
     http_.set_keep_alive_max_count(1);
     port_ = http_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { http_.listen_after_bind(); });
+    // stop() does nothing until the listening loop has begun: a test that ends
+    // before the thread got that far would otherwise wait on join() for ever.
+    while (!http_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   ~FrontServer() {
     http_.stop();
