@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/FeedTour.h"
 #include "app/MemoryTour.h"
 #include "storyboards/Storyboards.h"
 #include "ui/navigation/ApplicationMain.h"
@@ -9,6 +10,8 @@ int main(int argc, char** argv) {
   storyboards::registerAll();
   // The memory benchmark walks the app through its screens (app/MemoryTour.h).
   void (*beforeShow)(ui::Window*) = qEnvironmentVariableIsSet("ORVANE_MEMORY_TOUR") ? &MemoryTour::start : nullptr;
+  // The feed memory benchmark scrolls the public feed to its end (app/FeedTour.h).
+  if (qEnvironmentVariableIsSet("ORVANE_FEED_TOUR")) beforeShow = &FeedTour::start;
   return ui::applicationMain(argc, argv, [] () -> ui::ApplicationDelegate* { return new AppDelegate; },
                              storyboards::kMain, beforeShow);
 }
