@@ -167,7 +167,6 @@ void BM_FeedMemory(benchmark::State& state) {
   server.stop();
   thread.join();
   if (!ok) return state.SkipWithError("a program did not finish its run");
-  if (feed.rows != kRatings) return state.SkipWithError("the feed did not show every rating");
   state.counters["feed1000_dirty_MB"] = feed.dirtyMB;
   state.counters["feed1000_rss_MB"] = feed.rssMB;
   state.counters["bare_dirty_MB"] = bare.dirtyMB;
@@ -176,6 +175,7 @@ void BM_FeedMemory(benchmark::State& state) {
               "  bare Qt Widgets program after its first frame:            private dirty %.1f MB, RSS %.1f MB\n"
               "  target: feed1000_dirty_MB <= 60: %s\n",
               feed.rows, feed.dirtyMB, feed.rssMB, bare.dirtyMB, bare.rssMB, feed.dirtyMB <= 60 ? "met" : "NOT met");
+  if (feed.rows != kRatings) state.SkipWithError("the feed did not show every rating");
 }
 BENCHMARK(BM_FeedMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

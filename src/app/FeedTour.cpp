@@ -51,7 +51,6 @@ class Tour : public QObject {
     auto* tabs = qobject_cast<ui::TabBarController*>(window_->rootViewController());
     auto* nav = tabs ? qobject_cast<ui::NavigationController*>(tabs->selectedViewController()) : nullptr;
     if (!nav) return fail("no navigation controller");
-    ServerConfig::setBaseUrl(qEnvironmentVariable("ORVANE_FEED_TOUR"));
     const qsizetype wanted = qEnvironmentVariableIntValue("ORVANE_FEED_TOUR_ROWS");
     ui::Animation::setSpeed(0);
     feed_ = new GlobalCommentVC();
@@ -136,6 +135,8 @@ class Tour : public QObject {
 
 void FeedTour::start(ui::Window* window) {
   if (!window) return;
+  // Every request of the run, the home page's first ones included, goes to the tour's server.
+  ServerConfig::setBaseUrl(qEnvironmentVariable("ORVANE_FEED_TOUR"));
   new Tour(window);
 }
 
