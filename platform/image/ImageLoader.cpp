@@ -7,6 +7,7 @@
 
 #include "base/Dispatch.h"
 #include "base/Log.h"
+#include "image/ImageDecoder.h"
 
 namespace image {
 
@@ -59,19 +60,36 @@ qint64 ImageLoader::diskCacheSize() const { return disk_->cacheSize(); }
 
 ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const ui::Image& placeholder, SetImage setImage,
                                       Done done) {
-  cancel(owner);
-  if (!placeholder.isNull() && setImage) setImage(placeholder);
-  return load(owner, url, std::move(setImage), std::move(done));
+  return load(owner, url, QSize(), placeholder, std::move(setImage), std::move(done));
 }
 
 ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, SetImage setImage, Done done) {
+  return load(owner, url, QSize(), std::move(setImage), std::move(done));
+}
+
+ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSize& pixels,
+                                      const ui::Image& placeholder, SetImage setImage, Done done) {
+  cancel(owner);
+  if (!placeholder.isNull() && setImage) setImage(placeholder);
+  return load(owner, url, pixels, std::move(setImage), std::move(done));
+}
+
+QString ImageLoader::cacheKey(const QString& urlKey, const QSize& pixels) {
+  if (pixels.isEmpty()) return urlKey;
+  return QStringLiteral("%1 @%2x%3").arg(urlKey).arg(pixels.width()).arg(pixels.height());
+}
+
+ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSize& pixels, SetImage setImage,
+                                      Done done) {
   cancel(owner);
   if (!isLoadable(url)) {
     if (!url.isEmpty()) base::log(QStringLiteral("ImageLoader: not an image URL: %1").arg(url.toString()));
     if (done) done(ui::Image(), false);
     return 0;
   }
-  const QString key = url.toString(QUrl::FullyEncoded);
+  const QString urlKey = url.toString(QUrl::FullyEncoded);
+  const QSize size = pixels.isEmpty() ? QSize() : pixels;
+  const QString key = cacheKey(urlKey, size);
   if (const ui::Image* cached = memory_.object(key)) {
     const ui::Image image = *cached;
     if (setImage) setImage(image);
@@ -90,8 +108,14 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, SetImage 
     it->waiting.push_back(id);
     return id;
   }
-  fetches_.insert(key, Fetch{{id}});
+  fetches_.insert(key, Fetch{size, {id}});
 
+  // A download of the URL in flight serves this size too.
+  auto download = downloads_.find(urlKey);
+  if (download != downloads_.end()) {
+    download->append(key);
+    return id;
+  }
   // The disk cache first: a stored image needs no network at all.
   if (QIODevice* stored = disk_->data(url)) {
     const QByteArray data = stored->readAll();
@@ -101,11 +125,12 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, SetImage 
       return id;
     }
   }
-  startFetch(key, url);
+  downloads_.insert(urlKey, {key});
+  startFetch(urlKey, url);
   return id;
 }
 
-void ImageLoader::startFetch(const QString& key, const QUrl& url) {
+void ImageLoader::startFetch(const QString& urlKey, const QUrl& url) {
   // Images are idempotent reads: they may follow redirects (never from https
   // to http). One larger than its limit fails while it arrives.
   http::CurlTransfer::Options options;
@@ -114,25 +139,28 @@ void ImageLoader::startFetch(const QString& key, const QUrl& url) {
   options.followRedirects = true;
   ++networkFetches_;
   QPointer<ImageLoader> self(this);
-  http::CurlTransfer::start("GET", url, {}, {}, options, [self, key, url](const http::CurlTransfer::Result& result) {
-    if (self) self->fetchFinished(key, url, result);
+  http::CurlTransfer::start("GET", url, {}, {}, options, [self, urlKey, url](const http::CurlTransfer::Result& result) {
+    if (self) self->fetchFinished(urlKey, url, result);
   });
 }
 
-void ImageLoader::fetchFinished(const QString& key, const QUrl& url, const http::CurlTransfer::Result& result) {
+void ImageLoader::fetchFinished(const QString& urlKey, const QUrl& url, const http::CurlTransfer::Result& result) {
+  const QStringList keys = downloads_.take(urlKey);
   if (!result.complete || result.status < 200 || result.status >= 300) {
     const QString reason =
         result.complete ? QStringLiteral("HTTP status %1").arg(result.status) : result.error;
     base::log(QStringLiteral("ImageLoader: %1 failed: %2").arg(url.toString(), reason));
-    deliver(key, ui::Image());
+    for (const QString& key : keys) deliver(key, ui::Image());
     return;
   }
-  decode(key, result.body, true, url);
+  // The bytes go to the disk cache once, with the first size decoded.
+  for (qsizetype i = 0; i < keys.size(); ++i) decode(keys[i], result.body, i == 0, url);
 }
 
 void ImageLoader::decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url) {
+  const QSize pixels = fetches_.value(key).pixels;
   base::runInBackground(
-      this, [data] { return ui::Image::fromData(data); },
+      this, [data, pixels] { return decodeImage(data, pixels); },
       [this, key, data, storeOnDisk, url](ui::Image image) {
         if (!image.isNull() && storeOnDisk) {
           QNetworkCacheMetaData meta;
@@ -144,7 +172,8 @@ void ImageLoader::decode(const QString& key, QByteArray data, bool storeOnDisk, 
             disk_->insert(out);
           }
         }
-        if (image.isNull()) base::log(QStringLiteral("ImageLoader: %1 is not an image").arg(url.toString()));
+        if (image.isNull())
+          base::log(QStringLiteral("ImageLoader: %1 is not an image, or one too large").arg(url.toString()));
         deliver(key, image);
       });
 }

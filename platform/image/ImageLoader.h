@@ -8,6 +8,13 @@
 // whose owner is destroyed is dropped. On failure, or with an empty or invalid
 // URL, setImage is not called, so whatever placeholder the owner shows stays.
 //
+// A load may name the size in pixels the image is drawn at: the picture is
+// then decoded scaled down to cover that size (image/ImageDecoder.h), and the
+// memory cache keeps each decoded size apart. Without a size it is decoded at
+// its own. Either way a picture that declares more than image::kMaxPixels
+// fails like one that is not a picture. One download serves every size asked
+// for meanwhile.
+//
 // Threading: call from the main thread; callbacks run there. Decoding runs on
 // the thread pool. Finished downloads feed the caches even when their load was
 // replaced meanwhile.
@@ -16,6 +23,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QUrl>
 
 #include <functional>
@@ -44,6 +52,10 @@ class ImageLoader : public QObject {
   LoadId load(QObject* owner, const QUrl& url, SetImage setImage, Done done = {});
   // The same, showing `placeholder` first (when not null).
   LoadId load(QObject* owner, const QUrl& url, const ui::Image& placeholder, SetImage setImage, Done done = {});
+  // The same, decoded to cover `pixels` (empty: at its own size).
+  LoadId load(QObject* owner, const QUrl& url, const QSize& pixels, SetImage setImage, Done done = {});
+  LoadId load(QObject* owner, const QUrl& url, const QSize& pixels, const ui::Image& placeholder, SetImage setImage,
+              Done done = {});
 
   // Forgets the owner's current load (its callbacks will not be called).
   void cancel(QObject* owner);
@@ -60,7 +72,12 @@ class ImageLoader : public QObject {
   // Images fetched over the network since start (a cache hit does not count).
   int networkFetchCount() const { return networkFetches_; }
 
-  static constexpr qint64 kDefaultMemoryLimit = 64ll * 1024 * 1024;
+  // 16 MiB: four full screens of pictures on a 750 x 1334 pixel phone screen
+  // (about 4 MiB each), or some 60 feed thumbnails with room for the picture
+  // open in the image browser - several screens of scrolling back without a
+  // new decoding, at a quarter of what the pictures alone took before they
+  // were decoded at their drawn size.
+  static constexpr qint64 kDefaultMemoryLimit = 16ll * 1024 * 1024;
   static constexpr qint64 kDiskCacheLimit = 50ll * 1024 * 1024;
   // An image larger than this fails while it arrives; it is never held whole.
   static constexpr qint64 kMaxImageBytes = 10ll * 1024 * 1024;
@@ -76,12 +93,16 @@ class ImageLoader : public QObject {
     SetImage setImage;
     Done done;
   };
+  // The loads waiting for one decoded size of one URL.
   struct Fetch {
+    QSize pixels;
     std::vector<LoadId> waiting;
   };
 
-  void startFetch(const QString& key, const QUrl& url);
-  void fetchFinished(const QString& key, const QUrl& url, const http::CurlTransfer::Result& result);
+  // The memory cache's key: the URL and the size decoded for.
+  static QString cacheKey(const QString& urlKey, const QSize& pixels);
+  void startFetch(const QString& urlKey, const QUrl& url);
+  void fetchFinished(const QString& urlKey, const QUrl& url, const http::CurlTransfer::Result& result);
   void decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url);
   void deliver(const QString& key, const ui::Image& image);
   void finishLoad(LoadId id, const ui::Image& image, bool ok);
@@ -92,6 +113,8 @@ class ImageLoader : public QObject {
   QHash<LoadId, Load> loads_;
   QHash<QObject*, LoadId> current_;
   QHash<QString, Fetch> fetches_;
+  // Downloads in flight by URL: the cache keys that wait for their bytes.
+  QHash<QString, QStringList> downloads_;
   LoadId nextId_ = 1;
   int networkFetches_ = 0;
 };

@@ -37,18 +37,36 @@ void DisplayView::loadImages() {
   for (QObject* owner : loadOwners_) delete owner;  // cancels their loads
   loadOwners_.clear();
   if (!layout_) return;
+  // Each picture is decoded at the size it is drawn: its largest frame at the
+  // drawing scale.
+  QList<QUrl> urls;
+  QHash<QUrl, QSizeF> frames;
   for (const auto& item : layout_->imageItems()) {
     const QUrl url = item->contents;
     if (!url.isValid() || url.isEmpty() || loaded_.contains(url)) continue;
+    if (!frames.contains(url)) urls.append(url);
+    frames[url] = frames.value(url).expandedTo(item->frame.size());
+  }
+  for (const QUrl& url : urls) {
     auto* owner = new QObject(this);
     loadOwners_.append(owner);
     const std::shared_ptr<const Layout> forLayout = layout_;
-    image::ImageLoader::shared().load(owner, url, [this, url, forLayout](const ui::Image& image) {
+    const QSize pixels = (frames.value(url) * scale_).toSize();
+    image::ImageLoader::shared().load(owner, url, pixels, [this, url, forLayout](const ui::Image& image) {
       if (forLayout != layout_ || image.isNull()) return;
       loaded_.insert(url, image.pixels());
       redraw();
     });
   }
+}
+
+void DisplayView::setDrawingScale(qreal scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  // The pictures are wanted at the new scale's size.
+  loaded_.clear();
+  loadImages();
+  redraw();
 }
 
 QImage DisplayView::render(const Layout& layout, const QSizeF& size, qreal scale, const QHash<QUrl, QImage>& loaded,

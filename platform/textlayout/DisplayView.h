@@ -4,8 +4,8 @@
 // the draw in progress, whose result is then dropped, so a stale picture never
 // shows. The delegate's extra drawing runs in the same pass, from a function
 // made on the main thread that holds only values (never the delegate).
-// URL images of image items load through image::ImageLoader; each arrival
-// draws the layout again. Taps on image items and links go to the delegate;
+// URL images of image items load through image::ImageLoader, decoded at the
+// size their frames are drawn; each arrival draws the layout again. Taps on image items and links go to the delegate;
 // a touched link is highlighted while the finger is down.
 //
 // Ownership: a view of its superview; the layout is shared read-only; the
@@ -57,8 +57,12 @@ class DisplayView : public ui::View {
   void setLayout(std::shared_ptr<const Layout> layout);
   std::shared_ptr<const Layout> layout() const { return layout_; }
 
-  // Pixels per point of the drawn image (2 by default).
-  void setDrawingScale(qreal scale) { scale_ = scale; redraw(); }
+  // Pixels per point of the drawn image (2 by default); pictures are decoded
+  // at their frames' size at this scale.
+  void setDrawingScale(qreal scale);
+  qreal drawingScale() const { return scale_; }
+  // The pictures of the layout that arrived so far, by URL (as decoded).
+  const QHash<QUrl, QImage>& loadedImages() const { return loaded_; }
 
   // The image shown now (null until a draw of the current layout finished).
   QImage contents() const { return contents_; }

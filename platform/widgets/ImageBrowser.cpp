@@ -123,13 +123,18 @@ void ImageBrowser::loadPage(int index) {
   auto* thumbOwner = new QObject(this);
   auto* largeOwner = new QObject(this);
   owners_ << thumbOwner << largeOwner;
+  // The thumbnail at the size its source shows it (at the list's drawing
+  // scale of 2), the large picture at twice the browser's own size in pixels,
+  // so that a zoomed picture keeps some detail.
+  const QSize thumbPixels = (item.sourceRect.size() * 2).toSize();
+  const QSize largePixels = (QSizeF(size()) * devicePixelRatioF() * 2).toSize();
   if (item.thumbnailUrl.isValid() && item.thumbnailUrl != item.largeUrl)
-    image::ImageLoader::shared().load(thumbOwner, item.thumbnailUrl, [this, index](const ui::Image& image) {
+    image::ImageLoader::shared().load(thumbOwner, item.thumbnailUrl, thumbPixels, [this, index](const ui::Image& image) {
       thumbs_.insert(index, image);
       if (index == current_) update();
     });
   if (item.largeUrl.isValid())
-    image::ImageLoader::shared().load(largeOwner, item.largeUrl, [this, index](const ui::Image& image) {
+    image::ImageLoader::shared().load(largeOwner, item.largeUrl, largePixels, [this, index](const ui::Image& image) {
       large_.insert(index, image);
       if (index == current_) update();
     });

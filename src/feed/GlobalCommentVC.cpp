@@ -17,7 +17,11 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-GlobalCommentVC::GlobalCommentVC() = default;
+GlobalCommentVC::GlobalCommentVC()
+    : dataSource(
+          kHeldRows,
+          [this](qsizetype row) { return layoutWithStatusModel(statusModelFor(*list[row]), static_cast<int>(row)); },
+          [](const CellLayout& card) { return card.cellHeight; }) {}
 GlobalCommentVC::~GlobalCommentVC() = default;
 
 const QString& GlobalCommentVC::dateFormatter() { return RatingCards::dateFormatter(); }
@@ -125,11 +129,11 @@ std::shared_ptr<StatusModel> GlobalCommentVC::statusModelFor(const CommentsModel
 
 void GlobalCommentVC::buildEntriesFrom(qsizetype first) {
   // The cards of replaced records go; the new ones are built as their rows are shown.
-  dataSource.resize(std::min(first, dataSource.size()));
+  dataSource.truncate(first);
 }
 
 void GlobalCommentVC::buildEntry(qsizetype row) {
-  dataSource.resize(std::min(row, dataSource.size()));
+  dataSource.truncate(row);
   if (row < list.size()) dataSource.append(layoutWithStatusModel(statusModelFor(*list[row]), static_cast<int>(row)));
 }
 
@@ -142,7 +146,7 @@ std::shared_ptr<const CellLayout> GlobalCommentVC::layoutWithStatusModel(std::sh
 int GlobalCommentVC::numberOfRowsInSection(ui::TableView*, int) { return static_cast<int>(dataSource.size()); }
 
 qreal GlobalCommentVC::heightForRowAtIndexPath(ui::TableView*, const ui::IndexPath& indexPath) {
-  return dataSource.value(indexPath.row) ? dataSource[indexPath.row]->cellHeight : 0;
+  return dataSource.height(indexPath.row);
 }
 
 ui::TableViewCell* GlobalCommentVC::cellForRowAtIndexPath(ui::TableView* table, const ui::IndexPath& indexPath) {
@@ -153,6 +157,8 @@ ui::TableViewCell* GlobalCommentVC::cellForRowAtIndexPath(ui::TableView* table, 
   cell->setDelegate(this);
   cell->setSelectionStyle(ui::TableViewCell::SelectionStyle::None);
   cell->setIndexPath(indexPath);
+  // The cards far from this row are let go; a card let go earlier comes back new.
+  dataSource.focus(indexPath.row);
   const std::shared_ptr<const CellLayout> layout = dataSource.value(indexPath.row);
   cell->setCellLayout(layout);
   if (layout && layout->statusModel && cell->starView1) {

@@ -17,6 +17,7 @@
 #include "net/ServerRequest.h"
 #include "rating/CellLayout.h"
 #include "rating/TableViewCellDelegate.h"
+#include "textlayout/RowLayouts.h"
 #include "ui/lists/PagedList.h"
 #include "ui/lists/TableView.h"
 #include "ui/navigation/ViewController.h"
@@ -45,7 +46,10 @@ class GlobalCommentVC : public ui::ViewController,
   // The page asked for; once answered, the last page whose cards are shown.
   int currentPage = 1;
   QList<std::shared_ptr<CommentsModel>> list;
-  QList<std::shared_ptr<const CellLayout>> dataSource;
+  // The cards, one a record; only those within kHeldRows of the rows last
+  // shown are held, the others are built again when they come back.
+  textlayout::RowLayouts<CellLayout> dataSource;
+  static constexpr qsizetype kHeldRows = 15;
 
   ui::TableView* tableView();
   ui::RefreshHeader* refreshHeader() const { return header_; }

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 
 #include "FloodPeer.h"
+#include "Pictures.h"
 #include "Poll.h"
 #include "image/ImageLoader.h"
 #include "image/ImageViewLoading.h"
@@ -64,6 +65,10 @@ class ImageLoaderTest : public ::testing::Test {
       } else if (name == "blue") {
         const QByteArray png = pngOf(Qt::blue, 8);
         res.set_content(png.toStdString(), "image/png");
+      } else if (name == "photo") {
+        res.set_content(image_test::jpegOf(QColor(20, 120, 220), 640, 480).toStdString(), "image/jpeg");
+      } else if (name == "huge") {
+        res.set_content(image_test::jpegDeclaring(4096, 4096).toStdString(), "image/jpeg");
       } else if (name == "junk") {
         res.set_content("not an image", "image/png");
       } else {
@@ -164,6 +169,51 @@ TEST_F(ImageLoaderTest, FailuresKeepThePlaceholder) {
     EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb());
     EXPECT_FALSE(loader().isLoading(&view));
   }
+}
+
+TEST_F(ImageLoaderTest, APictureDeclaringHugeDimensionsFailsAndThePlaceholderStays) {
+  // A few hundred bytes whose header says 4096 x 4096: 64 MiB of pixels if taken at its word.
+  FakeImageView view;
+  loader().load(&view, url("huge"), placeholder, view.setter(), view.done());
+  ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty(); }));
+  EXPECT_EQ(view.results, QList<bool>{false});
+  EXPECT_EQ(view.sets, 1) << "only the placeholder was set";
+  EXPECT_EQ(view.colour(), QColor(Qt::gray).rgb());
+  EXPECT_EQ(loader().memoryCacheSize(), 0);
+}
+
+TEST_F(ImageLoaderTest, DecodesAtTheSizeAskedAndCachesEachSizeApart) {
+  FakeImageView thumb;
+  loader().load(&thumb, url("photo"), QSize(100, 100), placeholder, thumb.setter(), thumb.done());
+  ASSERT_TRUE(waitFor([&] { return !thumb.results.isEmpty(); }));
+  EXPECT_EQ(thumb.results, QList<bool>{true});
+  EXPECT_EQ(thumb.shown.pixels().size(), QSize(134, 100));
+  EXPECT_LT(loader().memoryCacheSize(), 100 * 1024) << "the cache holds the small decoding only";
+
+  // The full size is another decoding of the same bytes, from the disk cache.
+  FakeImageView full;
+  loader().load(&full, url("photo"), full.setter(), full.done());
+  ASSERT_TRUE(waitFor([&] { return !full.results.isEmpty(); }));
+  EXPECT_EQ(full.shown.pixels().size(), QSize(640, 480));
+  EXPECT_EQ(hits.load(), 1);
+
+  // Each size is a memory hit of its own, delivered at once.
+  for (const QSize& size : {QSize(100, 100), QSize()}) {
+    FakeImageView again;
+    loader().load(&again, url("photo"), size, again.setter(), again.done());
+    ASSERT_EQ(again.results, QList<bool>{true});
+    EXPECT_EQ(again.shown.pixels().size(), size.isEmpty() ? QSize(640, 480) : QSize(134, 100));
+  }
+}
+
+TEST_F(ImageLoaderTest, SizesAskedDuringOneDownloadShareIt) {
+  FakeImageView small, large;
+  loader().load(&small, url("photo"), QSize(64, 64), small.setter(), small.done());
+  loader().load(&large, url("photo"), QSize(320, 240), large.setter(), large.done());
+  ASSERT_TRUE(waitFor([&] { return !small.results.isEmpty() && !large.results.isEmpty(); }));
+  EXPECT_EQ(small.shown.pixels().size(), QSize(86, 64));
+  EXPECT_EQ(large.shown.pixels().size(), QSize(320, 240));
+  EXPECT_EQ(hits.load(), 1);
 }
 
 TEST_F(ImageLoaderTest, AnImageOverItsLimitFailsWithoutBeingRead) {

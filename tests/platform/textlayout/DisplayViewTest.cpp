@@ -134,6 +134,22 @@ TEST_F(DisplayViewTest, UrlImageReplacesTheBackgroundWhenItArrives) {
   ASSERT_TRUE(waitFor([&] { return view.isDrawn() && QColor(pixelAt(view, {50, 30})) == QColor(Qt::green); }));
 }
 
+TEST_F(DisplayViewTest, PicturesAreDecodedAtTheSizeTheirFramesAreDrawn) {
+  // A 640 x 480 picture in a 100 x 60 point frame: at the drawing scale of 2
+  // it is decoded to cover 200 x 120 pixels, and again when the scale changes.
+  test_support::ColourImageServer server;
+  const QUrl url = server.url(QStringLiteral("0000ff-640x480"));
+  view.setLayout(block(Qt::lightGray, 0, url));
+  ASSERT_TRUE(waitFor([&] { return view.isDrawn() && view.loadedImages().contains(url); }));
+  EXPECT_EQ(view.loadedImages().value(url).size(), QSize(200, 150));
+  EXPECT_EQ(QColor(pixelAt(view, {50, 30})), QColor(Qt::blue));
+
+  view.setDrawingScale(1);
+  ASSERT_TRUE(waitFor([&] { return view.isDrawn() && view.loadedImages().contains(url); }));
+  EXPECT_EQ(view.loadedImages().value(url).size(), QSize(100, 75));
+  EXPECT_EQ(QColor(pixelAt(view, {50, 30})), QColor(Qt::blue));
+}
+
 TEST_F(DisplayViewTest, TapOnAnImageItemReportsItsTagAndPoint) {
   auto layout = std::make_shared<Layout>();
   for (int i = 0; i < 3; ++i) {

@@ -132,6 +132,54 @@ TEST_F(GlobalCommentVCTest, PullUpLoadsTheLastPageAndStops) {
   EXPECT_EQ(feed->refreshFooter()->state(), ui::RefreshControl::State::Idle);
 }
 
+TEST_F(GlobalCommentVCTest, CardsFarOffScreenAreLetGoAndBuiltAgainOnReturn) {
+  GlobalCommentVC* feed = open();
+  // A long feed, handed to the screen as the answer for page 1.
+  constexpr int kRows = 4 * GlobalCommentVC::kHeldRows;
+  ResultArrayModel answer;
+  answer.return_code = 1;
+  QList<std::shared_ptr<DataModel>> records;
+  for (int i = 0; i < kRows; ++i) {
+    auto record = std::make_shared<CommentsModel>();
+    record->person_name = QStringLiteral("顾客%1").arg(i);
+    record->notes = QStringLiteral("第%1条评价 #送油到家# [微笑]").arg(i).repeated(1 + i % 4);
+    record->create_time = QStringLiteral("2026-06-03 12:34:56.0");
+    records.append(record);
+  }
+  answer.return_data = records;
+  feed->currentPage = 1;
+  feed->queryCommentFinished(answer);
+  settle();
+  ASSERT_EQ(feed->dataSource.size(), kRows);
+  ui::TableView* table = feed->tableView();
+  const qreal firstHeight = table->rectForRow({0, 0}).height();
+  ASSERT_NE(cardAt(feed, 0), nullptr);
+  const std::shared_ptr<const CellLayout> first = cardAt(feed, 0)->cellLayout();
+  EXPECT_TRUE(feed->dataSource.isHeld(0));
+
+  // Near the end (short of the load-more footer), the first cards are let go.
+  table->setContentOffset(QPointF(0, table->maxContentOffset().y() - ui::RefreshFooter::kHeight - 10));
+  settle();
+  ASSERT_EQ(feed->dataSource.size(), kRows) << "no other page was asked for";
+  EXPECT_FALSE(feed->dataSource.isHeld(0));
+  EXPECT_FALSE(feed->dataSource.isHeld(GlobalCommentVC::kHeldRows));
+  EXPECT_LE(feed->dataSource.heldCount(), 2 * GlobalCommentVC::kHeldRows + 1);
+  EXPECT_EQ(table->rectForRow({0, 0}).height(), firstHeight) << "heights stay without the cards";
+
+  // Back at the top the first card is built again: a new layout, the same card.
+  table->setContentOffset(QPointF(0, 0));
+  settle();
+  TableViewCell* again = cardAt(feed, 0);
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again->cellLayout(), nullptr);
+  EXPECT_NE(again->cellLayout(), first) << "never the old layout changed in place";
+  EXPECT_EQ(again->cellLayout()->statusModel->name, first->statusModel->name);
+  EXPECT_EQ(again->cellLayout()->cellHeight, first->cellHeight);
+  EXPECT_EQ(first->statusModel->name, "顾*0") << "the old layout is as it was for whoever still draws it";
+  EXPECT_TRUE(feed->dataSource.isHeld(0));
+  EXPECT_TRUE(waitFor([&] { return cardsDrawn(feed); }));
+}
+
 TEST_F(GlobalCommentVCTest, TheLastPageEndsTheContentAtItsLastCard) {
   GlobalCommentVC* feed = open();
   feed->refreshFooter()->beginRefreshing();
