@@ -32,6 +32,9 @@ void ChangePwdVC::viewDidLoad() {
 
 void ChangePwdVC::initView() {
   new ui::TapGestureRecognizer(view(), [this] { viewTapped(); });
+  // Return in the last field does what "确认修改" does; in the others it goes
+  // on to the next field.
+  if (txtPwd2) txtPwd2->onReturn = [this] { btnSave_Click(); };
 }
 
 void ChangePwdVC::viewTapped() { ui::Responder::endEditing(view()); }

@@ -44,7 +44,7 @@ QString WebMallVC::shopUrl(const QString& userCode) {
 void WebMallVC::loadShop() {
   loadedUserCode_ = Session::userInfoValue(QStringLiteral("user_code"));
   const QString url = shopUrl(loadedUserCode_);
-  base::log(url);
+  base::log(WebPageLink::forLog(url));
   if (!webView) return;
   // The shop's page becomes the first of the history once its load ends, so
   // that back never leads to the blank page of the logged-out look or to an

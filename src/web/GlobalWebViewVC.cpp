@@ -24,10 +24,10 @@ void GlobalWebViewVC::initView() {
 
 void GlobalWebViewVC::initData() {
   navigationItem()->setTitle(strTitle);
-  base::log(url);
+  base::log(WebPageLink::forLog(url));
   if (!webView_) return;
   if (!WebPageLink::isLoadable(url)) {
-    base::log(QStringLiteral("GlobalWebViewVC: not a web address, not loaded: %1").arg(url));
+    base::log(QStringLiteral("GlobalWebViewVC: not a web address, not loaded: %1").arg(WebPageLink::forLog(url)));
     return;
   }
   webView_->loadRequest(QUrl(url));

@@ -1,8 +1,9 @@
 #pragma once
 // Builds the URLs that screens open in the web-page screen: a server page
 // with query values such as "user_code", "order_code" and "code" escaped by the
-// same rule as the query of every server request, and the check that a link
-// the server sent is a web address before it is loaded.
+// same rule as the query of every server request, the check that a link
+// the server sent is a web address before it is loaded, and the form in which
+// such URLs are logged.
 
 #include <QByteArray>
 #include <QList>
@@ -32,4 +33,10 @@ class WebPageLink {
   // Whether a link is an absolute http or https URL with a host: the only
   // links taken from server replies that the web-page screen loads.
   static bool isLoadable(const QString& url);
+
+  // `url` as the log shows it: in its query, the values of the keys that the
+  // request log masks (the customer code and secrets as "***", phone numbers
+  // but for their last four digits) masked by that log's own rule; every
+  // other part as it is.
+  static QString forLog(const QString& url);
 };

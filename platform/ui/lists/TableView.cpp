@@ -80,7 +80,11 @@ TableView::TableView(Style style, QWidget* parent) : ScrollView(parent), style_(
   separatorColor_ = Colors::separator();
   setBackgroundColor(style == Style::Grouped ? kGroupedBackground : QColor(Qt::white));
   setAlwaysBounceVertical(true);
-  connect(this, &ScrollView::willBeginDragging, this, [this] { hideRowActions(); });
+  connect(this, &ScrollView::willBeginDragging, this, [this] {
+    // The drag takes the touch from the row it began on.
+    for (TableViewCell* cell : cells_.visible()) cell->cancelTouch();
+    hideRowActions();
+  });
 }
 
 TableView::TableView(const QRectF& frame, Style style, QWidget* parent) : TableView(style, parent) { setFrame(frame); }
@@ -406,6 +410,7 @@ TableViewCell* TableView::dequeueReusableCell(const QString& identifier) {
   if (TableViewCell* cell = cells_.dequeue(identifier)) return cell;
   TableViewCell* cell = cells_.make(identifier);
   if (cell) {
+    cell->keepAccessoryOnReuse();
     cell->hide();
     cell->setParent(contentView());
   }

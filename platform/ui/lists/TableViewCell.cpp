@@ -195,7 +195,7 @@ void TableViewCell::prepareForReuse() {
   if (textLabel_) textLabel_->setText({});
   if (detailTextLabel_) detailTextLabel_->setText({});
   if (imageView_) imageView_->setImage({});
-  setAccessoryType(AccessoryType::None);
+  setAccessoryType(madeWithAccessory_);
   highlighted_ = false;
   setSelected(false, false);
   actions_.clear();
@@ -391,6 +391,17 @@ void TableViewCell::mouseMoveEvent(QMouseEvent* e) {
     }
   }
   if (swiping_) setSwipe(swipeAtPress_ + d.x());
+}
+
+void TableViewCell::cancelTouch() {
+  if (!pressed_) return;
+  pressed_ = false;
+  moved_ = false;
+  if (swiping_) {
+    swiping_ = false;
+    hideActions(false);
+  }
+  setHighlighted(false, false);
 }
 
 void TableViewCell::mouseReleaseEvent(QMouseEvent* e) {

@@ -54,10 +54,19 @@ class TableViewCell : public View {
   // Animated: the grey fades out over 0.25 s on the current clock.
   virtual void setSelected(bool selected, bool animated);
   virtual void setHighlighted(bool highlighted, bool animated);
+  // The list took the touch for a scroll: the press ends without a tap, the
+  // row loses its highlight and a swipe in progress closes. The cell may see
+  // neither a move nor the release of that touch (a drag can take them all).
+  void cancelTouch();
 
-  // Clears the built-in labels and image, the accessory, the selection and
-  // any revealed row actions. Subclasses clear their own content and call it.
+  // Clears the built-in labels and image, the selection and any revealed row
+  // actions, and sets the accessory back to the one the cell was made with
+  // (see keepAccessoryOnReuse; None otherwise). Subclasses clear their own
+  // content and call it.
   virtual void prepareForReuse();
+  // The accessory the cell has now is part of its prototype's look, which
+  // reuse keeps; the table calls it on each cell its registered factory makes.
+  void keepAccessoryOnReuse() { madeWithAccessory_ = accessory_; }
 
   // Height for the width (self-sizing rows): the built-in labels' heights
   // with margins, at least 44. Custom cells override it.
@@ -105,6 +114,7 @@ class TableViewCell : public View {
   Label* textLabel_ = nullptr;
   Label* detailTextLabel_ = nullptr;
   AccessoryType accessory_ = AccessoryType::None;
+  AccessoryType madeWithAccessory_ = AccessoryType::None;
   QPointer<QWidget> accessoryView_;  // the caller may delete it
   SelectionStyle selectionStyle_ = SelectionStyle::Gray;
   bool selected_ = false;

@@ -263,7 +263,9 @@ void WebView::loadEvent(LoadEvent event, const QUrl& url, const QString& error) 
       break;
     case LoadEvent::Failed:
       if (loadsInFlight_ > 0) --loadsInFlight_;
-      base::log(QStringLiteral("WebView: load of %1 failed: %2").arg(url.toString(), error));
+      // Without the query, which may name the customer: which of its values
+      // are secret only the app knows.
+      base::log(QStringLiteral("WebView: load of %1 failed: %2").arg(url.toString(QUrl::RemoveQuery), error));
       if (auto* d = delegate_.get()) d->didFailLoadWithError(this, error);
       if (self && onFailLoad) onFailLoad(error);
       break;

@@ -1,7 +1,9 @@
 #include "ui/overlays/AlertView.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +41,47 @@ QList<QPointer<AlertView>>& registry() {
   static QList<QPointer<AlertView>> alerts;
   return alerts;
 }
+
+// The newest alert on screen in `window`, or null.
+AlertView* topAlertIn(const QWidget* window) {
+  const QList<AlertView*> alerts = AlertView::visibleAlerts();
+  for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
+    if ((*it)->window() == window) return *it;
+  }
+  return nullptr;
+}
+
+void pressEscapeButton(AlertView* alert) {
+  const int index = alert->escapeButtonIndex();
+  if (index >= 0) alert->tapButtonAtIndex(index);
+}
+
+// Gives the keys of an alert's buttons to the newest alert of the window they
+// are typed in, ahead of the focused field (whose Return could submit the
+// form under the alert) and of the window's own handling.
+class AlertKeys : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool isDefault = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space;
+    const bool isEscape = key->key() == Qt::Key_Escape;
+    if (!isDefault && !isEscape) return false;
+    AlertView* alert = topAlertIn(static_cast<QWidget*>(watched)->window());
+    if (!alert) return false;
+    // One press, one button: a key held down does not go on to the next alert.
+    if (key->isAutoRepeat()) return true;
+    if (isEscape) {
+      pressEscapeButton(alert);
+    } else if (const int index = alert->defaultButtonIndex(); index >= 0) {
+      alert->tapButtonAtIndex(index);
+    }
+    return true;
+  }
+};
 }  // namespace
 
 AlertView::AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
@@ -83,6 +126,16 @@ int AlertView::addButtonWithTitle(const QString& title) {
   return numberOfButtons() - 1;
 }
 
+int AlertView::defaultButtonIndex() const {
+  if (numberOfButtons() == 0) return -1;
+  return hasCancel_ && numberOfButtons() > 1 ? 1 : 0;
+}
+
+int AlertView::escapeButtonIndex() const {
+  if (hasCancel_) return 0;
+  return numberOfButtons() == 1 ? 0 : -1;
+}
+
 QString AlertView::buttonTitleAtIndex(int index) const {
   if (index < 0 || index >= numberOfButtons()) return {};
   return buttons_[static_cast<size_t>(index)].title;
@@ -104,21 +157,19 @@ void AlertView::show() {
 
 void AlertView::showIn(QWidget* layer) {
   if (!layer || showing_ || dismissed_) return;
-  static const bool takesEscape = [] {
-    // The newest alert of the window takes Escape: it presses its cancel
-    // button, and one without a cancel button keeps Escape from the screens below.
+  static const bool takesKeys = [] {
+    qApp->installEventFilter(new AlertKeys(qApp));
+    // The window's own Escape hook answers by the same rule, so that no
+    // screen below an alert ever closes on Escape.
     Window::setEscapeTaker([](Window* window) {
-      const QList<AlertView*> alerts = visibleAlerts();
-      for (auto it = alerts.crbegin(); it != alerts.crend(); ++it) {
-        if ((*it)->window() != window) continue;
-        if ((*it)->cancelButtonIndex() >= 0) (*it)->tapButtonAtIndex((*it)->cancelButtonIndex());
-        return true;
-      }
-      return false;
+      AlertView* alert = topAlertIn(window);
+      if (!alert) return false;
+      pressEscapeButton(alert);
+      return true;
     });
     return true;
   }();
-  Q_UNUSED(takesEscape);
+  Q_UNUSED(takesKeys);
   showing_ = true;
   layer_ = layer;
   setParent(layer);

@@ -9,6 +9,11 @@
 // itself (deleteLater) when a button is tapped or dismiss() is called. The
 // delegate is held weakly and a handler's context object guards the handler:
 // neither is called once destroyed. Main thread only.
+//
+// Keyboard: while alerts are up in a window, the newest one takes Return,
+// Enter and Space (its default button) and Escape (its cancel button, or its
+// only button) before any screen or field of that window sees them; a key
+// held down presses nothing more.
 
 #include <QPointer>
 #include <QString>
@@ -52,6 +57,12 @@ class AlertView : public View {
   int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
   QString buttonTitleAtIndex(int index) const;
   int cancelButtonIndex() const { return hasCancel_ ? 0 : -1; }
+  // What Return presses: the first button that is not the cancel button, else
+  // the cancel button; -1 without buttons.
+  int defaultButtonIndex() const;
+  // What Escape presses: the cancel button, else the only button; -1 when
+  // there are several buttons and none of them cancels.
+  int escapeButtonIndex() const;
 
   // Puts the alert above everything in Window::keyWindow()'s overlay layer.
   void show();

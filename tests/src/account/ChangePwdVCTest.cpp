@@ -97,6 +97,40 @@ TEST_F(ChangePwdVCTest, ChangeSendsTrimmedHashesAlertsLaterAndStaysLoggedIn) {
   EXPECT_TRUE(Session::isLoggedIn());
 }
 
+TEST_F(ChangePwdVCTest, ReturnGoesThroughTheFieldsAndInTheLastSavesAsTheButtonDoes) {
+  // Typed as a customer does: each password, Return to the next field, and
+  // Return after the last one.
+  const struct {
+    ui::TextField* field;
+    QString text;
+  } steps[] = {{pwd->txtOldPwd, "123456"}, {pwd->txtPwd1, "abc_123"}, {pwd->txtPwd2, "abc_123"}};
+  ASSERT_TRUE(pwd->txtOldPwd->becomeFirstResponder());
+  for (const auto& step : steps) {
+    ASSERT_TRUE(step.field->isFirstResponder());
+    ui::test::typeText(step.field, step.text);
+    ui::test::pressKey(step.field, Qt::Key_Return);
+  }
+  QPointer<ChangePwdVC> screen(pwd);
+  ASSERT_TRUE(waitFor([&] { return screen.isNull() || myNav_->topViewController() != pwd; }));
+  settle();
+  EXPECT_EQ(received("phonec_resetPwd.do").size(), 1);
+  EXPECT_EQ(myNav_->topViewController(), info);
+  // The password typed into the fields is the one the server now takes.
+  Session::clear();
+  loginThroughServer(kDemoPhone, "abc_123");
+  EXPECT_TRUE(Session::isLoggedIn());
+}
+
+TEST_F(ChangePwdVCTest, ReturnInTheLastFieldRunsTheChecksAsTheButtonDoes) {
+  enter(pwd->txtOldPwd, "123456");
+  enter(pwd->txtPwd1, "abc123");
+  ASSERT_TRUE(pwd->txtPwd2->becomeFirstResponder());
+  ui::test::typeText(pwd->txtPwd2, "abc124");
+  ui::test::pressKey(pwd->txtPwd2, Qt::Key_Return);
+  EXPECT_EQ(toasts(pwd->view()), QStringList{"确认密码须与新密码一致"});
+  EXPECT_TRUE(received("phonec_resetPwd.do").isEmpty());
+}
+
 TEST_F(ChangePwdVCTest, EmptyReplyIsARefusalThatKeepsTheScreen) {
   ASSERT_TRUE(armFault("empty"));
   fill("123456", "abc123", "abc123");

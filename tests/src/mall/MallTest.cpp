@@ -7,6 +7,7 @@
 #include <QUrlQuery>
 
 #include "ScreenFixture.h"
+#include "base/Log.h"
 #include "account/LoginVC.h"
 #include "mall/GoodsDetailVC.h"
 #include "mall/GoodsPictures.h"
@@ -130,6 +131,21 @@ TEST_F(WebMallTest, LoginFromCoverShowsThatCustomersShopWithBarButtons) {
   loginThroughServer();
   showMall();
   EXPECT_EQ(web->navigationItem()->rightBarButtonItem(), web->btnRefresh.data());
+}
+
+TEST_F(WebMallTest, TheShopsAddressIsLoggedWithTheCustomerCodeMasked) {
+  QStringList lines;
+  const int sink = base::addLogSink([&](const QString& line) { lines << line; });
+  loginThroughServer();
+  showMall();
+  const bool shown = loaded(web->webView);
+  base::removeLogSink(sink);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shownUserCode(), "U1001") << "the page itself gets the code";
+  const QStringList named = lines.filter(QStringLiteral("phone_toIosShop.do"));
+  ASSERT_FALSE(named.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
+  for (const QString& line : named) EXPECT_TRUE(line.contains(QStringLiteral("user_code=***"))) << line.toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("U1001")).isEmpty()) << lines.filter(QStringLiteral("U1001")).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(WebMallTest, BackAndRefreshOnTheFirstShopPageKeepTheShop) {

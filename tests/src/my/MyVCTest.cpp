@@ -189,6 +189,32 @@ TEST_F(MyVCTest, LoggedInShowsNameAndBalancesOnButtonsAndLedgerRows) {
   EXPECT_EQ(cell(1, 2)->lblDetail->text(), "");
 }
 
+TEST_F(MyVCTest, EveryRowShowsItsArrowLoggedOutLoggedInAndAfterALogout) {
+  ui::TableView* table = my->tableView();
+  // Rows the page made for one state are reused for the next.
+  auto rowsWithoutArrow = [&] {
+    QStringList missing;
+    for (int s = 0; s < table->numberOfSections(); ++s)
+      for (int r = 0; r < table->numberOfRowsInSection(s); ++r) {
+        table->scrollToRow(ui::IndexPath{s, r}, ui::TableView::ScrollPosition::None, false);
+        MyCell* c = cell(s, r);
+        if (!c || c->accessoryType() != ui::TableViewCell::AccessoryType::DisclosureIndicator)
+          missing << QStringLiteral("%1,%2").arg(s).arg(r);
+      }
+    table->setContentOffset(QPointF(0, 0));
+    return missing.join(QLatin1Char(' ')).toStdString();
+  };
+  EXPECT_EQ(rowsWithoutArrow(), "") << "logged out, first look";
+  loginThroughServer();
+  reappear();
+  ASSERT_TRUE(balancesArrived());
+  settle();
+  EXPECT_EQ(rowsWithoutArrow(), "") << "logged in";
+  Session::clear();
+  reappear();
+  EXPECT_EQ(rowsWithoutArrow(), "") << "after a logout";
+}
+
 TEST_F(MyVCTest, AvatarThatCannotLoadFallsBackToHeadpicAndBlurredBackground) {
   loginThroughServer();
   Session::setCover(QStringLiteral("http://127.0.0.1:%1/no/such/picture.jpg").arg(server_->port()));

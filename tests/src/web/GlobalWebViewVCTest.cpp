@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "Poll.h"
+#include "base/Log.h"
 #include "web/GlobalWebViewVC.h"
 #include "web/WebPageLink.h"
 #include "ui/views/Colors.h"
@@ -202,16 +203,41 @@ TEST_F(GlobalWebViewVCTest, ARefreshDuringALoadEndsWithNoOverlayLeft) {
   startServer();
   holdReplies = true;
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && overlaysUp(vc) >= 1; }, kLongWait));
-  vc->btnRefresh_Click();  // cancels the running load and starts another
-  vc->webView()->stopLoading();
-  release = true;
+  ASSERT_TRUE(waitFor([&] { return requests == 1 && overlaysUp(vc) == 1; }, kLongWait));
+  // In one turn of the event loop, as a quick customer and the page's own
+  // scripts can: a reload, a stop, a reload. The engine reports the first
+  // load's end, and only later the start of the reload it goes on with.
   vc->btnRefresh_Click();
+  vc->webView()->stopLoading();
+  vc->btnRefresh_Click();
+  // The reload asks the server only after it has started: from then on its
+  // overlay is up, and only its own (the first load's is gone or going).
+  ASSERT_TRUE(waitFor([&] { return requests == 2; }, kLongWait));
+  EXPECT_TRUE(vc->webView()->isLoading());
+  EXPECT_EQ(overlaysUp(vc), 1);
+  // Its answer ends it, and its overlay with it.
+  release = true;
   ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading() && overlaysUp(vc) == 0; }, kLongWait));
   EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
-  // Stays clear: no late load leaves an overlay behind.
-  waitFor([] { return false; }, 1s);
-  EXPECT_EQ(overlaysUp(vc), 0);
+  EXPECT_EQ(requests, 2) << "no load of the page but the first and the reload";
+  EXPECT_EQ(vc->webView()->title(), QStringLiteral("签到规则"));
+}
+
+TEST_F(GlobalWebViewVCTest, ThePagesAddressIsLoggedWithTheCustomerCodeMasked) {
+  startServer();
+  QStringList lines;
+  const int sink = base::addLogSink([&](const QString& line) { lines << line; });
+  const QString url = WebPageLink::make(QStringLiteral("http://127.0.0.1:%1/orvn/phone_toIosSignRule.do").arg(port),
+                                        {{QStringLiteral("user_code"), QStringLiteral("U1001")},
+                                         {QStringLiteral("order_code"), QStringLiteral("6146")}});
+  GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), url);
+  const bool done = waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }, kLongWait);
+  base::removeLogSink(sink);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(lastUserCode, "U1001") << "the page itself gets the code";
+  EXPECT_TRUE(lines.contains(QStringLiteral("http://127.0.0.1:%1/orvn/phone_toIosSignRule.do?user_code=***&order_code=6146").arg(port)))
+      << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines.filter(QStringLiteral("U1001")).isEmpty()) << lines.filter(QStringLiteral("U1001")).join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(GlobalWebViewVCTest, OnlyWebAddressesAreLoaded) {

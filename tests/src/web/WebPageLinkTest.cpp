@@ -80,4 +80,33 @@ TEST(WebPageLinkTest, LoadsOnlyHttpAndHttpsLinks) {
   for (const Case& c : cases) EXPECT_EQ(WebPageLink::isLoadable(QString::fromUtf8(c.url)), c.loadable) << c.url;
 }
 
+TEST(WebPageLinkTest, LogFormMasksTheCustomerCodeAndPhonesAsTheRequestLogDoes) {
+  const QString base = QStringLiteral("http://127.0.0.1:18080/orvn/");
+  struct Case {
+    QString url;
+    QString logged;
+  } cases[] = {
+      {base + "phone_toIosShop.do?user_code=U1001", base + "phone_toIosShop.do?user_code=***"},
+      {base + "phone_toIosMapNav.do?user_code=U1001&order_code=6146",
+       base + "phone_toIosMapNav.do?user_code=***&order_code=6146"},  // order kept, other values as they are
+      {base + "phone_toIosInvite.do?order_code=7&user_code=U%2020%261",
+       base + "phone_toIosInvite.do?order_code=7&user_code=***"},     // an escaped code is masked whole
+      {base + "page.do?phone=13800000000&user_code=U1", base + "page.do?phone=*******0000&user_code=***"},
+      {base + "page.do?login_name=13800000000#top", base + "page.do?login_name=*******0000#top"},
+      {base + "page.do?pwd=abc&valid_code=123456", base + "page.do?pwd=***&valid_code=***"},
+      {base + "page.do?user_code=", base + "page.do?user_code=***"},
+      {base + "page.do?user_codes=U1&user_code", base + "page.do?user_codes=U1&user_code"},  // other keys, no value
+      {base + "phone_toIosTurntable.do", base + "phone_toIosTurntable.do"},
+      {"javascript:alert(1)", "javascript:alert(1)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WebPageLink::forLog(c.url), c.logged) << c.url.toStdString();
+  }
+  // The very masking of the request log: a value shows as the log shows it in a request's query.
+  const QString phone = QStringLiteral("13912345678");
+  const QByteArray requestLog = http::HttpClient::encodeQuery({{QStringLiteral("phone"), phone}}, {}, {QStringLiteral("phone")});
+  EXPECT_EQ(WebPageLink::forLog(base + "p.do?phone=" + phone), base + "p.do?" + QString::fromLatin1(requestLog));
+}
+
 }  // namespace

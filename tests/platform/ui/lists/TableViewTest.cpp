@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QWindow>
 
 #include <memory>
 
@@ -187,6 +188,34 @@ TEST_F(TableViewTest, PrepareForReuseClearsLabelsImageAccessoryAndSelection) {
   EXPECT_EQ(again->accessoryType(), TableViewCell::AccessoryType::None);
   EXPECT_FALSE(again->isSelected());
   EXPECT_EQ(table.pooledCellCount(), 0);
+}
+
+TEST_F(TableViewTest, ReuseKeepsTheAccessoryOfTheRegisteredPrototype) {
+  TableView table;
+  // The prototype shows a disclosure indicator, as a scene lays it out.
+  table.registerCellClass(uilist::kCellId, [] {
+    auto* cell = new TableViewCell(TableViewCell::Style::Default, uilist::kCellId);
+    cell->setAccessoryType(TableViewCell::AccessoryType::DisclosureIndicator);
+    return cell;
+  });
+  fake.rows = {2};
+  // One row puts a checkmark in its place.
+  fake.fill = [](TableViewCell* cell, const IndexPath& ip) {
+    if (ip.row == 1) cell->setAccessoryType(TableViewCell::AccessoryType::Checkmark);
+  };
+  table.resize(kWidth, kHeight);
+  table.setDataSource(&fake);
+  table.reloadData();
+  ASSERT_NE(table.cellForRowAtIndexPath({0, 1}), nullptr);
+  EXPECT_EQ(table.cellForRowAtIndexPath({0, 1})->accessoryType(), TableViewCell::AccessoryType::Checkmark);
+  // Every row again from the pool, as after a reload: each shows the prototype's look.
+  fake.fill = nullptr;
+  table.reloadData();
+  for (int row : {0, 1}) {
+    TableViewCell* cell = table.cellForRowAtIndexPath({0, row});
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->accessoryType(), TableViewCell::AccessoryType::DisclosureIndicator) << row;
+  }
 }
 
 TEST_F(TableViewTest, DequeueWithoutRegistrationGivesNullOrADefaultCell) {
@@ -516,6 +545,67 @@ TEST_F(TableViewTest, DestroyedObjectDataSourceIsDropped) {
   table.reloadData();  // must not call into the dead source
   EXPECT_EQ(table.numberOfSections(), 0);
   EXPECT_TRUE(table.visibleCells().isEmpty());
+}
+
+// A finger on the table's window: each event goes to the native window, so
+// that QScroller's drag gesture sees it as it sees real input, a frame apart.
+class WindowFinger {
+ public:
+  explicit WindowFinger(QWidget* widget) : widget_(widget) {}
+  void down(QPointF at) { send(QEvent::MouseButtonPress, at, Qt::LeftButton); }
+  void moveTo(QPointF at) { send(QEvent::MouseMove, at, Qt::LeftButton); }
+  void up(QPointF at) { send(QEvent::MouseButtonRelease, at, Qt::NoButton); }
+
+ private:
+  void send(QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QWidget* top = widget_->window();
+    const QPointF inWindow = widget_->mapTo(top, at);
+    QMouseEvent event(type, inWindow, inWindow, top->mapToGlobal(inWindow),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+    event.setTimestamp(time_ += 16);
+    QCoreApplication::sendEvent(top->windowHandle(), &event);
+  }
+  QWidget* widget_;
+  quint64 time_ = 1000;
+};
+
+struct DragCase {
+  const char* name;
+  int rows;
+  bool atEnd;   // the list scrolled to its end first
+  qreal by;     // how far the finger moves, up (negative) or down
+};
+
+TEST_F(TableViewTest, ARowPressedAndDraggedIsNotHighlightedAfterTheRelease) {
+  const DragCase cases[] = {
+      {"list that fits, dragged up", 3, false, -120},
+      {"list that fits, dragged down", 3, false, 120},
+      {"long list at its top, dragged up", 30, false, -120},
+      {"long list at its end, dragged up past it", 30, true, -120},
+      {"long list at its end, dragged down", 30, true, 120},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.rows = {c.rows};
+    auto table = makeTable();
+    if (c.atEnd) table->setContentOffset(table->maxContentOffset());
+    const IndexPath row{0, c.atEnd ? c.rows - 2 : 1};
+    TableViewCell* cell = table->cellForRowAtIndexPath(row);
+    ASSERT_NE(cell, nullptr);
+    const QPointF start = cell->mapTo(table.get(), QRectF(cell->rect()).center());
+    WindowFinger finger(table.get());
+    finger.down(start);
+    EXPECT_TRUE(cell->isHighlighted()) << "the pressed row shows it";
+    // A quick finger: its first move already goes past the drag threshold,
+    // so the drag may take every later event from the row.
+    for (int step = 1; step <= 4; ++step) finger.moveTo(start + QPointF(0, c.by * step / 4));
+    EXPECT_TRUE(table->isDragging()) << "the table takes the drag";
+    finger.up(start + QPointF(0, c.by));
+    EXPECT_FALSE(cell->isHighlighted());
+    EXPECT_FALSE(cell->isSelected());
+    EXPECT_TRUE(fake.selected.empty()) << "a drag is no tap";
+    table.reset();
+  }
 }
 
 }  // namespace

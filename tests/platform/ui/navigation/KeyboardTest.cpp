@@ -131,11 +131,32 @@ TEST_F(KeyboardTest, EscapePressesTheAlertsCancelButton) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watch.isNull() || !watch->isVisible());
 
-  // An alert with one button has no cancel button: Escape leaves it alone.
-  auto* notice = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("修改密码成功"), nullptr, {}, {QStringLiteral("确定")});
+  // An alert whose one button is not a cancel button: Escape presses that button.
+  auto* notice = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("兑换成功"), nullptr, {}, {QStringLiteral("确定")});
+  int noticeClicked = -2;
+  notice->setClickHandler(notice, [&](int index) { noticeClicked = index; });
   notice->show();
   key(window.get(), Qt::Key_Escape);
-  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(noticeClicked, 0);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().isEmpty());
+}
+
+TEST_F(KeyboardTest, ReturnInAFieldUnderAnAlertPressesTheAlertNotTheField) {
+  int returns = 0;
+  field(0)->onReturn = [&] { ++returns; };
+  ASSERT_TRUE(field(0)->becomeFirstResponder());
+  auto* alert = new ui::AlertView(QStringLiteral("提示"), QStringLiteral("确定退出登录？"), nullptr, QStringLiteral("取消"),
+                                  {QStringLiteral("确定")});
+  int clicked = -2;
+  alert->setClickHandler(alert, [&](int index) { clicked = index; });
+  alert->show();
+  press(0, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(clicked, 1) << "Return presses the alert's default button";
+  EXPECT_EQ(returns, 0) << "the field under the alert does not get the key";
+  // With the alert gone the field has its Return again.
+  press(0, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  EXPECT_EQ(returns, 1);
+  EXPECT_EQ(clicked, 1);
 }
 
 TEST_F(KeyboardTest, EscapeClosesAModalScreenThatHasACloseButtonOnly) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QKeyEvent>
+
 #include "OverlayTestHelpers.h"
 #include "base/Clock.h"
 #include "ui/overlays/AlertView.h"
@@ -167,6 +169,77 @@ TEST_F(AlertViewTest, StackedButtonsPutCancelLast) {
   EXPECT_LT(alert->buttonRect(1).top(), alert->buttonRect(2).top());
   EXPECT_LT(alert->buttonRect(2).top(), alert->buttonRect(0).top());
   EXPECT_DOUBLE_EQ(alert->buttonRect(0).width(), alert->boxRect().width());
+}
+
+// A key as the window system hands it to the focused widget (or the window).
+void sendKey(QWidget* target, int key, bool autoRepeat = false) {
+  const QString text = key == Qt::Key_Space ? QStringLiteral(" ") : key == Qt::Key_Escape ? QString() : QStringLiteral("\r");
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text, autoRepeat);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text, autoRepeat);
+  QApplication::sendEvent(target, &release);
+}
+
+struct KeyCase {
+  const char* name;
+  QString cancel;
+  QStringList others;
+  int key;
+  int pressed;  // index of the button the key presses; -1: none, the alert stays
+};
+
+TEST_F(AlertViewTest, ReturnSpaceAndEscapePressTheDefaultAndTheCancelButton) {
+  const QString ok = QStringLiteral("确定"), cancel = QStringLiteral("取消");
+  const KeyCase cases[] = {
+      {"one cancel button, Return", ok, {}, Qt::Key_Return, 0},
+      {"one cancel button, Enter", ok, {}, Qt::Key_Enter, 0},
+      {"one cancel button, Space", ok, {}, Qt::Key_Space, 0},
+      {"one cancel button, Escape", ok, {}, Qt::Key_Escape, 0},
+      {"one other button, Return", QString(), {ok}, Qt::Key_Return, 0},
+      {"one other button, Space", QString(), {ok}, Qt::Key_Space, 0},
+      {"one other button, Escape", QString(), {ok}, Qt::Key_Escape, 0},
+      {"cancel and other, Return", cancel, {ok}, Qt::Key_Return, 1},
+      {"cancel and other, Space", cancel, {ok}, Qt::Key_Space, 1},
+      {"cancel and other, Escape", cancel, {ok}, Qt::Key_Escape, 0},
+      {"cancel and two others, Return", cancel, {QStringLiteral("拍照"), QStringLiteral("相册")}, Qt::Key_Return, 1},
+      {"cancel and two others, Escape", cancel, {QStringLiteral("拍照"), QStringLiteral("相册")}, Qt::Key_Escape, 0},
+      {"two others, Return", QString(), {QStringLiteral("好"), QStringLiteral("设置")}, Qt::Key_Return, 0},
+      {"two others, Escape", QString(), {QStringLiteral("好"), QStringLiteral("设置")}, Qt::Key_Escape, -1},
+  };
+  for (const KeyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingDelegate delegate;
+    auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("消息"), &delegate, c.cancel, c.others);
+    alert->show();
+    sendKey(window, c.key);
+    if (c.pressed < 0) {
+      EXPECT_TRUE(delegate.clicked.isEmpty());
+      EXPECT_TRUE(alert->isShowing());
+      alert->dismiss();
+    } else {
+      EXPECT_EQ(delegate.clicked, QList<int>{c.pressed});
+      EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+    }
+    settle();
+  }
+}
+
+TEST_F(AlertViewTest, KeysGoToTheNewestAlertOnlyAndAHeldKeyPressesOnce) {
+  RecordingDelegate firstDelegate, secondDelegate;
+  auto* first = new AlertView(QStringLiteral("一"), QString(), &firstDelegate, QString(), {QStringLiteral("确定")});
+  auto* second = new AlertView(QStringLiteral("二"), QString(), &secondDelegate, QString(), {QStringLiteral("确定")});
+  first->show();
+  second->show();
+  sendKey(window, Qt::Key_Return);
+  EXPECT_EQ(secondDelegate.clicked, QList<int>{0});
+  EXPECT_TRUE(firstDelegate.clicked.isEmpty());
+  // The same key, repeated while held, leaves the alert below alone.
+  sendKey(window, Qt::Key_Return, /*autoRepeat=*/true);
+  EXPECT_TRUE(firstDelegate.clicked.isEmpty());
+  EXPECT_TRUE(first->isShowing());
+  sendKey(window, Qt::Key_Space);
+  EXPECT_EQ(firstDelegate.clicked, QList<int>{0});
+  EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
 }
 
 }  // namespace
