@@ -25,13 +25,14 @@ bool Application::canOpenURL(const QUrl& url) const {
 bool Application::openURL(const QUrl& url) {
   if (testOpener_) return testOpener_(url);
   if (!url.isValid() || url.scheme().isEmpty()) {
-    base::log(QStringLiteral("openURL: not a URL: %1").arg(url.toString()));
+    // Neither line prints the address itself: a tel: link carries a phone number.
+    base::log(QStringLiteral("openURL: not a URL"));
     return false;
   }
   const QString scheme = url.scheme().toLower();
   if (auto it = handlers_.constFind(scheme); it != handlers_.constEnd()) return (*it)(url);
   if (isWebScheme(scheme)) return QDesktopServices::openUrl(url);
-  base::log(QStringLiteral("openURL: nothing on this desktop opens %1").arg(url.toString()));
+  base::log(QStringLiteral("openURL: nothing on this desktop opens %1: links").arg(scheme));
   return false;
 }
 
