@@ -19,6 +19,8 @@
 
 #include <httplib.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <thread>
@@ -147,6 +149,10 @@ void printReport() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Pages of a binary built moments ago that the system has not written to
+  // disk yet count as private dirty memory of whatever maps them: write them
+  // out first, so that only what the programs themselves dirty is measured.
+  ::sync();
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   gX = std::make_unique<XvfbDisplay>();
