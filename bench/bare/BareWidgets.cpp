@@ -1,7 +1,8 @@
 // The reference of the start-up and memory benchmarks: the least a Qt Widgets
 // program does to show a phone-sized window with a line of text. With
 // ORVANE_EXIT_AFTER_FIRST_FRAME it quits after its first paint; with
-// ORVANE_MEMORY_TOUR it prints "rss first-frame <kB>" first.
+// ORVANE_MEMORY_TOUR it prints "rss first-frame <kB>" and "dirty first-frame
+// <kB>" (its private dirty memory) first.
 
 #include <QApplication>
 #include <QEvent>
@@ -23,6 +24,14 @@ long residentKb() {
   return 0;
 }
 
+long privateDirtyKb() {
+  QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+  if (!rollup.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : rollup.readAll().split('\n'))
+    if (line.startsWith("Private_Dirty:")) return line.mid(14).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
 class FirstFrame : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -31,6 +40,7 @@ class FirstFrame : public QObject {
       QTimer::singleShot(0, [] {
         if (qEnvironmentVariableIsSet("ORVANE_MEMORY_TOUR")) {
           std::printf("rss first-frame %ld\n", residentKb());
+          std::printf("dirty first-frame %ld\n", privateDirtyKb());
           std::fflush(stdout);
         }
         QCoreApplication::quit();

@@ -4,7 +4,12 @@
 // binary afresh with ORVANE_EXIT_AFTER_FIRST_FRAME set, so it paints its
 // first frame and exits; the wall time of the whole process is the measure.
 // The app and the bare program alternate, so both see the same machine load.
-// Each launch has a fresh home (configuration, cache, runtime folders).
+// Each launch has a fresh home (configuration, cache, runtime folders), as a
+// customer's first start.
+//  - BM_FirstFrame/<where>: the app talks to the stand-in server with its demo
+//    data (started once here, in a temporary folder on a free port);
+//  - BM_FirstFrameNoServer/offscreen: nothing listens on the app's server
+//    port, so its first requests fail at once.
 // After the runs the medians are printed as ratios app / bare (target: 1.5x).
 
 #include <benchmark/benchmark.h>
@@ -25,13 +30,14 @@ namespace {
 using benchsupport::XvfbDisplay;
 
 std::unique_ptr<XvfbDisplay> gX;
+std::unique_ptr<benchsupport::StandInServer> gServer;
 QMap<QString, std::vector<double>> gTimes;  // "app offscreen" -> seconds
 
-bool launchOnce(const QString& program, const QString& display, double* seconds) {
+bool launchOnce(const QString& program, const QString& display, const QString& serverUrl, double* seconds) {
   QTemporaryDir home;
   QDir().mkpath(home.path() + "/run");
   QFile::setPermissions(home.path() + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  QProcessEnvironment env = benchsupport::launchEnvironment(home, display);
+  QProcessEnvironment env = benchsupport::launchEnvironment(home, display, serverUrl);
   env.insert("ORVANE_EXIT_AFTER_FIRST_FRAME", "1");
   QProcess process;
   process.setProcessEnvironment(env);
@@ -46,19 +52,25 @@ bool launchOnce(const QString& program, const QString& display, double* seconds)
 }
 
 // Each iteration launches the bare program, then the app; the app's time is
-// the iteration's time, the bare one is kept for the ratio.
-void BM_FirstFrame(benchmark::State& state, bool onX) {
+// the iteration's time, the bare one is kept for the ratio. With `withServer`
+// the app talks to the stand-in server, else to a port nothing listens on.
+void BM_FirstFrame(benchmark::State& state, bool onX, bool withServer) {
   const QString display = onX ? (gX ? gX->display() : QString()) : QString();
   if (onX && display.isEmpty()) {
     state.SkipWithError("Xvfb did not start");
     return;
   }
-  const QString where = onX ? QStringLiteral("xvfb") : QStringLiteral("offscreen");
+  const QString serverUrl = withServer ? (gServer ? gServer->baseUrl() : QString()) : benchsupport::deadServerUrl();
+  if (serverUrl.isEmpty()) {
+    state.SkipWithError(withServer ? "the stand-in server did not start" : "no free port");
+    return;
+  }
+  const QString where = QString(onX ? "xvfb" : "offscreen") + (withServer ? "" : " no server");
   std::vector<double> app, bare;
   for (auto _ : state) {
     double bareSeconds = 0, appSeconds = 0;
-    if (!launchOnce(benchsupport::barePath(), display, &bareSeconds) ||
-        !launchOnce(benchsupport::appPath(), display, &appSeconds)) {
+    if (!launchOnce(benchsupport::barePath(), display, QString(), &bareSeconds) ||
+        !launchOnce(benchsupport::appPath(), display, serverUrl, &appSeconds)) {
       state.SkipWithError("the program did not start and exit cleanly");
       break;
     }
@@ -75,9 +87,14 @@ void BM_FirstFrame(benchmark::State& state, bool onX) {
 }
 
 void registerAll() {
-  for (const bool onX : {false, true}) {
-    const std::string name = std::string("BM_FirstFrame/") + (onX ? "xvfb" : "offscreen");
-    benchmark::RegisterBenchmark(name.c_str(), [onX](benchmark::State& s) { BM_FirstFrame(s, onX); })
+  struct Case {
+    const char* name;
+    bool onX;
+    bool withServer;
+  };
+  for (const Case& c : {Case{"BM_FirstFrame/offscreen", false, true}, Case{"BM_FirstFrame/xvfb", true, true},
+                        Case{"BM_FirstFrameNoServer/offscreen", false, false}}) {
+    benchmark::RegisterBenchmark(c.name, [c](benchmark::State& s) { BM_FirstFrame(s, c.onX, c.withServer); })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->Iterations(5)
@@ -88,14 +105,14 @@ void registerAll() {
 
 void printRatios() {
   std::printf("\nFirst frame, median of every launch (app / bare Qt Widgets program, target <= 1.50x):\n");
-  for (const char* where : {"offscreen", "xvfb"}) {
+  for (const char* where : {"offscreen", "xvfb", "offscreen no server"}) {
     const double app = benchsupport::median(gTimes.value(QStringLiteral("app %1").arg(where)));
     const double bare = benchsupport::median(gTimes.value(QStringLiteral("bare %1").arg(where)));
     if (app <= 0 || bare <= 0) {
-      std::printf("  %-9s  not measured\n", where);
+      std::printf("  %-19s  not measured\n", where);
       continue;
     }
-    std::printf("  %-9s  app %6.1f ms   bare %6.1f ms   ratio %.2fx\n", where, app * 1000, bare * 1000, app / bare);
+    std::printf("  %-19s  app %6.1f ms   bare %6.1f ms   ratio %.2fx\n", where, app * 1000, bare * 1000, app / bare);
   }
 }
 
@@ -107,11 +124,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   gX = std::make_unique<XvfbDisplay>();
+  gServer = std::make_unique<benchsupport::StandInServer>();
+  if (gServer->baseUrl().isEmpty())
+    std::fprintf(stderr, "the stand-in server did not start:\n%s\n", gServer->errors().constData());
   registerAll();
   registerSwitchTabBenchmarks();
   benchmark::RunSpecifiedBenchmarks();
   endSwitchTabBenchmarks();
   printRatios();
+  gServer.reset();
   gX.reset();
   benchmark::Shutdown();
   return 0;

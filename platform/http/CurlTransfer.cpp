@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/FirstFrameGate.h"
+
 namespace http {
 namespace {
 
@@ -367,6 +369,15 @@ class Multi : public QObject {
   }
 
   void deliver(Transfer* t) {
+    // Before the app's first frame is on screen the answer waits for it (see
+    // base/FirstFrameGate.h); till then the transfer still counts as running
+    // and can be cancelled.
+    if (base::FirstFrameGate::isClosed()) {
+      base::FirstFrameGate::run(t, [this, t] {
+        if (transfers_.contains(t)) deliver(t);
+      });
+      return;
+    }
     transfers_.remove(t);
     t->idle.stop();
     t->deadline.stop();

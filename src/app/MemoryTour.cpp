@@ -26,6 +26,7 @@ namespace {
 
 void report(const char* stage) {
   std::printf("rss %s %ld\n", stage, MemoryTour::residentKb());
+  std::printf("dirty %s %ld\n", stage, MemoryTour::privateDirtyKb());
   std::fflush(stdout);
 }
 
@@ -163,5 +164,13 @@ long MemoryTour::residentKb() {
   if (!status.open(QIODevice::ReadOnly)) return 0;
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+  return 0;
+}
+
+long MemoryTour::privateDirtyKb() {
+  QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+  if (!rollup.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : rollup.readAll().split('\n'))
+    if (line.startsWith("Private_Dirty:")) return line.mid(14).trimmed().split(' ').value(0).toLong();
   return 0;
 }

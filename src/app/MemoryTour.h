@@ -8,11 +8,12 @@
 // web mall until its page has loaded and prints it a third time; with
 // ORVANE_MEMORY_TOUR_URL set it then shows that web page and prints it again;
 // then it quits. A page counts as loaded when its title is "memory tour".
-// Lines on standard output:
-//   rss first-frame <kB>
-//   rss native <kB>
-//   rss web-mall <kB>
-//   rss web-page <kB>
+// Lines on standard output, the resident set and the private dirty memory at
+// each stage:
+//   rss first-frame <kB>      dirty first-frame <kB>
+//   rss native <kB>           dirty native <kB>
+//   rss web-mall <kB>         dirty web-mall <kB>
+//   rss web-page <kB>         dirty web-page <kB>
 
 namespace ui {
 class Window;
@@ -24,4 +25,9 @@ class MemoryTour {
   static void start(ui::Window* window);
   // The resident set of this process in kB (VmRSS), 0 when unknown.
   static long residentKb();
+  // The private dirty memory of this process in kB (Private_Dirty of
+  // /proc/self/smaps_rollup): the pages it wrote and owns alone, what a phone
+  // counts against an app (clean pages of shared libraries and font files are
+  // not in it); 0 when unknown.
+  static long privateDirtyKb();
 };

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "base/FirstFrameGate.h"
 #include "ui/navigation/Storyboard.h"
 #include "ui/navigation/ViewController.h"
 #include "ui/navigation/Window.h"
@@ -28,6 +29,23 @@ class FirstFrameQuitter : public QObject {
     if (event->type() == QEvent::Paint && !done_) {
       done_ = true;
       QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  bool done_ = false;
+};
+
+// Opens the first-frame gate (base/FirstFrameGate.h) once the window's first
+// frame has been painted: on the event loop's next pass, after the paint has
+// been flushed to the screen.
+class FirstFrameOpener : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !done_) {
+      done_ = true;
+      QTimer::singleShot(0, this, [] { base::FirstFrameGate::open(); });
     }
     return QObject::eventFilter(watched, event);
   }
@@ -69,11 +87,15 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   installQtTranslations();
   Font::installAsApplicationDefault();
 
+  // What the launch's requests answer is drawn after the first frame.
+  base::FirstFrameGate::close();
   std::unique_ptr<ApplicationDelegate> delegate(makeDelegate());
   std::unique_ptr<Window> window(makeMainWindow(mainStoryboard));
   delegate->window = window.get();
   delegate->didFinishLaunching();
   if (beforeShow) beforeShow(window.get());
+  FirstFrameOpener opener;
+  window->installEventFilter(&opener);
   FirstFrameQuitter quitter;
   if (qEnvironmentVariableIsSet("ORVANE_EXIT_AFTER_FIRST_FRAME")) window->installEventFilter(&quitter);
   window->makeKeyAndVisible();

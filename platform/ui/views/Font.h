@@ -1,7 +1,10 @@
 #pragma once
 // The system font of the app at a point size (regular, medium, semibold or
 // bold); the sizes the app uses are its type scale (ui/views/Style.h). One
-// point is one logical pixel of the 375-point screen.
+// point is one logical pixel of the 375-point screen. A weight the family has
+// no face of its own for is asked for as the weight of the face that draws it
+// (medium as regular when there is no medium face), so fonts that look alike
+// share one font engine.
 
 #include <QFont>
 

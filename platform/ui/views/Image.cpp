@@ -4,30 +4,80 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 #include <cmath>
+#include <functional>
+#include <mutex>
 #include <utility>
 
 namespace ui {
 
+// Pixels of a known size, made by `draw` the first time they are needed, once
+// whichever thread asks first.
+struct Image::Deferred {
+  QSize pixelSize;
+  std::function<QImage()> draw;
+  std::once_flag drawn;
+  QImage pixels;
+
+  const QImage& get() {
+    std::call_once(drawn, [this] {
+      pixels = draw();
+      draw = nullptr;
+    });
+    return pixels;
+  }
+};
+
 Image::Image(QImage pixels, qreal scale, Orientation orientation)
     : pixels_(std::move(pixels)), scale_(scale > 0 ? scale : 1.0), orientation_(orientation) {}
 
+Image::Image(std::shared_ptr<Deferred> deferred, qreal scale)
+    : deferred_(std::move(deferred)), scale_(scale > 0 ? scale : 1.0) {}
+
+bool Image::isNull() const { return deferred_ ? deferred_->pixelSize.isEmpty() : pixels_.isNull(); }
+
+const QImage& Image::pixels() const { return deferred_ ? deferred_->get() : pixels_; }
+
 QSizeF Image::size() const {
   if (isNull()) return {};
-  const QSizeF px(pixels_.width() / scale_, pixels_.height() / scale_);
+  const QSize pixelSize = deferred_ ? deferred_->pixelSize : pixels_.size();
+  const QSizeF px(pixelSize.width() / scale_, pixelSize.height() / scale_);
   const bool sideways = orientation_ == Orientation::Left || orientation_ == Orientation::Right ||
                         orientation_ == Orientation::LeftMirrored || orientation_ == Orientation::RightMirrored;
   return sideways ? px.transposed() : px;
 }
 
 namespace {
-QImage renderSvg(const QString& path, qreal scale) {
+
+// The size an SVG document is drawn at by default (what QSvgRenderer's
+// defaultSize() gives), read from the width and height of its root element
+// when they are plain whole numbers of pixels; else from a renderer.
+QSize svgDefaultSize(const QString& path) {
+  QFile file(path);
+  if (file.open(QIODevice::ReadOnly)) {
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd() && !xml.isStartElement()) xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("svg")) {
+      static const QRegularExpression wholePixels(QStringLiteral("^\\s*(\\d+)\\s*(px)?\\s*$"));
+      const QRegularExpressionMatch w = wholePixels.match(xml.attributes().value(QLatin1String("width")));
+      const QRegularExpressionMatch h = wholePixels.match(xml.attributes().value(QLatin1String("height")));
+      if (w.hasMatch() && h.hasMatch()) return {w.captured(1).toInt(), h.captured(1).toInt()};
+    }
+  }
+  const QSvgRenderer renderer(path);
+  return renderer.isValid() ? renderer.defaultSize() : QSize();
+}
+
+// The SVG drawn to fill `size` pixels.
+QImage renderSvg(const QString& path, const QSize& size) {
   QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return {};
-  const QSize size = (QSizeF(renderer.defaultSize()) * scale).toSize();
+  if (!renderer.isValid() || size.isEmpty()) return {};
   QImage image(size, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter p(&image);
@@ -39,17 +89,6 @@ QImage renderSvg(const QString& path, qreal scale) {
 QSize pixelSize(const QSizeF& size, qreal scale) {
   const QSize px = (size * scale).toSize();
   return px.expandedTo(QSize(1, 1));
-}
-
-QImage renderSvgWithin(const QString& path, const QSizeF& points, qreal scale) {
-  QSvgRenderer renderer(path);
-  if (!renderer.isValid()) return {};
-  const QSize size = pixelSize(QSizeF(renderer.defaultSize()).scaled(points, Qt::KeepAspectRatio), scale);
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter p(&image);
-  renderer.render(&p);
-  return image;
 }
 
 // Vector artwork is drawn at the screen's pixel density (2 on a high-density
@@ -71,24 +110,63 @@ std::pair<QString, qreal> bundleFile(const QString& name) {
   return {};
 }
 
-// Decoded artwork by name, or "name|WxH" for a size in hundredths of a point.
-// An entry whose pixels nothing but this cache holds is let go the next time
-// something new is decoded, so the cache keeps what views show, once.
-QHash<QString, Image>& namedCache() {
-  static QHash<QString, Image> cache;
-  return cache;
-}
-
-template <class Decode>
-Image sharedDecoding(const QString& key, Decode decode) {
-  QHash<QString, Image>& cache = namedCache();
-  if (auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
-  cache.removeIf([](const QHash<QString, Image>::iterator& entry) { return entry.value().pixels().isDetached(); });
-  const Image image = decode();
-  cache.insert(key, image);
-  return image;
-}
 }  // namespace
+
+// Bundle artwork by name, or "name|WxH" for a size in hundredths of a point.
+// An entry that nothing but this cache holds is let go the next time
+// something new is asked for, so the cache keeps what views show, once.
+class NamedImages {
+ public:
+  template <class Make>
+  static Image shared(const QString& key, Make make) {
+    QHash<QString, Image>& cache = entries();
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
+    cache.removeIf([](const QHash<QString, Image>::iterator& entry) { return heldHereOnly(entry.value()); });
+    const Image image = make();
+    cache.insert(key, image);
+    return image;
+  }
+
+  // The artwork in `path`, drawn at `scale` pixels per point, fitted within
+  // `points` when that is not empty.
+  static Image deferred(const QString& path, qreal fileScale, const QSizeF& points) {
+    auto deferred = std::make_shared<Image::Deferred>();
+    if (path.endsWith(QLatin1String(".svg"))) {
+      const qreal scale = artworkScale();
+      const QSizeF natural(svgDefaultSize(path));
+      const QSize size = points.isEmpty() ? (natural * scale).toSize()
+                                          : pixelSize(natural.scaled(points, Qt::KeepAspectRatio), scale);
+      deferred->pixelSize = natural.isEmpty() ? QSize() : size;
+      deferred->draw = [path, size] { return renderSvg(path, size); };
+      return Image(std::move(deferred), scale);
+    }
+    const QSize full = QImageReader(path).size();
+    if (!full.isValid()) return Image(QImage(path), fileScale);
+    // A larger bitmap is scaled down to twice (the screen's density) the
+    // size it is shown at.
+    const qreal scale = artworkScale();
+    const QSize within = pixelSize((QSizeF(full) / fileScale).scaled(points, Qt::KeepAspectRatio), scale);
+    if (points.isEmpty() || full.width() <= within.width()) {
+      deferred->pixelSize = full;
+      deferred->draw = [path] { return QImage(path); };
+      return Image(std::move(deferred), fileScale);
+    }
+    deferred->pixelSize = within;
+    deferred->draw = [path, within] {
+      return QImage(path).scaled(within, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    };
+    return Image(std::move(deferred), scale);
+  }
+
+ private:
+  static QHash<QString, Image>& entries() {
+    static QHash<QString, Image> cache;
+    return cache;
+  }
+  static bool heldHereOnly(const Image& image) {
+    return image.deferred_ ? image.deferred_.use_count() == 1 : image.pixels_.isDetached();
+  }
+};
 
 Image Image::named(const QString& name) {
   if (name.isEmpty()) return {};
@@ -99,9 +177,7 @@ Image Image::named(const QString& name) {
     const int dot = name.lastIndexOf('.');
     return dot > 0 ? named(name.left(dot)) : Image();
   }
-  return sharedDecoding(name, [path = path, scale = scale] {
-    return path.endsWith(QLatin1String(".svg")) ? Image(renderSvg(path, scale), scale) : Image(QImage(path), scale);
-  });
+  return NamedImages::shared(name, [path = path, scale = scale] { return NamedImages::deferred(path, scale, {}); });
 }
 
 Image Image::named(const QString& name, const QSizeF& points) {
@@ -113,14 +189,7 @@ Image Image::named(const QString& name, const QSizeF& points) {
   }
   const QSize hundredths = (points * 100).toSize();
   const QString key = QStringLiteral("%1|%2x%3").arg(name).arg(hundredths.width()).arg(hundredths.height());
-  return sharedDecoding(key, [path = path, fileScale = scale, points] {
-    const qreal scale = artworkScale();
-    if (path.endsWith(QLatin1String(".svg"))) return Image(renderSvgWithin(path, points, scale), scale);
-    const Image full(QImage(path), fileScale);
-    const QSize within = pixelSize(full.size().scaled(points, Qt::KeepAspectRatio), scale);
-    if (full.isNull() || full.pixels().width() <= within.width()) return full;
-    return Image(full.pixels().scaled(within, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), scale);
-  });
+  return NamedImages::shared(key, [path = path, scale = scale, points] { return NamedImages::deferred(path, scale, points); });
 }
 
 Image Image::fromData(const QByteArray& data) {
@@ -135,7 +204,7 @@ QByteArray Image::jpegData(qreal quality) const {
   QBuffer buffer(&out);
   buffer.open(QIODevice::WriteOnly);
   const int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
-  pixels_.convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", q);
+  pixels().convertToFormat(QImage::Format_RGB32).save(&buffer, "JPEG", q);
   return out;
 }
 
