@@ -149,8 +149,9 @@ TEST_F(GlobalCommentVCTest, CardsFarOffScreenAreLetGoAndBuiltAgainOnReturn) {
   answer.return_data = records;
   feed->currentPage = 1;
   feed->queryCommentFinished(answer);
+  // The cards below the screen are built a few per pass of the event loop.
+  ASSERT_TRUE(waitFor([&] { return feed->dataSource.size() == kRows; }));
   settle();
-  ASSERT_EQ(feed->dataSource.size(), kRows);
   ui::TableView* table = feed->tableView();
   const qreal firstHeight = table->rectForRow({0, 0}).height();
   ASSERT_NE(cardAt(feed, 0), nullptr);

@@ -25,7 +25,8 @@ TEST_F(ApplicationTest, TelephoneUrlWithoutHandlerDoesNothing) {
   EXPECT_FALSE(app.canOpenURL(tel));
   EXPECT_FALSE(app.openURL(tel));
   ASSERT_EQ(logged.size(), 1);
-  EXPECT_TRUE(logged[0].contains(QStringLiteral("tel:4008123456")));
+  EXPECT_TRUE(logged[0].contains(QStringLiteral("tel:")));
+  EXPECT_FALSE(logged[0].contains(QStringLiteral("4008123456"))) << "the log never shows a phone number";
 }
 
 TEST_F(ApplicationTest, RegisteredHandlerTakesItsScheme) {
