@@ -304,7 +304,8 @@ Response sendOnce(bool upload, int port) {
   if (upload)
     HttpClient::shared().upload(target, "U1_6123.jpg", QByteArray(2000, 'j'), handler);
   else
-    HttpClient::shared().get(target, {{"user_code", "U1"}, {"oil_num", "200"}}, handler);
+    // Masked in the log as the app's own callers mask it.
+    HttpClient::shared().get(target, {{"user_code", "U1"}, {"oil_num", "200"}}, handler, {"user_code"});
   EXPECT_TRUE(waitFor([&] { return got.has_value(); }));
   return got.value_or(Response{});
 }
