@@ -24,12 +24,20 @@ bool sameImage(const ui::Image& a, const QString& name) { return a.pixels() == u
 class AddOilVC2Test : public OrderFixture {
  protected:
   static QDateTime at(const QDate& day, int h, int m, int s) { return QDateTime(day, QTime(h, m, s)); }
-  // Books `when` through the sheet's delegate operation (the wheels hold whole minutes only).
+  // Books `when` through the sheet's delegate operation (the wheels hold
+  // whole minutes only), and waits for the price it loads again and, after a
+  // price outside a sale, for the coupon check that follows it: a test that
+  // moves the server's clock next must not do so under a check in flight.
   void confirmTime(AddOilVC2* form, const QDateTime& when) {
     const int before = replies("GetOilPrice");
+    const int coupons = replies("QueryMyCoupon");
     form->determine(when);
     ASSERT_TRUE(waitForReplies("GetOilPrice", before + 1));
     settle();
+    if (form->btn2->isEnabled()) {
+      ASSERT_TRUE(waitForReplies("QueryMyCoupon", coupons + 1));
+      settle();
+    }
   }
   // A tap on the order button once the toasts shown so far are gone (they
   // take the touches while they stand).
