@@ -782,7 +782,8 @@ const std::map<QString, Painter>& painters() {
 
 QStringList DemoImages::basicNames() {
   return {"adv1.jpg",        "adv2.jpg",        "adv3.jpg",        "avatar_1.jpg",    "avatar_2.jpg",
-          "avatar_3.jpg",    "coupon_logo.jpg", "rate_1.jpg",      "rate_2.jpg",      "rate_3.jpg"};
+          "avatar_3.jpg",    "coupon_logo.jpg", "coupon_fuel.png", "rate_1.jpg",      "rate_2.jpg",
+          "rate_3.jpg"};
 }
 
 QStringList DemoImages::allNames() {
