@@ -27,7 +27,8 @@ Coupons::Grant Coupons::fresh(const Clock& clock, const QString& userCode, const
   const QDateTime now = clock.now();
   const QDateTime begin = Clock::at(now.date(), QTime(0, 0));
   const QDateTime end = Clock::at(now.date().addDays(days), QTime(23, 59, 59));
-  return Grant{userCode, title, amount, QStringLiteral("coupon_logo.jpg"), Clock::tenths(begin), Clock::tenths(end), 0};
+  // The fuel logo with its transparent corners, like the other coupons' logos.
+  return Grant{userCode, title, amount, QStringLiteral("coupon_fuel.png"), Clock::tenths(begin), Clock::tenths(end), 0};
 }
 
 QJsonObject Coupons::useful(Database& db, const Clock& clock, const QString& userCode, const QString& code) {

@@ -588,21 +588,28 @@ QImage photo(int n) {
 
 // --- coupon logos (120 x 120 PNG) -------------------------------------------------------------
 
-QImage couponLogo(const QString& kind) {
+// The PNG logos are a rounded tile on a transparent square. A JPEG has no
+// transparency: its logo (`opaque`) fills the whole square with the tile's
+// colours, as a rounded tile would stand on white corners that show around
+// it wherever the row is not white (a pressed row's grey).
+QImage couponLogo(const QString& kind, bool opaque = false) {
   QColor a = kAccent, b = QColor(255, 150, 60);
   if (kind == "summer") a = QColor(0, 170, 200), b = QColor(90, 210, 230);
   if (kind == "member") a = QColor(150, 90, 220), b = QColor(200, 140, 250);
   if (kind == "weekend") a = QColor(40, 160, 90), b = QColor(110, 210, 130);
   if (kind == "wash") a = QColor(40, 120, 230), b = QColor(110, 180, 255);
   if (kind == "gift") a = QColor(230, 50, 60), b = QColor(255, 120, 100);
-  QImage image = canvas(120, 120, true);
+  QImage image = canvas(120, 120, !opaque);
   QPainter p(&image);
   begin(p);
   QLinearGradient g(0, 0, 120, 120);
   g.setColorAt(0, b);
   g.setColorAt(1, a);
   QPainterPath tile;
-  tile.addRoundedRect(QRectF(4, 4, 112, 112), 26, 26);
+  if (opaque)
+    tile.addRect(QRectF(image.rect()));
+  else
+    tile.addRoundedRect(QRectF(4, 4, 112, 112), 26, 26);
   p.fillPath(tile, g);
   p.save();
   p.setClipPath(tile);
@@ -761,7 +768,7 @@ const std::map<QString, Painter>& painters() {
     for (int i = 1; i <= 5; ++i) m[QStringLiteral("adv%1.jpg").arg(i)] = [i] { return advert(i); };
     for (int k = 0; k < 8; ++k) m[QStringLiteral("avatar_%1.jpg").arg(k + 1)] = [k] { return avatar(k); };
     for (int i = 1; i <= 9; ++i) m[QStringLiteral("rate_%1.jpg").arg(i)] = [i] { return photo(i); };
-    m["coupon_logo.jpg"] = [] { return couponLogo("fuel"); };
+    m["coupon_logo.jpg"] = [] { return couponLogo("fuel", /*opaque=*/true); };
     for (const char* kind : {"fuel", "summer", "member", "weekend", "wash", "gift"})
       m[QStringLiteral("coupon_%1.png").arg(kind)] = [kind] { return couponLogo(kind); };
     for (const char* kind : {"wash", "washer", "aroma", "coupon", "holder", "cup"})
@@ -775,7 +782,8 @@ const std::map<QString, Painter>& painters() {
 
 QStringList DemoImages::basicNames() {
   return {"adv1.jpg",        "adv2.jpg",        "adv3.jpg",        "avatar_1.jpg",    "avatar_2.jpg",
-          "avatar_3.jpg",    "coupon_logo.jpg", "rate_1.jpg",      "rate_2.jpg",      "rate_3.jpg"};
+          "avatar_3.jpg",    "coupon_logo.jpg", "coupon_fuel.png", "rate_1.jpg",      "rate_2.jpg",
+          "rate_3.jpg"};
 }
 
 QStringList DemoImages::allNames() {

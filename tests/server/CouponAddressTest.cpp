@@ -37,7 +37,7 @@ TEST_F(CouponAddressTest, CouponStatesFollowUseAndExpiry) {
   const QJsonObject coupon = unused[1].toObject();
   for (const char* key : {"create_time", "begin_time", "end_time", "title", "code", "logo_url"}) EXPECT_TRUE(coupon.contains(key)) << key;
   EXPECT_EQ(coupon.value("begin_time").toString().size(), 21) << "yyyy-MM-dd HH:mm:ss.S";
-  EXPECT_EQ(coupon.value("logo_url").toString(), "coupon_logo.jpg");
+  EXPECT_EQ(coupon.value("logo_url").toString(), "coupon_fuel.png");
 }
 
 TEST_F(CouponAddressTest, CouponRefusals) {

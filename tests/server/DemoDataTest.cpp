@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -515,6 +516,32 @@ TEST_F(DemoDataTest, EveryDemoPictureIsServedWithItsImageType) {
     EXPECT_EQ(picture.hasAlphaChannel() && name.endsWith(".jpg"), false) << name.toStdString();
   }
   for (const QString& name : DemoImages::basicNames()) EXPECT_TRUE(DemoImages::allNames().contains(name));
+}
+
+// A coupon's logo stands in its row on the row's colour, white or a pressed
+// row's grey: around its tile a PNG logo is transparent, and a JPEG one, which
+// cannot be, is the tile's colour to its edges, never white.
+TEST_F(DemoDataTest, CouponLogosShowNoWhiteAroundTheirTile) {
+  int logos = 0;
+  for (const QString& name : DemoImages::allNames()) {
+    if (!name.startsWith("coupon_")) continue;
+    ++logos;
+    const QImage picture = image(name);
+    ASSERT_FALSE(picture.isNull()) << name.toStdString();
+    const int w = picture.width(), h = picture.height();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(w - 1, 0), QPoint(0, h - 1), QPoint(w - 1, h - 1), QPoint(w / 2, 0),
+                                QPoint(0, h / 2), QPoint(2, 2), QPoint(w - 3, h - 3)}) {
+      const QColor c = picture.pixelColor(corner);
+      SCOPED_TRACE(name.toStdString() + " at " + std::to_string(corner.x()) + "," + std::to_string(corner.y()));
+      if (name.endsWith(".png")) {
+        EXPECT_EQ(c.alpha(), 0);
+      } else {
+        EXPECT_EQ(c.alpha(), 255);
+        EXPECT_LT(std::min({c.red(), c.green(), c.blue()}), 200) << "white or grey, not the tile's colour";
+      }
+    }
+  }
+  EXPECT_GT(logos, 1);
 }
 
 }  // namespace

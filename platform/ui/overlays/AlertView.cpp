@@ -311,6 +311,15 @@ void AlertView::mousePressEvent(QMouseEvent* event) {
   update();
 }
 
+// Qt sends the second press of a double-click, then this event, then its
+// release: ending the press here leaves the release with nothing to tap.
+void AlertView::mouseDoubleClickEvent(QMouseEvent* event) {
+  event->accept();
+  if (pressed_ < 0) return;
+  pressed_ = -1;
+  update();
+}
+
 void AlertView::mouseMoveEvent(QMouseEvent* event) {
   event->accept();
   if (pressed_ < 0) return;

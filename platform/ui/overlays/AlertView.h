@@ -87,6 +87,10 @@ class AlertView : public View {
   void layoutSubviews() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  // The second click of a double-click presses nothing: its first click went
+  // to what the alert now covers (often the button that showed it), so the
+  // customer has not seen the buttons this click would press.
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 

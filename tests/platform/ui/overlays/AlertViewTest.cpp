@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 
 #include "OverlayTestHelpers.h"
+#include "WindowInput.h"
 #include "base/Clock.h"
 #include "ui/overlays/AlertView.h"
 #include "ui/navigation/ViewController.h"
@@ -97,6 +98,59 @@ TEST_F(AlertViewTest, TapOutsideTheBoxDoesNothingAndDoesNotReachTheScreen) {
   EXPECT_EQ(below->taps, 0);
   EXPECT_TRUE(delegate.clicked.isEmpty());
   EXPECT_TRUE(alert->isShowing());
+}
+
+// A button of the screen that asks its question in an alert, as the call
+// buttons do ("确定拨打电话：…？").
+class AsksOnTap : public ui::View {
+ public:
+  AsksOnTap(const QRectF& frame, QWidget* parent, ui::AlertViewDelegate* delegate)
+      : ui::View(frame, parent), delegate_(delegate) {}
+  QList<AlertView*> asked;
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    e->accept();
+    auto* alert = new AlertView(QStringLiteral("提示"), QStringLiteral("确定拨打电话：4008123456？"), delegate_,
+                                QStringLiteral("取消"), {QStringLiteral("确定")});
+    alert->show();
+    asked.append(alert);
+  }
+
+ private:
+  ui::AlertViewDelegate* delegate_;
+};
+
+TEST_F(AlertViewTest, SecondClickOfADoubleClickThatShowedItPressesNoButton) {
+  RecordingDelegate delegate;
+  auto* button = new AsksOnTap(QRectF(0, 0, 375, 647), screen, &delegate);
+  // Where the alert's buttons will be: the first question, answered "取消".
+  ui::test::clickInWindow(window, QPointF(187, 600));
+  ASSERT_EQ(button->asked.size(), 1);
+  const QPointF buttonsOf[] = {button->asked[0]->mapTo(window, button->asked[0]->buttonRect(0).center()),
+                               button->asked[0]->mapTo(window, button->asked[0]->buttonRect(1).center())};
+  button->asked[0]->tapButtonAtIndex(0);
+  settle();
+  delegate.clicked.clear();
+
+  for (const QPointF& point : buttonsOf) {
+    SCOPED_TRACE(point.x());
+    const qsizetype before = button->asked.size();
+    ui::test::doubleClickInWindow(window, point);
+    // The first click asked; the second lands on the alert's button and leaves it alone.
+    ASSERT_EQ(button->asked.size(), before + 1);
+    AlertView* alert = button->asked.last();
+    EXPECT_TRUE(delegate.clicked.isEmpty());
+    EXPECT_TRUE(alert->isShowing());
+    EXPECT_EQ(AlertView::visibleAlerts(), QList<AlertView*>{alert});
+    // A click of its own answers it.
+    ui::test::clickInWindow(window, point);
+    EXPECT_EQ(delegate.clicked, QList<int>{point == buttonsOf[0] ? 0 : 1});
+    EXPECT_TRUE(AlertView::visibleAlerts().isEmpty());
+    delegate.clicked.clear();
+    settle();
+  }
 }
 
 TEST_F(AlertViewTest, DestroyedDelegateIsNeverCalled) {
