@@ -12,22 +12,16 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <memory>
-#include <vector>
-
 #include "../support/MainThreadSteps.h"
+#include "../support/Screens.h"
 #include "Database.h"
 #include "Server.h"
 #include "feed/GlobalCommentVC.h"
 #include "net/ServerConfig.h"
 #include "ui/navigation/NavigationController.h"
-#include "ui/overlays/ProgressHud.h"
 #include "ui/views/Animation.h"
 
 namespace {
@@ -35,22 +29,8 @@ namespace {
 constexpr int kRatings = 40;
 constexpr int kPage = GlobalCommentVC::kPageSize;
 
-bool waitFor(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 30000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-bool loading(QWidget* view) {
-  for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
-    if (hud->mode() == ui::ProgressHud::Mode::Indeterminate && hud->isShowing()) return true;
-  return false;
-}
+using benchsupport::loading;
+using benchsupport::waitFor;
 
 // Ratings of the demo customer: text with emoji and a topic, none to three pictures.
 bool addRatings(const QString& dbPath) {
@@ -82,10 +62,7 @@ void nextPage(benchmark::State& state) {
 
   auto* feed = new GlobalCommentVC;
   ui::NavigationController nav(feed);
-  nav.view()->resize(375, 667);
-  nav.view()->show();
-  nav.beginAppearanceTransition(true, false);
-  nav.endAppearanceTransition(false);
+  benchsupport::showAppeared(nav, {375, 667});
   ui::TableView* table = feed->tableView();
   auto rowsShown = [&](int rows) {
     return !loading(feed->view()) && feed->list.size() == rows && table->numberOfRowsInSection(0) == rows;
@@ -98,29 +75,12 @@ void nextPage(benchmark::State& state) {
     if (!waitFor([&] { return rowsShown(kPage); })) return {};
     table->setContentOffset({0, 0});
     QCoreApplication::processEvents();
-    bool painted = false;
-    benchsupport::PaintWatch watch(feed->view(), [&] { painted = painted || rowsShown(2 * kPage); });
+    benchsupport::PaintedRows page(feed->view(), [&] { return rowsShown(2 * kPage); });
     return benchsupport::runSteps([&] { table->setContentOffset({0, table->maxContentOffset().y()}); },
-                                  [&] { return painted; });
+                                  [&] { return page.done(); });
   };
-  // The first page of the run meets cold caches (texts and pictures drawn
-  // for the first time); it is reported apart as cold_max_ms.
-  const benchsupport::StepTimes cold = onePage();
-  if (!cold.finished) return state.SkipWithError("the next page was not shown");
-  std::vector<double> maxima;
-  benchsupport::StepTimes last;
-  for (auto _ : state) {
-    last = onePage();
-    if (!last.finished) return state.SkipWithError("the next page was not shown");
-    maxima.push_back(last.maxMs);
-    state.SetIterationTime(last.totalMs / 1e3);
-  }
+  if (!benchsupport::measureRounds(state, onePage, "the next page was not shown")) return;
   QThreadPool::globalInstance()->waitForDone();
-  std::sort(maxima.begin(), maxima.end());
-  state.counters["cold_max_ms"] = cold.maxMs;
-  state.counters["max_ms"] = maxima.empty() ? 0.0 : maxima.back();
-  state.counters["median_max_ms"] = maxima.empty() ? 0.0 : maxima[maxima.size() / 2];
-  state.counters["passes"] = last.passes;
   server.stop();
 }
 BENCHMARK(nextPage)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -28,6 +28,7 @@
 #include <thread>
 
 #include "../support/Launch.h"
+#include "app/MemoryTour.h"
 
 namespace {
 
@@ -84,15 +85,6 @@ QByteArray page(int number) {
   return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
 
-long rollupKb(qint64 pid, const char* field) {
-  QFile file(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-  return 0;
-}
-
 struct Figures {
   double dirtyMB = 0;
   double rssMB = 0;
@@ -113,12 +105,12 @@ bool measureBare(Figures& out) {
   const qint64 until = QDateTime::currentMSecsSinceEpoch() + 20000;
   while (QDateTime::currentMSecsSinceEpoch() < until && held < 5) {
     QThread::msleep(100);
-    const long dirty = rollupKb(pid, "Private_Dirty");
+    const long dirty = MemoryTour::smapsRollupKb("Private_Dirty", pid);
     held = dirty > 0 && dirty == last ? held + 1 : 0;
     last = dirty;
   }
-  out.dirtyMB = rollupKb(pid, "Private_Dirty") / 1024.0;
-  out.rssMB = rollupKb(pid, "Rss") / 1024.0;
+  out.dirtyMB = MemoryTour::smapsRollupKb("Private_Dirty", pid) / 1024.0;
+  out.rssMB = MemoryTour::smapsRollupKb("Rss", pid) / 1024.0;
   process.kill();
   process.waitForFinished(5000);
   return held >= 5;

@@ -1,37 +1,26 @@
 #pragma once
 // What the order-list benchmarks share: the demo customer's orders placed on
-// an in-process stand-in server, and waiting for the list screen's answers.
+// an in-process stand-in server with his session, and waiting for the list
+// screen's answers.
 
 #include <httplib.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <QWidget>
+#include <QTemporaryDir>
 
-#include <functional>
+#include <memory>
 #include <string>
 
-#include "ui/overlays/ProgressHud.h"
+#include "../support/Screens.h"
+#include "Server.h"
+#include "account/Session.h"
+#include "model/UserModel.h"
+#include "net/ServerConfig.h"
+#include "ui/views/Animation.h"
 
 namespace ordersbench {
 
-inline bool waitFor(const std::function<bool()>& done) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > 30000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QThread::msleep(1);
-  }
-  return true;
-}
-
-inline bool loading(QWidget* view) {
-  for (ui::ProgressHud* hud : ui::ProgressHud::allHUDsForView(view))
-    if (hud->mode() == ui::ProgressHud::Mode::Indeterminate && hud->isShowing()) return true;
-  return false;
-}
+using benchsupport::loading;
+using benchsupport::waitFor;
 
 // `count` orders of the demo customer in the in-progress states, with
 // addresses and remarks of different lengths so that the cards differ in height.
@@ -54,5 +43,37 @@ inline bool fillServer(int port, int count) {
   }
   return true;
 }
+
+// The stand-in server with `count` orders of the demo customer (fillServer),
+// the app's requests pointed at it and his session taken, animations
+// instant; for as long as the object lives.
+class OrdersServer {
+ public:
+  explicit OrdersServer(int count) {
+    server::Options options;
+    options.dbPath = dir_.filePath("orvane.db").toStdString();
+    server_ = std::make_unique<server::Server>(options);
+    ok_ = server_->start() && fillServer(server_->port(), count);
+    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server_->port()));
+    UserModel user;
+    user.user_code = QStringLiteral("U1001");
+    user.person_name = QStringLiteral("演示用户");
+    Session::store(user);
+    ui::Animation::setSpeed(0);
+  }
+  ~OrdersServer() {
+    Session::clear();
+    server_->stop();
+  }
+  OrdersServer(const OrdersServer&) = delete;
+  OrdersServer& operator=(const OrdersServer&) = delete;
+  // Whether it started and took the orders.
+  bool ok() const { return ok_; }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<server::Server> server_;
+  bool ok_ = false;
+};
 
 }  // namespace ordersbench

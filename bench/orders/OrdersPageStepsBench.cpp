@@ -14,18 +14,10 @@
 // iteration.
 #include <benchmark/benchmark.h>
 
-#include <QTemporaryDir>
-
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 #include "../support/MainThreadSteps.h"
 #include "OrdersOnServer.h"
-#include "Server.h"
-#include "account/Session.h"
-#include "model/UserModel.h"
-#include "net/ServerConfig.h"
 #include "order/OrdersVC.h"
 #include "storyboards/SceneIds.h"
 #include "storyboards/Storyboards.h"
@@ -33,7 +25,6 @@
 #include "ui/navigation/Storyboard.h"
 #include "ui/navigation/TabBarController.h"
 #include "ui/navigation/Window.h"
-#include "ui/views/Animation.h"
 
 namespace {
 
@@ -44,63 +35,12 @@ constexpr int kPage = OrdersVC::kFullPage;
 constexpr int kOrdersTab = 2;
 constexpr int kMyTab = 3;
 
-// The stand-in server with the demo customer's orders, and his session.
-class OrdersServer {
- public:
-  OrdersServer() {
-    server::Options options;
-    options.dbPath = dir_.filePath("orvane.db").toStdString();
-    server_ = std::make_unique<server::Server>(options);
-    ok_ = server_->start() && fillServer(server_->port(), kOrders);
-    ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server_->port()));
-    UserModel user;
-    user.user_code = QStringLiteral("U1001");
-    user.person_name = QStringLiteral("演示用户");
-    Session::store(user);
-    ui::Animation::setSpeed(0);
-  }
-  ~OrdersServer() {
-    Session::clear();
-    server_->stop();
-  }
-  bool ok() const { return ok_; }
-
- private:
-  QTemporaryDir dir_;
-  std::unique_ptr<server::Server> server_;
-  bool ok_ = false;
-};
-
-void report(benchmark::State& state, std::vector<double> maxima, const benchsupport::StepTimes& last, double coldMs) {
-  std::sort(maxima.begin(), maxima.end());
-  state.counters["cold_max_ms"] = coldMs;
-  state.counters["max_ms"] = maxima.empty() ? 0.0 : maxima.back();
-  state.counters["median_max_ms"] = maxima.empty() ? 0.0 : maxima[maxima.size() / 2];
-  state.counters["passes"] = last.passes;
-}
-
-// Whether `table` has `rows` rows and has been painted since it had them.
-class PaintedRows {
- public:
-  PaintedRows(QWidget* root, std::function<bool()> complete)
-      : complete_(std::move(complete)), watch_(root, [this] { painted_ = painted_ || complete_(); }) {}
-  bool done() const { return painted_; }
-
- private:
-  std::function<bool()> complete_;
-  bool painted_ = false;
-  benchsupport::PaintWatch watch_;
-};
-
 void nextPage(benchmark::State& state) {
-  OrdersServer server;
+  OrdersServer server(kOrders);
   if (!server.ok()) return state.SkipWithError("the stand-in server did not start or take the orders");
   auto* vc = storyboards::instantiate(storyboards::kOrdersVC);
   ui::NavigationController nav(vc);
-  nav.view()->resize(375, 667 - 49);
-  nav.view()->show();
-  nav.beginAppearanceTransition(true, false);
-  nav.endAppearanceTransition(false);
+  benchsupport::showAppeared(nav, {375, 667 - 49});
   ui::TableView* table = vc->tableView;
   auto rowsShown = [&](int rows) {
     return !loading(vc->view()) && vc->list().size() == rows && table->numberOfRowsInSection(0) == rows;
@@ -113,28 +53,16 @@ void nextPage(benchmark::State& state) {
     if (!waitFor([&] { return rowsShown(kPage); })) return {};
     table->setContentOffset({0, 0});
     QCoreApplication::processEvents();
-    PaintedRows page(vc->view(), [&] { return rowsShown(2 * kPage); });
+    benchsupport::PaintedRows page(vc->view(), [&] { return rowsShown(2 * kPage); });
     return benchsupport::runSteps([&] { table->setContentOffset({0, table->maxContentOffset().y()}); },
                                   [&] { return page.done(); });
   };
-  // The first page of the run meets cold caches (texts and pictures drawn
-  // for the first time); it is reported apart as cold_max_ms.
-  const benchsupport::StepTimes cold = onePage();
-  if (!cold.finished) return state.SkipWithError("the next page was not shown");
-  std::vector<double> maxima;
-  benchsupport::StepTimes last;
-  for (auto _ : state) {
-    last = onePage();
-    if (!last.finished) return state.SkipWithError("the next page was not shown");
-    maxima.push_back(last.maxMs);
-    state.SetIterationTime(last.totalMs / 1e3);
-  }
-  report(state, maxima, last, cold.maxMs);
+  benchsupport::measureRounds(state, onePage, "the next page was not shown");
 }
 BENCHMARK(nextPage)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void firstOrdersPage(benchmark::State& state) {
-  OrdersServer server;
+  OrdersServer server(kOrders);
   if (!server.ok()) return state.SkipWithError("the stand-in server did not start or take the orders");
   // One first appearance: the app's window and tabs with the My tab on
   // screen (not timed), then a tap on the Orders tab.
@@ -153,7 +81,7 @@ void firstOrdersPage(benchmark::State& state) {
       auto* vc = nav ? qobject_cast<OrdersVC*>(nav->rootViewController()) : nullptr;
       return vc && vc->isViewLoaded() ? vc : nullptr;
     };
-    PaintedRows page(window.get(), [&] {
+    benchsupport::PaintedRows page(window.get(), [&] {
       OrdersVC* vc = orders();
       return vc && !loading(vc->view()) && vc->list().size() == kPage &&
              vc->tableView->numberOfRowsInSection(0) == kPage;
@@ -167,19 +95,7 @@ void firstOrdersPage(benchmark::State& state) {
     }
     return times;
   };
-  // The first appearance of the run meets cold caches (texts and pictures
-  // drawn for the first time); it is reported apart as cold_max_ms.
-  const benchsupport::StepTimes cold = oneAppearance();
-  if (!cold.finished) return state.SkipWithError("the first page was not shown");
-  std::vector<double> maxima;
-  benchsupport::StepTimes last;
-  for (auto _ : state) {
-    last = oneAppearance();
-    if (!last.finished) return state.SkipWithError("the first page was not shown");
-    maxima.push_back(last.maxMs);
-    state.SetIterationTime(last.totalMs / 1e3);
-  }
-  report(state, maxima, last, cold.maxMs);
+  benchsupport::measureRounds(state, oneAppearance, "the first page was not shown");
 }
 BENCHMARK(firstOrdersPage)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 

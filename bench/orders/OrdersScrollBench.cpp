@@ -19,16 +19,11 @@
 #include <vector>
 
 #include "OrdersOnServer.h"
-#include "Server.h"
-#include "account/Session.h"
 #include "storyboards/SceneIds.h"
-#include "model/UserModel.h"
-#include "net/ServerConfig.h"
 #include "order/OrdersVC.h"
 #include "storyboards/Storyboards.h"
 #include "ui/lists/RefreshFooter.h"
 #include "ui/navigation/NavigationController.h"
-#include "ui/overlays/ProgressHud.h"
 #include "ui/views/Animation.h"
 
 namespace {
@@ -40,27 +35,12 @@ constexpr qreal kStep = 9;  // points per frame: a brisk flick at 60 frames a se
 
 void scrollOrders(benchmark::State& state) {
   const qreal scale = state.range(0);
-  QTemporaryDir dir;
-  server::Options options;
-  options.dbPath = dir.filePath("orvane.db").toStdString();
-  server::Server server(options);
-  if (!server.start() || !fillServer(server.port(), kOrders)) {
-    state.SkipWithError("the stand-in server did not start or take the orders");
-    return;
-  }
-  ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(server.port()));
-  UserModel user;
-  user.user_code = QStringLiteral("U1001");
-  user.person_name = QStringLiteral("演示用户");
-  Session::store(user);
-  ui::Animation::setSpeed(0);
+  OrdersServer server(kOrders);
+  if (!server.ok()) return state.SkipWithError("the stand-in server did not start or take the orders");
 
   auto* vc = storyboards::instantiate(storyboards::kOrdersVC);
   ui::NavigationController nav(vc);
-  nav.view()->resize(375, 667 - 49);
-  nav.view()->show();
-  nav.beginAppearanceTransition(true, false);
-  nav.endAppearanceTransition(false);
+  benchsupport::showAppeared(nav, {375, 667 - 49});
   ui::TableView* table = vc->tableView;
   // Page by page, as the load-more footer does at the end of the list.
   if (!waitFor([&] { return !loading(vc->view()); })) return state.SkipWithError("no first page");
@@ -100,8 +80,6 @@ void scrollOrders(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(vc->list().size());
   state.counters["content_h"] = table->contentSize().height();
   state.counters["cells"] = static_cast<double>(table->visibleCells().size() + table->pooledCellCount());
-  Session::clear();
-  server.stop();
 }
 
 // At 1 and 2 pixels per point; enough frames to scroll the 200 cards end to end and back.

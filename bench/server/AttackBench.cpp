@@ -19,10 +19,7 @@
 // resident memory during the attack: the server runs in it) and load1 (the
 // machine's 1-minute load average).
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -40,11 +37,11 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ServerLoad.h"
+#include "RawConnection.h"
 #include "Server.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const std::string kPricePath = "/orvn/phonec_getOilPrice.do";
 const std::string kImagePath = "/orvn/img_small/adv1.jpg";
@@ -61,12 +58,6 @@ std::unique_ptr<AttackedServer> startServer() {
   s->server = std::make_unique<server::Server>(options);
   if (!s->server->start()) std::abort();
   return s;
-}
-
-double loadAverage() {
-  QFile file("/proc/loadavg");
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.readAll().split(' ').value(0).toDouble();
 }
 
 // A /proc/self/status field in kB.
@@ -106,31 +97,8 @@ class MemoryPeak {
   std::thread sampler_;
 };
 
-// An attacking connection; a send the server does not take within a second fails.
-int connectTo(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  timeval second{1, 0};
-  setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &second, sizeof second);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
-bool sendAll(int fd, const std::string& text) {
-  size_t sent = 0;
-  while (sent < text.size()) {
-    const ssize_t n = ::send(fd, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
-  return true;
-}
+// An attacking connection; a connect or send the server does not take within a second fails.
+int connectTo(int port) { return server::test::connectTo(port, server::test::Setup{.sendTimeoutMs = 1000}); }
 
 // Whether the server has closed or reset the connection; what it sent is left unread.
 bool cut(int fd) {
@@ -138,49 +106,16 @@ bool cut(int fd) {
   return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
 }
 
-struct Reads {
-  std::vector<double> latenciesMs;
-  long long failures = 0;
-};
+using benchsupport::percentile;
 
 // 8 kept-alive clients reading the price for `duration`.
-Reads readPrice(int port, std::chrono::milliseconds duration) {
-  constexpr int kClients = 8;
-  std::vector<std::vector<double>> lat(kClients);
-  std::atomic<long long> failures{0};
-  std::atomic<int> ready{0};
-  std::atomic<bool> go{false};
-  std::vector<std::thread> threads;
-  for (int c = 0; c < kClients; ++c) {
-    threads.emplace_back([&, c] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_keep_alive(true);
-      client.set_read_timeout(60, 0);
-      client.Get(kPricePath);  // connected before the clock starts
-      ++ready;
-      while (!go) std::this_thread::yield();
-      const auto until = Clock::now() + duration;
-      while (Clock::now() < until) {
-        const auto t0 = Clock::now();
-        auto res = client.Get(kPricePath);
-        lat[c].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-        if (!res || res->status != 200) ++failures;
-      }
-    });
-  }
-  while (ready < kClients) std::this_thread::yield();
-  go = true;
-  for (auto& t : threads) t.join();
-  Reads reads;
-  for (auto& v : lat) reads.latenciesMs.insert(reads.latenciesMs.end(), v.begin(), v.end());
-  reads.failures = failures;
-  return reads;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+benchsupport::Timed readPrice(int port, std::chrono::milliseconds duration) {
+  benchsupport::ClientRun run;
+  run.clients = 8;
+  run.path = [](int) { return kPricePath; };
+  run.duration = duration;
+  run.connectWith = kPricePath;
+  return benchsupport::runClients(port, run);
 }
 
 // Reads alone, then with `connections` threads each running `attack(port,
@@ -189,14 +124,14 @@ void measure(benchmark::State& state, int connections, const std::function<void(
   const auto s = startServer();
   const int port = s->server->port();
   for (auto _ : state) {
-    const Reads alone = readPrice(port, std::chrono::seconds(3));
+    const benchsupport::Timed alone = readPrice(port, std::chrono::seconds(3));
     MemoryPeak memory;
     memory.start();
     std::atomic<bool> stop{false};
     std::vector<std::thread> attackers;
     for (int i = 0; i < connections; ++i) attackers.emplace_back([&] { attack(port, stop); });
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const Reads during = readPrice(port, std::chrono::seconds(6));
+    const benchsupport::Timed during = readPrice(port, std::chrono::seconds(6));
     stop = true;
     for (auto& t : attackers) t.join();
     state.counters["server_peak_MB"] = memory.peakMB();
@@ -207,7 +142,7 @@ void measure(benchmark::State& state, int connections, const std::function<void(
     state.counters["base_max_ms"] = percentile(alone.latenciesMs, 1.0);
     state.counters["max_ms"] = percentile(during.latenciesMs, 1.0);
     state.counters["failed"] = static_cast<double>(during.failures);
-    state.counters["load1"] = loadAverage();
+    state.counters["load1"] = benchsupport::loadAverage();
   }
 }
 
@@ -221,7 +156,7 @@ void holdConnections(int port, const std::atomic<bool>& stop, const std::string&
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    bool open = sendAll(fd, head);
+    bool open = server::test::sendText(fd, head);
     for (int tick = 0; open && !stop; ++tick) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       open = !cut(fd) && each(fd, tick);
@@ -265,7 +200,7 @@ void BM_AttackBodies(benchmark::State& state) {
                     "application/octet-stream\r\nContent-Length: " + std::to_string(kBody) + "\r\n\r\n",
                     [&block](int fd, int tick) {
                       // The whole body sent: the next one on a new connection.
-                      return static_cast<size_t>(tick) * kPerTick < kBody && sendAll(fd, block);
+                      return static_cast<size_t>(tick) * kPerTick < kBody && server::test::sendText(fd, block);
                     });
   });
 }

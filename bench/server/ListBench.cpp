@@ -14,7 +14,6 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ServerLoad.h"
 #include "DemoData.h"
 #include "Server.h"
 
@@ -111,17 +111,7 @@ ListServer& listServer() {
   return *s;
 }
 
-double loadAverage() {
-  QFile file("/proc/loadavg");
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.readAll().split(' ').value(0).toDouble();
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
-}
+using benchsupport::percentile;
 
 // Asks for `path` kWarmUp times, then kRequests times measured, and reports.
 // A reply counts as failed unless it holds `expectedRows` rows (each has the
@@ -156,7 +146,7 @@ void measure(benchmark::State& state, const std::string& path, const std::string
   state.counters["p50_ms"] = percentile(latencies, 0.50);
   state.counters["p99_ms"] = percentile(latencies, 0.99);
   state.counters["failed"] = static_cast<double>(failures);
-  state.counters["load1"] = loadAverage();
+  state.counters["load1"] = benchsupport::loadAverage();
 }
 
 void BM_InProgressPage(benchmark::State& state) {

@@ -42,6 +42,7 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ServerLoad.h"
 #include "DemoData.h"
 
 namespace {
@@ -84,23 +85,11 @@ std::unique_ptr<RunningServer> startServer() {
   return s;
 }
 
-double loadAverage() {
-  QFile file("/proc/loadavg");
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.readAll().split(' ').value(0).toDouble();
-}
-
 double residentMb(qint64 pid) {
   QFile file(QStringLiteral("/proc/%1/statm").arg(pid));
   if (!file.open(QIODevice::ReadOnly)) return -1;
   const double pages = file.readAll().split(' ').value(1).toDouble();
   return pages * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
 const std::string kPrice = "/orvn/phonec_getOilPrice.do";
@@ -109,29 +98,13 @@ const std::string kOrders =
 
 // Normal reads from 4 kept-alive clients for `seconds`; every latency in ms.
 std::vector<double> normalReads(int port, double seconds, long long* failures) {
-  constexpr int kReaders = 4;
-  std::vector<std::vector<double>> lat(kReaders);
-  std::atomic<long long> failed{0};
-  const auto end = SteadyClock::now() + std::chrono::duration<double>(seconds);
-  std::vector<std::thread> threads;
-  for (int c = 0; c < kReaders; ++c) {
-    threads.emplace_back([&, c] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_keep_alive(true);
-      client.set_read_timeout(60, 0);
-      for (int i = 0; SteadyClock::now() < end; ++i) {
-        const auto t0 = SteadyClock::now();
-        auto res = client.Get(i % 2 ? kOrders : kPrice);
-        lat[c].push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count());
-        if (!res || res->status != 200) ++failed;
-      }
-    });
-  }
-  for (auto& t : threads) t.join();
-  std::vector<double> all;
-  for (auto& v : lat) all.insert(all.end(), v.begin(), v.end());
-  *failures = failed;
-  return all;
+  benchsupport::ClientRun run;
+  run.clients = 4;
+  run.path = [](int i) { return i % 2 ? kOrders : kPrice; };
+  run.duration = std::chrono::milliseconds(static_cast<long long>(seconds * 1000));
+  benchsupport::Timed reads = benchsupport::runClients(port, run);
+  *failures = reads.failures;
+  return std::move(reads.latenciesMs);
 }
 
 std::string jpeg(int width, int height) {
@@ -191,15 +164,15 @@ void measureUnder(benchmark::State& state, int attackers, const Attack& attack, 
     sampler.join();
     const double seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
 
-    state.counters["alone_p50_ms"] = percentile(alone, 0.50);
-    state.counters["alone_p99_ms"] = percentile(alone, 0.99);
-    state.counters["attack_p50_ms"] = percentile(during, 0.50);
-    state.counters["attack_p99_ms"] = percentile(during, 0.99);
+    state.counters["alone_p50_ms"] = benchsupport::percentile(alone, 0.50);
+    state.counters["alone_p99_ms"] = benchsupport::percentile(alone, 0.99);
+    state.counters["attack_p50_ms"] = benchsupport::percentile(during, 0.50);
+    state.counters["attack_p99_ms"] = benchsupport::percentile(during, 0.99);
     state.counters["reads_failed"] = static_cast<double>(aloneFailed + attackFailed);
     state.counters["attacks_per_s"] = static_cast<double>(sent.load()) / seconds;
     state.counters["rss_max_mb"] = rssMax;
     if (guessing) state.counters["guesses_tried"] = static_cast<double>(tried.load());
-    state.counters["load1"] = loadAverage();
+    state.counters["load1"] = benchsupport::loadAverage();
   }
 }
 

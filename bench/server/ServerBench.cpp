@@ -20,17 +20,13 @@
 // logins answered and refused per second.
 // Every case also reports the machine's 1-minute load average.
 
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <QFile>
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +37,9 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ServerLoad.h"
 #include "DemoData.h"
+#include "RawConnection.h"
 #include "Server.h"
 
 namespace {
@@ -69,12 +67,6 @@ Bench& bench() {
   return *b;
 }
 
-double loadAverage() {
-  QFile file("/proc/loadavg");
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  return file.readAll().split(' ').value(0).toDouble();
-}
-
 std::string orderPath(long long n) {
   return "/orvn/phonec_toPreOrder.do?order_code=7" + std::to_string(100000000000000LL + n) +
          "&type=0&time=&addr=%E6%9D%AD%E5%B7%9E&lat=30.281&lng=120.135&user_code=" + kUser +
@@ -86,57 +78,21 @@ std::string nextOrderPath() { return orderPath(bench().orderSeq.fetch_add(1)); }
 const std::string kPrice = "/orvn/phonec_getOilPrice.do";
 const std::string kOrders = "/orvn/phonec_queryUserOrder.do?state=-1&page=1&user_code=" + kUser;
 
-struct Load {
-  std::vector<double> latenciesMs;
-  double seconds = 0;
-  long long failures = 0;
-};
+using benchsupport::percentile;
+using Load = benchsupport::Timed;
 
-// Runs `clients` kept-alive clients, each sending `perClient` requests whose
-// path `next(i)` gives, and gathers every latency.
+// Runs `clients` kept-alive clients, each sending `perClient` requests (until
+// `*stop` when it is given) whose path `next(i)` gives, and gathers every latency.
 Load run(int clients, int perClient, const std::function<std::string(int)>& next, std::atomic<bool>* stop = nullptr,
          int port = 0) {
-  if (port == 0) port = bench().server->port();
-  std::vector<std::vector<double>> lat(clients);
-  std::atomic<long long> failures{0};
-  std::atomic<int> ready{0};
-  std::atomic<bool> go{false};
-  std::vector<std::thread> threads;
-  for (int c = 0; c < clients; ++c) {
-    threads.emplace_back([&, c] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_keep_alive(true);
-      client.set_read_timeout(30, 0);
-      client.Get(kPrice);  // connect before the clock starts
-      ++ready;
-      while (!go.load()) std::this_thread::yield();
-      lat[c].reserve(perClient);
-      for (int i = 0; stop ? !stop->load() : i < perClient; ++i) {
-        const std::string path = next(i);
-        const auto t0 = Clock::now();
-        auto res = client.Get(path);
-        const auto t1 = Clock::now();
-        if (!res || res->status != 200) ++failures;
-        lat[c].push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-      }
-    });
-  }
-  while (ready.load() < clients) std::this_thread::yield();
-  const auto start = Clock::now();
-  go = true;
-  for (auto& t : threads) t.join();
-  Load load;
-  load.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  for (auto& v : lat) load.latenciesMs.insert(load.latenciesMs.end(), v.begin(), v.end());
-  load.failures = failures;
-  return load;
-}
-
-double percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())));
-  return v[i];
+  benchsupport::ClientRun r;
+  r.clients = clients;
+  r.path = next;
+  r.perClient = stop ? 0 : perClient;
+  r.stop = stop;
+  r.readTimeoutS = 30;
+  r.connectWith = kPrice;
+  return benchsupport::runClients(port == 0 ? bench().server->port() : port, r);
 }
 
 void report(benchmark::State& state, const Load& load, const std::string& prefix = "") {
@@ -144,7 +100,7 @@ void report(benchmark::State& state, const Load& load, const std::string& prefix
   state.counters[prefix + "p50_ms"] = percentile(load.latenciesMs, 0.50);
   state.counters[prefix + "p99_ms"] = percentile(load.latenciesMs, 0.99);
   state.counters[prefix + "failed"] = static_cast<double>(load.failures);
-  state.counters["load1"] = loadAverage();
+  state.counters["load1"] = benchsupport::loadAverage();
 }
 
 int perClient(int clients) { return std::max(50, 4000 / clients); }
@@ -194,19 +150,6 @@ void BM_ReadsWhileOrdering(benchmark::State& state) {
   }
 }
 
-int connectTo(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // A connection that sends `head` at once and then one byte of `trickle` every
 // 100 ms until the server cuts it, then starts again; counts the cuts and
 // their connections' lives.
@@ -216,7 +159,7 @@ struct Trickler {
 
   void run(int port, const std::string& head, const std::string& trickle, const std::atomic<bool>& stop) {
     while (!stop) {
-      const int fd = connectTo(port);
+      const int fd = server::test::connectTo(port);
       if (fd < 0) return;
       const auto start = Clock::now();
       bool cut = ::send(fd, head.data(), head.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(head.size());

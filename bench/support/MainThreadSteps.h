@@ -4,17 +4,24 @@
 // the loop (from the dispatcher waking up to its next wake-up or its next
 // wait) is timed in the main thread's own CPU time, so that other programs
 // on a loaded machine do not count. The start action runs inside a pass of
-// its own, as a customer's tap or an arriving answer does.
+// its own, as a customer's tap or an arriving answer does. measureRounds runs
+// such rounds as a benchmark's iterations and reports their longest steps.
+
+#include <benchmark/benchmark.h>
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include <time.h>
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace benchsupport {
 
@@ -65,14 +72,6 @@ inline StepTimes runSteps(const std::function<void()>& start, const std::functio
   return out;
 }
 
-}  // namespace benchsupport
-
-#include <QEvent>
-#include <QPointer>
-#include <QWidget>
-
-namespace benchsupport {
-
 // Calls `onPaint` whenever `root` or a widget inside it takes a paint event.
 class PaintWatch : public QObject {
  public:
@@ -94,5 +93,52 @@ class PaintWatch : public QObject {
   QPointer<QWidget> root_;
   std::function<void()> onPaint_;
 };
+
+// Whether `root` has been painted since `complete()` held (checked at each
+// paint of it or of a widget inside it).
+class PaintedRows {
+ public:
+  PaintedRows(QWidget* root, std::function<bool()> complete)
+      : complete_(std::move(complete)), watch_(root, [this] { painted_ = painted_ || complete_(); }) {}
+  bool done() const { return painted_; }
+
+ private:
+  std::function<bool()> complete_;
+  bool painted_ = false;
+  PaintWatch watch_;
+};
+
+// Runs `round` once untimed (the first round of a run meets cold caches:
+// texts and pictures drawn for the first time) and then once per iteration of
+// `state`, whose time is the round's CPU time. Reports cold_max_ms (the
+// longest step of the first round), max_ms (the longest step of an iteration,
+// worst over the iterations), median_max_ms (the median of the iterations'
+// longest steps) and passes (the event-loop passes of the last iteration).
+// A round that does not finish ends the benchmark with the error `notShown`;
+// the result says whether every round finished.
+inline bool measureRounds(benchmark::State& state, const std::function<StepTimes()>& round, const char* notShown) {
+  const StepTimes cold = round();
+  if (!cold.finished) {
+    state.SkipWithError(notShown);
+    return false;
+  }
+  std::vector<double> maxima;
+  StepTimes last;
+  for (auto _ : state) {
+    last = round();
+    if (!last.finished) {
+      state.SkipWithError(notShown);
+      return false;
+    }
+    maxima.push_back(last.maxMs);
+    state.SetIterationTime(last.totalMs / 1e3);
+  }
+  std::sort(maxima.begin(), maxima.end());
+  state.counters["cold_max_ms"] = cold.maxMs;
+  state.counters["max_ms"] = maxima.empty() ? 0.0 : maxima.back();
+  state.counters["median_max_ms"] = maxima.empty() ? 0.0 : maxima[maxima.size() / 2];
+  state.counters["passes"] = last.passes;
+  return true;
+}
 
 }  // namespace benchsupport

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
-#include <QFile>
 #include <QPointer>
 #include <QTimer>
 
@@ -11,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "app/MemoryTour.h"
 #include "feed/GlobalCommentVC.h"
 #include "net/ServerConfig.h"
 #include "rating/TableViewCell.h"
@@ -41,8 +41,8 @@ class Tour : public QObject {
   void run() {
     const bool ok = scrollFeed();
     std::printf("feed rows %lld\n", feed_ ? static_cast<long long>(feed_->dataSource.size()) : 0ll);
-    std::printf("feed dirty %ld\n", FeedTour::smapsRollupKb("Private_Dirty"));
-    std::printf("feed rss %ld\n", FeedTour::smapsRollupKb("Rss"));
+    std::printf("feed dirty %ld\n", MemoryTour::privateDirtyKb());
+    std::printf("feed rss %ld\n", MemoryTour::smapsRollupKb("Rss"));
     std::fflush(stdout);
     QCoreApplication::exit(ok ? 0 : 1);
   }
@@ -138,13 +138,4 @@ void FeedTour::start(ui::Window* window) {
   // Every request of the run, the home page's first ones included, goes to the tour's server.
   ServerConfig::setBaseUrl(qEnvironmentVariable("ORVANE_FEED_TOUR"));
   new Tour(window);
-}
-
-long FeedTour::smapsRollupKb(const char* field) {
-  QFile file(QStringLiteral("/proc/self/smaps_rollup"));
-  if (!file.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray prefix = QByteArray(field) + ':';
-  for (const QByteArray& line : file.readAll().split('\n'))
-    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
-  return 0;
 }

@@ -19,6 +19,4 @@ class FeedTour {
  public:
   // Starts the tour over `window`, before it is first shown.
   static void start(ui::Window* window);
-  // A field of /proc/self/smaps_rollup ("Private_Dirty", "Rss") in kB, 0 when unknown.
-  static long smapsRollupKb(const char* field);
 };

@@ -167,10 +167,13 @@ long MemoryTour::residentKb() {
   return 0;
 }
 
-long MemoryTour::privateDirtyKb() {
-  QFile rollup(QStringLiteral("/proc/self/smaps_rollup"));
+long MemoryTour::privateDirtyKb() { return smapsRollupKb("Private_Dirty"); }
+
+long MemoryTour::smapsRollupKb(const char* field, long long pid) {
+  QFile rollup(pid ? QStringLiteral("/proc/%1/smaps_rollup").arg(pid) : QStringLiteral("/proc/self/smaps_rollup"));
   if (!rollup.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray prefix = QByteArray(field) + ':';
   for (const QByteArray& line : rollup.readAll().split('\n'))
-    if (line.startsWith("Private_Dirty:")) return line.mid(14).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(prefix)) return line.mid(prefix.size()).trimmed().split(' ').value(0).toLong();
   return 0;
 }

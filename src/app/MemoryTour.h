@@ -30,4 +30,8 @@ class MemoryTour {
   // counts against an app (clean pages of shared libraries and font files are
   // not in it); 0 when unknown.
   static long privateDirtyKb();
+  // A field of the smaps_rollup of process `pid` (this process when 0) in kB
+  // ("Private_Dirty", "Rss"), 0 when unknown. The feed tour and the memory
+  // benchmarks read memory through it, from inside and from outside alike.
+  static long smapsRollupKb(const char* field, long long pid = 0);
 };

@@ -36,7 +36,6 @@ struct Answer {
 std::vector<Answer> readAnswers(int fd, size_t count) {
   std::vector<Answer> answers;
   std::string got;
-  char buf[16384];
   const auto until = SteadyClock::now() + std::chrono::seconds(10);
   for (;;) {
     // Takes every whole answer from the front of what has come.
@@ -60,32 +59,13 @@ std::vector<Answer> readAnswers(int fd, size_t count) {
       got.erase(0, headEnd + 4 + length);
       answers.push_back(std::move(a));
     }
-    if (answers.size() >= count) return answers;
-    const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(until - SteadyClock::now()).count());
-    pollfd p{fd, POLLIN, 0};
-    if (left <= 0 || ::poll(&p, 1, left) <= 0) return answers;
-    const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-    if (n <= 0) return answers;
-    got.append(buf, static_cast<size_t>(n));
+    if (answers.size() >= count || !receiveMore(fd, got, until)) return answers;
   }
 }
 
-// A connection from `source` whose receive buffer is small, so that what it
-// does not read backs up to the server at once.
-int connectNotReading(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int small = 4096;
-  setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(port));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    ::close(fd);
-    return -1;
-  }
-  return fd;
-}
+// A connection whose receive buffer is small, so that what it does not read
+// backs up to the server at once.
+int connectNotReading(int port) { return connectTo(port, Setup{.receiveBuffer = 4096}); }
 
 std::string pipelined(const std::string& path, int count) {
   std::string requests;

@@ -1,13 +1,12 @@
 // What the server refuses before it stores anything: coordinates off the
 // globe, over-long texts or texts with control characters, passwords that are
 // not an MD5, other methods than an operation's own; and what it logs.
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QDateTime>
 
+#include "RawConnection.h"
 #include "RequestLog.h"
 #include "ServerFixture.h"
 
@@ -142,15 +141,9 @@ TEST_F(ValidationTest, OnlyTheOperationsOwnMethodRunsIt) {
 // it) is answered at once, not after the peer gives up.
 TEST_F(ValidationTest, AdminPostWithoutBodyIsAnsweredAtOnce) {
   // httplib's client always sends Content-Length; write the request by hand.
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  const int fd = connectTo(server_->port());
   ASSERT_GE(fd, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(server_->port()));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  const std::string request = "POST /admin/clock?offset=3600 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-  ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  ASSERT_TRUE(sendText(fd, "POST /admin/clock?offset=3600 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
   timeval tv{3, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   char buf[4096];
