@@ -1,10 +1,9 @@
 #pragma once
-// Work that can wait until the app's first frame is on screen: the replies to
-// the requests a launch sends, and everything they draw (labels, pictures,
-// toasts). The application loop closes the gate before it builds and shows
+// Work that can wait until the app's first frame is on screen: sending the
+// requests a launch makes (and loading the HTTP engine), their replies, and
+// everything they draw (labels, pictures, toasts). The application loop closes the gate before it builds and shows
 // its window and opens it once the window's first frame has been painted, so
-// that the first frame costs no more than what it shows. Requests still go
-// out at once; only their answers wait.
+// that the first frame costs no more than what it shows.
 //
 // The gate is open unless closed: code that runs outside a launch (tests,
 // tools) runs its work at once. Main thread only.

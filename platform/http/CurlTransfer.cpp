@@ -1,473 +1,123 @@
 #include "http/CurlTransfer.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHash>
-#include <QObject>
-#include <QPointer>
-#include <QSocketNotifier>
-#include <QTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QStringList>
 #include <QUrl>
 
-#include <curl/curl.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <limits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/FirstFrameGate.h"
+#include "base/Log.h"
+#include "http/TransferEngine.h"
 
 namespace http {
 namespace {
 
-class Multi;
-
-// One request in flight. Owned by the Multi; deleted (later) once done.
-class Transfer : public QObject {
- public:
-  Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> done);
-  ~Transfer() override;
-
+// A transfer asked for before the app's first frame, sent once it is painted.
+struct Queued {
   quint64 id = 0;
-  CURL* easy = nullptr;
-  curl_slist* headerList = nullptr;
-  QByteArray url;
   QByteArray method;
-  QByteArray requestBody;
-  QByteArray caFile;
-  qint64 maxBodyBytes = 0;
-  curl_off_t lastUp = -1;
-  curl_off_t lastDown = -1;
-  // The time-out counts from the last progress: `idle` runs for the whole
-  // time-out and, when it ends, runs again for what is left since
-  // `progressAtMs` instead of being restarted at every sign of progress.
-  int timeoutMs = 0;
-  qint64 progressAtMs = 0;
-  QTimer idle;
-  // Ends the transfer at its deadline, however it is going.
-  QTimer deadline;
-  qint64 deadlineMs = 0;
-  // A hop of the redirect chain went over https; no later hop may go over http.
-  bool sawHttps = false;
-  QString refusal;  // why a hop was refused before its request went out
-  bool ended = false;  // curl is done with it; only the delivery is left
-  CurlTransfer::Result result;
-  std::function<void(const CurlTransfer::Result&)> done;
-  char errorText[CURL_ERROR_SIZE] = {};
+  QByteArray url;
+  QList<CurlTransfer::Header> headers;
+  QByteArray body;
+  CurlTransfer::Options options;
 };
 
-// The notifiers watching one of curl's sockets. Kept once curl is done with
-// the socket and handed to the next one (each operation has a connection of
-// its own, so a socket is made and closed for every request).
-struct SocketWatch {
-  QSocketNotifier* read = nullptr;
-  QSocketNotifier* write = nullptr;
-  curl_socket_t socket = CURL_SOCKET_BAD;
-  int wanted = 0;  // what curl last asked to watch for (CURL_POLL_IN, _OUT, _INOUT)
-  Transfer* transfer = nullptr;  // whose connection it is; null once that one is done
+// Every transfer from start() until its `done` runs or it is cancelled:
+// waiting for the first frame, running in the engine, or answered and waiting
+// for the first frame to be delivered.
+struct Transfers {
+  quint64 lastId = 0;
+  std::unordered_map<quint64, std::function<void(const CurlTransfer::Result&)>> open;
+  std::vector<Queued> queued;
+  bool sendScheduled = false;  // sending the queue waits for the first frame
+  const TransferEngine* engine = nullptr;
+  QString engineError;  // why the engine did not load; empty while not tried
 };
 
-// The process's curl multi handle, living on the main thread.
-class Multi : public QObject {
- public:
-  static Multi& shared() {
-    static QPointer<Multi> instance;
-    if (!instance) instance = new Multi();
-    return *instance;
-  }
-
-  ~Multi() override {
-    for (Transfer* t : std::vector<Transfer*>(transfers_.begin(), transfers_.end())) {
-      curl_multi_remove_handle(multi_, t->easy);
-      delete t;
-    }
-    curl_multi_cleanup(multi_);
-    closeSockets();
-    for (SocketWatch* w : spareWatches_) delete w;  // the notifiers are children of this
-  }
-
-  void add(Transfer* t) {
-    transfers_.insert(t);
-    const CURLMcode code = curl_multi_add_handle(multi_, t->easy);
-    if (code != CURLM_OK) {
-      const QString error = QString::fromUtf8(curl_multi_strerror(code));
-      QMetaObject::invokeMethod(this, [this, t, error] { fail(t, error, false); }, Qt::QueuedConnection);
-    }
-  }
-
-  // Ends a transfer that has not finished (time-out).
-  void fail(Transfer* t, const QString& error, bool timedOut) {
-    if (!transfers_.contains(t) || t->ended) return;
-    t->result.timedOut = timedOut;
-    t->result.error = error;
-    t->result.complete = false;
-    curl_multi_remove_handle(multi_, t->easy);
-    settle();
-    readStatus(t);
-    deliver(t);
-  }
-
-  // Ends a transfer whose deadline came.
-  void expire(Transfer* t) {
-    fail(t, QStringLiteral("The request did not end within %1 ms.").arg(t->deadlineMs), true);
-  }
-
-  int running() const { return int(transfers_.size()); }
-
-  void cancel(quint64 id) {
-    for (Transfer* t : transfers_) {
-      if (t->id != id) continue;
-      transfers_.remove(t);
-      t->idle.stop();
-      t->deadline.stop();
-      forget(t);
-      t->done = nullptr;
-      curl_multi_remove_handle(multi_, t->easy);
-      settle();
-      t->deleteLater();
-      return;
-    }
-  }
-
-  quint64 nextId() { return ++lastId_; }
-
-  // Curl's sockets are closed on the event loop's next pass, not before the
-  // reply is delivered: tearing down a TCP connection is among the dearest
-  // steps of a request, and the reply need not wait for it.
-  static int onCloseSocket(void* userp, curl_socket_t s) {
-    auto* self = static_cast<Multi*>(userp);
-    self->closing_.push_back(s);
-    if (!self->closeQueued_) {
-      self->closeQueued_ = true;
-      QMetaObject::invokeMethod(self, [self] { self->closeSockets(); }, Qt::QueuedConnection);
-    }
-    return 0;
-  }
-
-  qint64 nowMs() const { return clock_.elapsed(); }
-
-  // Ends a transfer whose time-out ran out since its last progress, or waits
-  // for what is left of it.
-  void checkIdle(Transfer* t) {
-    const qint64 quietMs = nowMs() - t->progressAtMs;
-    if (quietMs < t->timeoutMs) {
-      t->idle.start(int(t->timeoutMs - quietMs));
-      return;
-    }
-    fail(t, QStringLiteral("The request timed out."), true);
-  }
-
-  // Lets curl begin a transfer just added (and anything else due) at once
-  // rather than on the event loop's next pass. What ends meanwhile is
-  // delivered from the event loop, never from inside start().
-  void kick() {
-    ++kicking_;
-    act(CURL_SOCKET_TIMEOUT, 0);
-    --kicking_;
-  }
-
- private:
-  Multi() : QObject(QCoreApplication::instance()) {
-    clock_.start();
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    multi_ = curl_multi_init();
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETFUNCTION, &Multi::onSocket);
-    curl_multi_setopt(multi_, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERFUNCTION, &Multi::onTimer);
-    curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
-    timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
-  }
-
-  static int onSocket(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp) {
-    auto* self = static_cast<Multi*>(userp);
-    auto* watch = static_cast<SocketWatch*>(socketp);
-    if (what == CURL_POLL_REMOVE) {
-      if (watch) {
-        self->releaseWatch(watch);
-        curl_multi_assign(self->multi_, s, nullptr);
-      }
-      return 0;
-    }
-    if (!watch) {
-      watch = self->takeWatch(s);
-      curl_multi_assign(self->multi_, s, watch);
-      self->fresh_.push_back(s);
-    }
-    Transfer* owner = nullptr;
-    if (easy) curl_easy_getinfo(easy, CURLINFO_PRIVATE, &owner);
-    watch->transfer = self->transfers_.contains(owner) ? owner : nullptr;
-    // Applied by settle() once curl returns: a socket curl asks to write to
-    // and then, in the same call, to read from is never watched for writing.
-    watch->wanted = what;
-    return 0;
-  }
-
-  SocketWatch* takeWatch(curl_socket_t s) {
-    SocketWatch* watch = nullptr;
-    if (spareWatches_.empty()) {
-      watch = new SocketWatch;
-      watch->read = new QSocketNotifier(QSocketNotifier::Read, this);
-      watch->write = new QSocketNotifier(QSocketNotifier::Write, this);
-      connect(watch->read, &QSocketNotifier::activated, this, [this, watch] {
-        noteArrival(watch);
-        act(watch->socket, CURL_CSELECT_IN);
-      });
-      connect(watch->write, &QSocketNotifier::activated, this, [this, watch] { act(watch->socket, CURL_CSELECT_OUT); });
-    } else {
-      watch = spareWatches_.back();
-      spareWatches_.pop_back();
-    }
-    watch->socket = s;
-    watch->wanted = 0;
-    watch->transfer = nullptr;
-    watch->read->setSocket(qintptr(s));
-    watch->write->setSocket(qintptr(s));
-    active_.push_back(watch);
-    return watch;
-  }
-
-  // Curl is done with the socket (and closes it): its notifiers stop at once,
-  // even when one of them is the sender whose signal is running.
-  void releaseWatch(SocketWatch* watch) {
-    watch->read->setEnabled(false);
-    watch->write->setEnabled(false);
-    active_.erase(std::find(active_.begin(), active_.end(), watch));
-    fresh_.erase(std::remove(fresh_.begin(), fresh_.end(), watch->socket), fresh_.end());
-    watch->socket = CURL_SOCKET_BAD;
-    watch->wanted = 0;
-    watch->transfer = nullptr;
-    if (spareWatches_.size() < kSpareWatches) {
-      spareWatches_.push_back(watch);
-      return;
-    }
-    watch->read->deleteLater();
-    watch->write->deleteLater();
-    delete watch;
-  }
-
-  // Bytes waiting on a connection are progress of its transfer, whatever part
-  // of the reply they belong to: curl reports only body bytes as progress, and
-  // a reply's header, or a TLS handshake, arriving slowly is arriving all the
-  // same. Looked at before curl reads them.
-  void noteArrival(SocketWatch* watch) {
-    if (!watch->transfer || watch->socket == CURL_SOCKET_BAD) return;
-    int waiting = 0;
-    if (::ioctl(watch->socket, FIONREAD, &waiting) == 0 && waiting > 0) watch->transfer->progressAtMs = nowMs();
-  }
-
-  // The transfer's sockets no longer count its progress.
-  void forget(Transfer* t) {
-    for (SocketWatch* watch : active_)
-      if (watch->transfer == t) watch->transfer = nullptr;
-  }
-
-  // Applied by settle() once curl returns (curl often moves its time-out
-  // more than once in one call).
-  static int onTimer(CURLM*, long timeoutMs, void* userp) {
-    auto* self = static_cast<Multi*>(userp);
-    self->dueMs_ = timeoutMs;
-    self->timerMoved_ = true;
-    return 0;
-  }
-
-  // Brings the notifiers and the timer in line with what curl last asked for.
-  // Runs after every call into curl that may have changed them, before
-  // anything that may run the event loop.
-  void settle() {
-    for (SocketWatch* watch : active_) {
-      watch->read->setEnabled(watch->wanted == CURL_POLL_IN || watch->wanted == CURL_POLL_INOUT);
-      watch->write->setEnabled(watch->wanted == CURL_POLL_OUT || watch->wanted == CURL_POLL_INOUT);
-    }
-    if (!timerMoved_) return;
-    timerMoved_ = false;
-    if (dueMs_ < 0)
-      timer_.stop();
-    else
-      timer_.start(int(dueMs_));  // 0: as soon as the event loop runs again
-  }
-
-  void act(curl_socket_t s, int events) {
-    int stillRunning = 0;
-    curl_multi_socket_action(multi_, s, events, &stillRunning);
-    // A connection just opened is often up by the time connect() returns
-    // (always on loopback): curl looks at it again at once rather than after
-    // a pass of the event loop. Curl checks itself whether the connection is
-    // up; once it is, its fresh socket can be written to.
-    while (!fresh_.empty()) {
-      const curl_socket_t opened = fresh_.back();
-      fresh_.pop_back();
-      const auto watch = std::find_if(active_.begin(), active_.end(),
-                                      [opened](const SocketWatch* w) { return w->socket == opened; });
-      if (watch != active_.end() && ((*watch)->wanted & CURL_POLL_OUT) != 0)
-        curl_multi_socket_action(multi_, opened, CURL_CSELECT_OUT, &stillRunning);
-    }
-    // Take every finished transfer out first: a handler may start requests
-    // or run the event loop.
-    std::vector<std::pair<Transfer*, CURLcode>> finished;
-    int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      Transfer* t = nullptr;
-      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &t);
-      finished.emplace_back(t, message->data.result);
-    }
-    for (auto& [t, code] : finished) {
-      if (!transfers_.contains(t)) continue;
-      readStatus(t);
-      t->result.complete = code == CURLE_OK;
-      if (!t->result.complete) {
-        if (!t->refusal.isEmpty())
-          t->result.error = t->refusal;
-        else if (t->result.tooLarge)
-          t->result.error = QStringLiteral("The reply is larger than %1 bytes.").arg(t->maxBodyBytes);
-        else if (t->errorText[0] != '\0')
-          t->result.error = QString::fromUtf8(t->errorText);
-        else
-          t->result.error = QString::fromUtf8(curl_easy_strerror(code));
-      }
-      curl_multi_remove_handle(multi_, t->easy);
-      t->ended = true;
-      t->idle.stop();
-      t->deadline.stop();
-    }
-    settle();
-    for (auto& [t, code] : finished) {
-      if (!transfers_.contains(t)) continue;
-      if (kicking_ == 0) {
-        deliver(t);
-        continue;
-      }
-      QMetaObject::invokeMethod(this, [this, id = t->id] {
-        for (Transfer* waiting : transfers_) {
-          if (waiting->id != id) continue;
-          deliver(waiting);
-          return;
-        }
-      }, Qt::QueuedConnection);
-    }
-  }
-
-  void closeSockets() {
-    closeQueued_ = false;
-    for (const curl_socket_t s : std::exchange(closing_, {})) ::close(s);
-  }
-
-  static void readStatus(Transfer* t) {
-    long status = 0;
-    curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-    t->result.status = int(status);
-    const char* type = nullptr;
-    curl_easy_getinfo(t->easy, CURLINFO_CONTENT_TYPE, &type);
-    t->result.contentType = type ? QByteArray(type) : QByteArray();
-  }
-
-  void deliver(Transfer* t) {
-    // Before the app's first frame is on screen the answer waits for it (see
-    // base/FirstFrameGate.h); till then the transfer still counts as running
-    // and can be cancelled.
-    if (base::FirstFrameGate::isClosed()) {
-      base::FirstFrameGate::run(t, [this, t] {
-        if (transfers_.contains(t)) deliver(t);
-      });
-      return;
-    }
-    transfers_.remove(t);
-    t->idle.stop();
-    t->deadline.stop();
-    forget(t);
-    auto done = std::move(t->done);
-    const CurlTransfer::Result result = std::move(t->result);
-    t->deleteLater();
-    if (done) done(result);
-  }
-
-  static constexpr size_t kSpareWatches = 16;
-
-  CURLM* multi_ = nullptr;
-  quint64 lastId_ = 0;
-  QElapsedTimer clock_;
-  QTimer timer_;
-  long dueMs_ = -1;          // curl's time-out as last asked for; < 0: none
-  bool timerMoved_ = false;  // dueMs_ is not applied to timer_ yet
-  QSet<Transfer*> transfers_;
-  std::vector<SocketWatch*> active_;        // watching sockets curl has open
-  std::vector<curl_socket_t> fresh_;        // opened in the curl call running now
-  std::vector<SocketWatch*> spareWatches_;
-  std::vector<curl_socket_t> closing_;      // let go of by curl, to be closed
-  bool closeQueued_ = false;
-  int kicking_ = 0;
-};
-
-Transfer::Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> doneFn)
-    : QObject(multi), done(std::move(doneFn)) {
-  easy = curl_easy_init();
-  idle.setSingleShot(true);
-  QObject::connect(&idle, &QTimer::timeout, this, [this, multi] { multi->checkIdle(this); });
-  // Never before its time (a coarse timer may fire a little early).
-  deadline.setSingleShot(true);
-  deadline.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&deadline, &QTimer::timeout, this, [this, multi] { multi->expire(this); });
+Transfers& transfers() {
+  static Transfers instance;
+  return instance;
 }
 
-Transfer::~Transfer() {
-  if (easy) curl_easy_cleanup(easy);
-  curl_slist_free_all(headerList);
+QStringList moduleDirectories() {
+  const QString chosen = qEnvironmentVariable("ORVANE_MODULE_DIR");
+  if (!chosen.isEmpty()) return {chosen};
+  QStringList dirs{QCoreApplication::applicationDirPath() + QStringLiteral("/modules")};
+#ifdef ORVANE_BUILD_MODULE_DIR
+  const QString built = QStringLiteral(ORVANE_BUILD_MODULE_DIR);
+  if (QDir(built).absolutePath() != QDir(dirs.front()).absolutePath()) dirs << built;
+#endif
+  return dirs;
 }
 
-size_t onBody(char* data, size_t size, size_t count, void* userp) {
-  auto* t = static_cast<Transfer*>(userp);
-  const size_t length = size * count;
-  if (t->result.body.size() + qint64(length) > t->maxBodyBytes) {
-    t->result.tooLarge = true;
-    return 0;  // ends the transfer with a write error
+// The engine, loaded on first use and kept for the life of the process; null
+// when the module is missing or does not load (the reason is logged once).
+const TransferEngine* engine() {
+  Transfers& all = transfers();
+  if (all.engine || !all.engineError.isEmpty()) return all.engine;
+  const QString file = QString::fromLatin1(kTransferEngineModule) + QStringLiteral(".so");
+  for (const QString& dir : moduleDirectories()) {
+    const QString path = QDir(dir).filePath(file);
+    if (!QFileInfo::exists(path)) continue;
+    QLibrary library(path);
+    using Entry = const TransferEngine* (*)();
+    const auto entry = reinterpret_cast<Entry>(library.resolve(kTransferEngineSymbol));
+    const TransferEngine* found = entry ? entry() : nullptr;
+    if (found && found->version == kTransferEngineVersion) {
+      all.engine = found;  // the library stays loaded: QLibrary never unloads on its own
+      return found;
+    }
+    all.engineError = entry ? QStringLiteral("%1 is of another build").arg(path)
+                            : QStringLiteral("%1 did not load: %2").arg(path, library.errorString());
+    base::log(QStringLiteral("HTTP engine: ") + all.engineError);
+    return nullptr;
   }
-  t->result.body.append(data, qsizetype(length));
-  return length;
+  all.engineError = QStringLiteral("%1 not found in %2").arg(file, moduleDirectories().join(QStringLiteral(", ")));
+  base::log(QStringLiteral("HTTP engine: ") + all.engineError);
+  return nullptr;
 }
 
-int onProgress(void* userp, curl_off_t, curl_off_t downNow, curl_off_t, curl_off_t upNow) {
-  auto* t = static_cast<Transfer*>(userp);
-  if (downNow != t->lastDown || upNow != t->lastUp) {
-    t->lastDown = downNow;
-    t->lastUp = upNow;
-    t->progressAtMs = Multi::shared().nowMs();
+// The answer of transfer `id`: delivered now, or once the first frame is
+// painted (base/FirstFrameGate.h); dropped when the transfer was cancelled.
+void arrived(quint64 id, const CurlTransfer::Result& result) {
+  Transfers& all = transfers();
+  auto it = all.open.find(id);
+  if (it == all.open.end()) return;
+  if (base::FirstFrameGate::isClosed()) {
+    base::FirstFrameGate::run(nullptr, [id, result] { arrived(id, result); });
+    return;
   }
-  return 0;
+  auto done = std::move(it->second);
+  all.open.erase(it);
+  if (done) done(result);
 }
 
-bool isHttps(const char* url) { return url && qstrnicmp(url, "https:", 6) == 0; }
-
-// Called once the connection (and its TLS) is up, before the request goes
-// out; again for each redirect followed, on that hop's own connection. A hop
-// over http after one over https is refused here, before anything is sent on
-// it: the protocols curl may follow are set once, from the first URL, and an
-// http chain may pass through https and back.
-int onConnected(void* userp, char*, char*, int, int) {
-  auto* t = static_cast<Transfer*>(userp);
-  t->progressAtMs = Multi::shared().nowMs();
-  const char* url = nullptr;
-  curl_easy_getinfo(t->easy, CURLINFO_EFFECTIVE_URL, &url);
-  if (isHttps(url)) {
-    t->sawHttps = true;
-  } else if (t->sawHttps) {
-    t->refusal = QStringLiteral("Refused a redirect from https to http.");
-    return CURL_PREREQFUNC_ABORT;
+void send(Queued request) {
+  const quint64 id = request.id;
+  const TransferEngine* e = engine();
+  if (!e) {
+    CurlTransfer::Result failed;
+    failed.error = QStringLiteral("The HTTP engine is not available (%1).").arg(transfers().engineError);
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [id, failed] { arrived(id, failed); }, Qt::QueuedConnection);
+    return;
   }
-  return CURL_PREREQFUNC_OK;
+  e->start(id, request.method, request.url, request.headers, request.body, request.options,
+           [id](const CurlTransfer::Result& result) { arrived(id, result); });
 }
 
-// Adds the extra certificate authority to this connection's store only.
-CURLcode onSslContext(CURL*, void* sslContext, void* userp) {
-  const QByteArray& file = static_cast<Transfer*>(userp)->caFile;
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-  return X509_STORE_load_file(store, file.constData()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+// Sends what was asked for before the first frame, in the order it was asked
+// for, leaving out what was cancelled meanwhile.
+void sendQueued() {
+  Transfers& all = transfers();
+  all.sendScheduled = false;
+  for (Queued& request : std::exchange(all.queued, {}))
+    if (all.open.count(request.id) != 0) send(std::move(request));
 }
 
 }  // namespace
@@ -479,80 +129,37 @@ quint64 CurlTransfer::start(const QByteArray& method, const QUrl& url, const QLi
 
 quint64 CurlTransfer::start(const QByteArray& method, const QByteArray& encodedUrl, const QList<Header>& headers,
                             const QByteArray& body, const Options& options, std::function<void(const Result&)> done) {
-  Multi& multi = Multi::shared();
-  auto* t = new Transfer(&multi, std::move(done));
-  t->id = multi.nextId();
-  t->url = encodedUrl;
-  t->method = method;
-  t->requestBody = body;
-  t->maxBodyBytes = options.maxBodyBytes;
-  t->caFile = options.extraCaFile.toLocal8Bit();
-  CURL* e = t->easy;
-  curl_easy_setopt(e, CURLOPT_PRIVATE, t);
-  curl_easy_setopt(e, CURLOPT_URL, t->url.constData());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  // At most once: a connection of its own, closed afterwards, over HTTP/1.1.
-  curl_easy_setopt(e, CURLOPT_FRESH_CONNECT, 1L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-  curl_easy_setopt(e, CURLOPT_CLOSESOCKETFUNCTION, &Multi::onCloseSocket);
-  curl_easy_setopt(e, CURLOPT_CLOSESOCKETDATA, &multi);
-  if (options.followRedirects) {
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(t->url.constData()) ? "https" : "http,https");
-  } else {
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  Transfers& all = transfers();
+  const quint64 id = ++all.lastId;
+  all.open.emplace(id, std::move(done));
+  Queued request{id, method, encodedUrl, headers, body, options};
+  // Before the first frame nothing is sent and the engine is not even
+  // loaded: the request waits for the frame, then for one pass of the event
+  // loop (the frame reaches the screen first), and goes out with the others
+  // in the order they came. A request made meanwhile joins the queue, so the
+  // order holds.
+  if (base::FirstFrameGate::isClosed() || all.sendScheduled) {
+    all.queued.push_back(std::move(request));
+    if (!all.sendScheduled) {
+      all.sendScheduled = true;
+      base::FirstFrameGate::run(nullptr, [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &sendQueued, Qt::QueuedConnection);
+      });
+    }
+    return id;
   }
-  curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!t->caFile.isEmpty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSslContext);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
-    // A store shared with other transfers must never see the extra authority.
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-  }
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, t);
-  curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onConnected);
-  curl_easy_setopt(e, CURLOPT_PREREQDATA, t);
-
-  for (const Header& h : headers) t->headerList = curl_slist_append(t->headerList, (h.first + ": " + h.second).constData());
-  t->headerList = curl_slist_append(t->headerList, "Connection: close");
-  t->headerList = curl_slist_append(t->headerList, "Accept:");  // none was ever sent
-  t->headerList = curl_slist_append(t->headerList, "Expect:");  // the body goes out at once
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headerList);
-
-  if (method == "GET") {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
-  } else {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->requestBody.constData());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(t->requestBody.size()));
-    if (method != "POST") curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, t->method.constData());
-  }
-
-  t->timeoutMs = options.timeoutMs;
-  t->progressAtMs = multi.nowMs();
-  t->idle.start(options.timeoutMs);
-  t->deadlineMs = std::min<qint64>(
-      std::numeric_limits<int>::max(),
-      options.deadlineMs + qint64(options.deadlineMsPerMiB) * t->requestBody.size() / (1024 * 1024));
-  t->deadline.start(int(t->deadlineMs));
-  multi.add(t);
-  multi.kick();
-  return t->id;
+  send(std::move(request));
+  return id;
 }
 
-void CurlTransfer::cancel(quint64 id) { Multi::shared().cancel(id); }
+void CurlTransfer::cancel(quint64 id) {
+  Transfers& all = transfers();
+  if (all.open.erase(id) == 0) return;
+  // A queued request is left out when the queue is sent; an answer held for
+  // the first frame is dropped when it comes (it is no longer open).
+  if (all.engine) all.engine->cancel(id);
+}
 
-int CurlTransfer::running() { return Multi::shared().running(); }
+int CurlTransfer::running() { return int(transfers().open.size()); }
 
 }  // namespace http

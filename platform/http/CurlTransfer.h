@@ -18,6 +18,14 @@
 // reply a byte at a time cannot hold a transfer open. A decoded body larger
 // than its limit ends the transfer at once, before more than the limit is
 // held.
+//
+// libcurl itself is in a module loaded on the first transfer that goes out
+// (http/TransferEngine.h). Before the app's first frame is painted
+// (base/FirstFrameGate.h) nothing is sent: requests made then go out, in the
+// order they were made, on the event loop's pass after the frame, and their
+// time-outs and deadlines count from then. An answer that comes while the
+// gate is closed waits for it. Either way the transfer counts as running and
+// can be cancelled.
 
 #include <QByteArray>
 #include <QList>
@@ -63,7 +71,8 @@ class CurlTransfer {
   };
 
   // Starts on the calling thread, which must be the main thread. `done` runs
-  // exactly once, later, on the main thread (never from inside start()).
+  // exactly once, later, on the main thread (never from inside start()); when
+  // the HTTP engine cannot be loaded, with an incomplete result and the reason.
   // Returns the transfer's id (never 0) for cancel().
   static quint64 start(const QByteArray& method, const QUrl& url, const QList<Header>& headers, const QByteArray& body,
                        const Options& options, std::function<void(const Result&)> done);

@@ -1,8 +1,8 @@
 #pragma once
 // The application loop: builds the window from the main storyboard's initial
 // scene, tells the delegate the app has launched, shows the window and runs
-// the event loop until the window closes. The answers to the requests sent
-// meanwhile wait until the window's first frame is painted
+// the event loop until the window closes. The requests made meanwhile, and
+// their answers, wait until the window's first frame is painted
 // (base/FirstFrameGate.h).
 
 #include <QObject>
