@@ -157,9 +157,10 @@ class GlobalWebViewVCTest : public ::testing::Test {
   std::atomic<bool> holdReplies{false};
   std::atomic<bool> release{false};
   std::string lastUserCode;
-  // The web view's load reports, counted after the screen has heard each one.
-  // A wait for the server alone is not enough: the server can get a page's
-  // request before the screen hears that its load started.
+  // The web view's load reports, counted after the screen has heard each one:
+  // a test waits for the report it checks the screen against (the start, the
+  // end), rather than inferring it from the server's count and the loading
+  // flag.
   int started = 0;
   int ended = 0;
   int failed = 0;
