@@ -117,6 +117,17 @@ class GlobalWebViewVCTest : public ::testing::Test {
     vc->strTitle = title;
     vc->url = url;
     nav->pushViewController(vc, false);
+    if (vc && vc->webView()) {
+      vc->webView()->onStartLoad = [this, vc] {
+        ++started;
+        overlaysAtLastStart = overlaysUp(vc);
+      };
+      vc->webView()->onFinishLoad = [this] { ++ended; };
+      vc->webView()->onFailLoad = [this](const QString&) {
+        ++ended;
+        ++failed;
+      };
+    }
     return vc;
   }
 
@@ -129,6 +140,12 @@ class GlobalWebViewVCTest : public ::testing::Test {
     return n;
   }
   static int overlaysPresent(GlobalWebViewVC* vc) { return ui::ProgressHud::allHUDsForView(vc->view()).size(); }
+  // What a wait that ran out saw last.
+  std::string state(GlobalWebViewVC* vc) const {
+    return "requests " + std::to_string(requests) + ", loads started " + std::to_string(started) + ", ended " +
+           std::to_string(ended) + ", loading " + (vc->webView()->isLoading() ? "yes" : "no") + ", overlays up " +
+           std::to_string(overlaysUp(vc)) + ", present " + std::to_string(overlaysPresent(vc));
+  }
 
   std::unique_ptr<ui::Window> window;
   ui::ViewController* home = nullptr;
@@ -140,6 +157,14 @@ class GlobalWebViewVCTest : public ::testing::Test {
   std::atomic<bool> holdReplies{false};
   std::atomic<bool> release{false};
   std::string lastUserCode;
+  // The web view's load reports, counted after the screen has heard each one:
+  // a test waits for the report it checks the screen against (the start, the
+  // end), rather than inferring it from the server's count and the loading
+  // flag.
+  int started = 0;
+  int ended = 0;
+  int failed = 0;
+  int overlaysAtLastStart = 0;
 };
 
 TEST_F(GlobalWebViewVCTest, TitleShowsBeforeTheLoadAndTheOverlayShowsWhileThePageLoads) {
@@ -151,7 +176,8 @@ TEST_F(GlobalWebViewVCTest, TitleShowsBeforeTheLoadAndTheOverlayShowsWhileThePag
   EXPECT_EQ(vc->webView()->frame(), vc->view()->bounds()) << "the page fills the content area";
   EXPECT_NE(vc->navigationItem()->rightBarButtonItem(), nullptr) << "the refresh button";
 
-  ASSERT_TRUE(waitFor([&] { return overlaysUp(vc) == 1 && requests > 0; }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return started == 1 && requests == 1; }, kLongWait)) << state(vc);
+  EXPECT_EQ(overlaysUp(vc), 1);
   ui::ProgressHud* hud = ui::ProgressHud::allHUDsForView(vc->view()).last();
   EXPECT_EQ(hud->labelText(), QStringLiteral("加载中，请稍候"));
   EXPECT_EQ(hud->parentWidget(), vc->view()) << "over the screen's own view, not the navigation bar";
@@ -159,7 +185,8 @@ TEST_F(GlobalWebViewVCTest, TitleShowsBeforeTheLoadAndTheOverlayShowsWhileThePag
   EXPECT_EQ(lastUserCode, "U 20&1") << "the escaped value arrives intact";
 
   release = true;
-  ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading(); }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return ended == 1; }, kLongWait)) << state(vc);
+  EXPECT_FALSE(vc->webView()->isLoading());
   EXPECT_EQ(overlaysUp(vc), 0);
   EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s)) << "the overlay fades and goes";
   EXPECT_EQ(vc->webView()->title(), QStringLiteral("签到规则"));
@@ -168,33 +195,33 @@ TEST_F(GlobalWebViewVCTest, TitleShowsBeforeTheLoadAndTheOverlayShowsWhileThePag
 TEST_F(GlobalWebViewVCTest, TelephoneNumbersStayPlainText) {
   startServer();
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return ended == 1; }, kLongWait)) << state(vc);
+  ASSERT_EQ(failed, 0);
   QString answer;
   vc->webView()->evaluateJavaScript(
       QStringLiteral("document.links.length + '|' + document.getElementById('tel').innerHTML"),
       [&](const QString& r) { answer = r; });
-  ASSERT_TRUE(waitFor([&] { return !answer.isEmpty(); }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return !answer.isEmpty(); }, kLongWait)) << state(vc);
   EXPECT_EQ(answer, QStringLiteral("0|客服电话 400-812-3456"));
 }
 
 TEST_F(GlobalWebViewVCTest, AFailedLoadHidesItsOverlayAndRefreshLoadsThePageAfterwards) {
   const int laterPort = freePort();  // nothing listens there yet
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(laterPort));
-  int started = 0, failed = 0, overlaysAtStart = 0;
-  vc->webView()->onStartLoad = [&] {
-    ++started;
-    overlaysAtStart = overlaysUp(vc);
-  };
-  vc->webView()->onFailLoad = [&](const QString&) { ++failed; };
-  ASSERT_TRUE(waitFor([&] { return failed == 1; }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return ended == 1; }, kLongWait)) << state(vc);
+  EXPECT_EQ(failed, 1);
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(overlaysAtStart, 1);
+  EXPECT_EQ(overlaysAtLastStart, 1);
   EXPECT_EQ(overlaysUp(vc), 0) << "a failed load must not leave the page blocked";
   EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
 
   startServer(laterPort);
   vc->navigationItem()->rightBarButtonItem()->trigger();
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return ended == 2; }, kLongWait)) << state(vc);
+  EXPECT_EQ(failed, 1);
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(overlaysAtLastStart, 1);
+  EXPECT_EQ(overlaysUp(vc), 0);
   EXPECT_EQ(vc->webView()->title(), QStringLiteral("签到规则"));
   EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
 }
@@ -203,24 +230,74 @@ TEST_F(GlobalWebViewVCTest, ARefreshDuringALoadEndsWithNoOverlayLeft) {
   startServer();
   holdReplies = true;
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests == 1 && overlaysUp(vc) == 1; }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return started == 1 && requests == 1; }, kLongWait)) << state(vc);
+  EXPECT_EQ(overlaysUp(vc), 1);
   // In one turn of the event loop, as a quick customer and the page's own
   // scripts can: a reload, a stop, a reload. The engine reports the first
   // load's end, and only later the start of the reload it goes on with.
   vc->btnRefresh_Click();
   vc->webView()->stopLoading();
   vc->btnRefresh_Click();
-  // The reload asks the server only after it has started: from then on its
-  // overlay is up, and only its own (the first load's is gone or going).
-  ASSERT_TRUE(waitFor([&] { return requests == 2; }, kLongWait));
+  // Once the screen has heard of the reload and the server holds its
+  // request, the reload's overlay is up, and only its own (the first load's
+  // is gone or going).
+  ASSERT_TRUE(waitFor([&] { return started == 2 && requests == 2; }, kLongWait)) << state(vc);
+  EXPECT_EQ(ended, 1);
   EXPECT_TRUE(vc->webView()->isLoading());
   EXPECT_EQ(overlaysUp(vc), 1);
   // Its answer ends it, and its overlay with it.
   release = true;
-  ASSERT_TRUE(waitFor([&] { return !vc->webView()->isLoading() && overlaysUp(vc) == 0; }, kLongWait));
+  ASSERT_TRUE(waitFor([&] { return ended == 2; }, kLongWait)) << state(vc);
+  EXPECT_EQ(started, 2);
+  EXPECT_FALSE(vc->webView()->isLoading());
+  EXPECT_EQ(overlaysUp(vc), 0);
   EXPECT_TRUE(waitFor([&] { return overlaysPresent(vc) == 0; }, 5s));
   EXPECT_EQ(requests, 2) << "no load of the page but the first and the reload";
   EXPECT_EQ(vc->webView()->title(), QStringLiteral("签到规则"));
+}
+
+// The web view reports each load's start and its one end, but the ends of a
+// load that another replaced may come before or after the new load's start,
+// and a page's end may come after nothing of this screen's (a load started
+// before the screen was its delegate). Driven through the screen's delegate
+// calls in each order: while a load runs one overlay is up, a stray end hides
+// nothing that belongs to a running load, and once every load has ended no
+// overlay is left.
+TEST_F(GlobalWebViewVCTest, EveryOrderOfLoadReportsEndsWithNoOverlayLeft) {
+  struct Case {
+    const char* name;
+    const char* reports;  // S: started, F: finished, X: failed or cancelled
+  };
+  const Case cases[] = {
+      {"one load", "SF"},
+      {"a failed load", "SX"},
+      {"a load stopped, then reloaded", "SXSF"},
+      {"a second load after the first", "SFSF"},
+      {"a replaced load ending after the new one started", "SSXF"},
+      {"two loads ending in reverse order", "SSFX"},
+      {"an end before any start", "XSF"},
+      {"an end reported twice", "SFFSF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Not a web address: the screen loads nothing itself, so only the
+    // reports below reach it.
+    GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), QString());
+    ui::WebView* web = vc->webView();
+    ASSERT_NE(web, nullptr);
+    ASSERT_EQ(web->delegate(), vc);
+    int running = 0;
+    for (const char* r = c.reports; *r; ++r) {
+      switch (*r) {
+        case 'S': vc->webViewDidStartLoad(web); ++running; break;
+        case 'F': vc->webViewDidFinishLoad(web); running = std::max(0, running - 1); break;
+        case 'X': vc->didFailLoadWithError(web, QStringLiteral("cancelled")); running = std::max(0, running - 1); break;
+      }
+      EXPECT_EQ(overlaysUp(vc), running) << "after report " << (r - c.reports + 1) << " of " << c.reports;
+    }
+    EXPECT_EQ(overlaysUp(vc), 0);
+    nav->popViewController(false);
+  }
 }
 
 TEST_F(GlobalWebViewVCTest, ThePagesAddressIsLoggedWithTheCustomerCodeMasked) {
@@ -231,7 +308,7 @@ TEST_F(GlobalWebViewVCTest, ThePagesAddressIsLoggedWithTheCustomerCodeMasked) {
                                         {{QStringLiteral("user_code"), QStringLiteral("U1001")},
                                          {QStringLiteral("order_code"), QStringLiteral("6146")}});
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), url);
-  const bool done = waitFor([&] { return requests > 0 && !vc->webView()->isLoading(); }, kLongWait);
+  const bool done = waitFor([&] { return ended == 1; }, kLongWait);
   base::removeLogSink(sink);
   ASSERT_TRUE(done);
   EXPECT_EQ(lastUserCode, "U1001") << "the page itself gets the code";
@@ -256,13 +333,21 @@ TEST_F(GlobalWebViewVCTest, OnlyWebAddressesAreLoaded) {
 TEST_F(GlobalWebViewVCTest, ScreenshotOfAServerPage) {
   startServer();
   GlobalWebViewVC* vc = open(QStringLiteral("签到规则"), pageUrl(port));
-  ASSERT_TRUE(waitFor([&] { return requests > 0 && !vc->webView()->isLoading() && overlaysPresent(vc) == 0; }, kLongWait));
-  waitFor([] { return false; }, 1s);  // let the engine paint
+  ASSERT_TRUE(waitFor([&] { return ended == 1 && overlaysPresent(vc) == 0; }, kLongWait)) << state(vc);
+  ASSERT_EQ(failed, 0);
+  // The engine paints the loaded page on its own time: the shot is taken once
+  // the page's light grey background shows below the bar.
+  const QColor pageBackground(0xf4, 0xf4, 0xf7);
+  QImage shot;
+  const bool drawn = waitFor(
+      [&] {
+        shot = window->snapshot(2.0);
+        return shot.pixelColor(20, 600) == pageBackground;
+      },
+      kLongWait);
   QDir().mkpath(ORVANE_SCREENSHOT_DIR);
-  const QImage shot = window->snapshot(2.0);
   shot.save(QString(ORVANE_SCREENSHOT_DIR) + "/webpage.png");
-  // The page is drawn: its light grey background shows below the bar.
-  EXPECT_EQ(shot.pixelColor(20, 600), QColor(0xf4, 0xf4, 0xf7));
+  EXPECT_TRUE(drawn) << shot.pixelColor(20, 600).name().toStdString();
 }
 
 }  // namespace
