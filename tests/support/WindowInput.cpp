@@ -1,6 +1,7 @@
 #include "WindowInput.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
@@ -39,6 +40,18 @@ void doubleClickInWindow(QWidget* widget, QPointF point) {
   send(top, QEvent::MouseButtonPress, inWindow, Qt::LeftButton);
   send(top, QEvent::MouseButtonDblClick, inWindow, Qt::LeftButton);
   send(top, QEvent::MouseButtonRelease, inWindow, Qt::NoButton);
+}
+
+void typeInWindow(QWidget* widget, const QString& text) {
+  QWidget* top = widget->window();
+  QObject* receiver = top->windowHandle() ? static_cast<QObject*>(top->windowHandle()) : top;
+  for (const QChar c : text) {
+    const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : Qt::Key_unknown;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(receiver, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(receiver, &release);
+  }
 }
 
 }  // namespace ui::test

@@ -5,6 +5,7 @@
 // clicks do.
 
 #include <QPointF>
+#include <QString>
 
 class QWidget;
 
@@ -14,5 +15,8 @@ namespace ui::test {
 void clickInWindow(QWidget* widget, QPointF point = QPointF(-1, -1));
 // A double-click as Qt delivers one: press, release, press, double-click, release.
 void doubleClickInWindow(QWidget* widget, QPointF point = QPointF(-1, -1));
+// Types `text` as a keyboard does: each key goes to the window of `widget`,
+// which hands it to whatever holds its keyboard focus (nothing when nothing does).
+void typeInWindow(QWidget* widget, const QString& text);
 
 }  // namespace ui::test

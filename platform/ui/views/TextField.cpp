@@ -306,20 +306,32 @@ bool TextField::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      if (isFirstResponder()) return false;
+      if (isFirstResponder()) {
+        // The editor takes the press (cursor, selection); the touch is still
+        // a tap on this field when it ends.
+        pressedWhileEditing_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        return false;
+      }
       // Not editing yet: the press only starts a tap; editing begins at the release.
       pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
       return true;
     case QEvent::MouseMove:
-      return !isFirstResponder();
+      return !isFirstResponder() && !pressedWhileEditing_;
     case QEvent::MouseButtonRelease: {
+      const bool editorHadPress = pressedWhileEditing_;
+      pressedWhileEditing_ = false;
       if (isFirstResponder()) return false;
+      // Not editing at the release: either the tap began outside editing, or
+      // the screen's "tap ends editing" saw this release first (application
+      // event filters run before ours) and resigned the field under the
+      // finger. Either way a tap on the field leaves it editing.
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool tapped = pressed_ && editor_->rect().contains(mouse->position().toPoint());
+      const bool tapped = (pressed_ || editorHadPress) && editor_->rect().contains(mouse->position().toPoint());
       pressed_ = false;
       if (tapped && becomeFirstResponder())
         editor_->setCursorPosition(editor_->cursorPositionAt(mouse->position().toPoint()));
-      return true;
+      // The editor saw the press, so it sees the release too.
+      return !editorHadPress;
     }
     case QEvent::FocusOut: {
       // Focus taken by someone else (not a window switch): editing ends.

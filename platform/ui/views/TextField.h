@@ -6,7 +6,9 @@
 //
 // Editing: a tap (press and release) or becomeFirstResponder() asks the
 // delegate's textFieldShouldBeginEditing; when it refuses, the field never takes
-// the keyboard focus. Only the first responder's editor has focus.
+// the keyboard focus. Only the first responder's editor has focus. A tap on the
+// field leaves it editing even when the screen's own "tap ends editing"
+// resigned it during that tap.
 // Programmatic setText() does not count as an edit (no editingChanged).
 //
 // Keyboard: Tab and Shift+Tab move to the next and previous field of the
@@ -138,6 +140,8 @@ class TextField : public View, public Responder {
   ClearButtonMode clearMode_ = ClearButtonMode::Never;
   int maxLength_ = 0;
   bool pressed_ = false;
+  // A left press reached the editor while this field was first responder.
+  bool pressedWhileEditing_ = false;
 };
 
 }  // namespace ui

@@ -166,18 +166,30 @@ bool TextView::eventFilter(QObject* watched, QEvent* event) {
       return !scrollEnabled_;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-      if (isFirstResponder() || !editable_) return false;
+      if (!editable_) return false;
+      if (isFirstResponder()) {
+        // The editor takes the press; the touch is still a tap on this view.
+        pressedWhileEditing_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        return false;
+      }
       pressed_ = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
       return true;
     case QEvent::MouseMove:
-      return editable_ && !isFirstResponder();
+      return editable_ && !isFirstResponder() && !pressedWhileEditing_;
     case QEvent::MouseButtonRelease: {
+      const bool editorHadPress = pressedWhileEditing_;
+      pressedWhileEditing_ = false;
       if (isFirstResponder() || !editable_) return false;
+      // Resigned during this tap by the screen's "tap ends editing" (an
+      // application event filter, so it saw the release first), or not
+      // editing at the press: either way the tap leaves this view editing.
       auto* mouse = static_cast<QMouseEvent*>(event);
-      const bool tapped = pressed_ && editor_->viewport()->rect().contains(mouse->position().toPoint());
+      const bool tapped =
+          (pressed_ || editorHadPress) && editor_->viewport()->rect().contains(mouse->position().toPoint());
       pressed_ = false;
       if (tapped && becomeFirstResponder()) editor_->setTextCursor(editor_->cursorForPosition(mouse->position().toPoint()));
-      return true;
+      // The editor saw the press, so it sees the release too.
+      return !editorHadPress;
     }
     default:
       return false;

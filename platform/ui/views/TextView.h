@@ -86,6 +86,8 @@ class TextView : public View, public Responder {
   bool scrollEnabled_ = true;
   bool settingText_ = false;
   bool pressed_ = false;
+  // A left press reached the editor while this view was first responder.
+  bool pressedWhileEditing_ = false;
   QSizeF contentSize_;
 };
 

@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "AccountFixture.h"
+#include "WindowInput.h"
 #include "account/LoginVC.h"
 #include "account/RegVC.h"
 #include "account/SmsCountdown.h"
@@ -151,6 +152,29 @@ TEST_F(RegVCTest, CodeRequestSendsTrimmedPhoneAndCountsDownSixtySeconds) {
   EXPECT_EQ(reg->btnGetVCode->alpha(), 1.0);
   advance(5);
   EXPECT_EQ(codeTitle(), "重新获取") << "the countdown ran out and stopped";
+}
+
+// The customer's way through the window: type the phone, ask for the code;
+// the code field has the keyboard once the answer is in, and clicking it (the
+// natural next step) keeps it so: the digits typed next land in it.
+TEST_F(RegVCTest, CodeFieldTakesClicksAndTypingAfterTheCodeRequest) {
+  ui::test::clickInWindow(reg->txtPhone);
+  ASSERT_TRUE(reg->txtPhone->isFirstResponder());
+  ui::test::typeInWindow(reg->txtPhone, kNewPhone);
+  ASSERT_EQ(reg->txtPhone->text(), kNewPhone);
+  ui::test::clickInWindow(reg->btnGetVCode);
+  ASSERT_TRUE(waitForReply(reg->view()));
+  ASSERT_EQ(codeTitle(), "59s后重新获取");
+  EXPECT_TRUE(reg->txtVCode->isFirstResponder());
+  ui::test::clickInWindow(reg->txtVCode);
+  EXPECT_TRUE(reg->txtVCode->isFirstResponder());
+  ui::test::typeInWindow(reg->txtVCode, "123456");
+  EXPECT_EQ(reg->txtVCode->text(), "123456");
+  EXPECT_EQ(reg->txtPhone->text(), kNewPhone);
+  // A second click in the field it edits changes nothing either.
+  ui::test::clickInWindow(reg->txtVCode);
+  ui::test::typeInWindow(reg->txtVCode, "7");
+  EXPECT_EQ(reg->txtVCode->text(), "1234567");
 }
 
 TEST_F(RegVCTest, ButtonIgnoresTapsWhileCounting) {

@@ -1,6 +1,8 @@
 #include <QLineEdit>
 
 #include "ControlsFixture.h"
+#include "WindowInput.h"
+#include "ui/views/TapGestureRecognizer.h"
 #include "ui/views/TextField.h"
 #include "ui/views/TextFieldDelegate.h"
 
@@ -79,6 +81,54 @@ TEST_F(TextFieldTest, TapBeginsEditingAndAnotherFieldEndsIt) {
   EXPECT_FALSE(second->isFirstResponder());
   EXPECT_EQ(d2.didEnd, 1);
   EXPECT_FALSE(ui::Responder::endEditing(host.get()));
+}
+
+// The screens' habit: a tap anywhere in the screen's view ends editing. The
+// recognizer watches the application's events, so it sees a tap on a field
+// (and resigns it) before the field does. A tap on a field must still leave
+// that field editing, also when it was already editing (as the code field is
+// after the code button gave it the keyboard).
+TEST_F(TextFieldTest, TapOnAFieldLeavesItEditingWhenTheScreenEndsEditingOnTaps) {
+  struct Case {
+    const char* name;
+    bool editingBefore;
+    bool throughWindow;
+  };
+  const Case cases[] = {
+      {"EditingTappedInWindow", true, true},
+      {"EditingTapped", true, false},
+      {"IdleTappedInWindow", false, true},
+      {"IdleTapped", false, false},
+  };
+  new ui::TapGestureRecognizer(host.get(), [this] { ui::Responder::endEditing(host.get()); });
+  auto* field = makeField(100);
+  auto* other = makeField(200);
+  RecordingDelegate delegate;
+  field->setDelegate(&delegate);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    field->setText("");
+    ui::Responder::endEditing(host.get());
+    if (c.editingBefore) ASSERT_TRUE(field->becomeFirstResponder());
+    const int ended = delegate.didEnd;
+    if (c.throughWindow)
+      ui::test::clickInWindow(field);
+    else
+      tapField(field);
+    EXPECT_TRUE(field->isFirstResponder());
+    EXPECT_TRUE(hasKeyboardFocus(field));
+    // The tap's release ended editing; the field took the keyboard back.
+    EXPECT_EQ(delegate.didEnd, ended + (c.editingBefore ? 1 : 0));
+    ui::test::typeInWindow(host.get(), "123456");
+    EXPECT_EQ(field->text(), "123456");
+    EXPECT_FALSE(other->isFirstResponder());
+  }
+  // A tap beside the fields still ends editing.
+  ui::test::clickInWindow(host.get(), QPointF(180, 400));
+  EXPECT_FALSE(field->isFirstResponder());
+  EXPECT_EQ(ui::Responder::current(), nullptr);
+  ui::test::typeInWindow(host.get(), "9");
+  EXPECT_EQ(field->text(), "123456");
 }
 
 TEST_F(TextFieldTest, EditingChangedForTypingButNotForSetText) {

@@ -1,6 +1,8 @@
 #include <QTextEdit>
 
 #include "ControlsFixture.h"
+#include "WindowInput.h"
+#include "ui/views/TapGestureRecognizer.h"
 #include "ui/views/Font.h"
 #include "ui/views/TextField.h"
 #include "ui/views/TextView.h"
@@ -45,6 +47,22 @@ TEST_F(TextViewTest, TypingCallsTextChangedButSetTextDoesNot) {
   ASSERT_TRUE(view->isFirstResponder());
   ui::test::typeText(view, "ok");
   EXPECT_EQ(seen, (QStringList{"o", "ok"}));
+}
+
+// As with text fields: the screen ends editing on every tap (and sees the tap
+// first), yet a click in the view being edited keeps it editing.
+TEST_F(TextViewTest, ClickInTheEditedViewKeepsItEditingWhenTheScreenEndsEditingOnTaps) {
+  new ui::TapGestureRecognizer(host.get(), [this] { ui::Responder::endEditing(host.get()); });
+  auto* view = makeView();
+  ASSERT_TRUE(view->becomeFirstResponder());
+  ui::test::clickInWindow(view);
+  EXPECT_TRUE(view->isFirstResponder());
+  ui::test::typeInWindow(host.get(), "ok");
+  EXPECT_EQ(view->text(), "ok");
+  ui::test::clickInWindow(host.get(), QPointF(180, 400));
+  EXPECT_FALSE(view->isFirstResponder());
+  ui::test::typeInWindow(host.get(), "x");
+  EXPECT_EQ(view->text(), "ok");
 }
 
 TEST_F(TextViewTest, ContentSizeFollowsTheTextWithInsets) {
