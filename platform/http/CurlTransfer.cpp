@@ -13,6 +13,7 @@
 
 #include "base/FirstFrameGate.h"
 #include "base/Log.h"
+#include "base/ModuleDirectories.h"
 #include "http/TransferEngine.h"
 
 namespace http {
@@ -45,24 +46,13 @@ Transfers& transfers() {
   return instance;
 }
 
-QStringList moduleDirectories() {
-  const QString chosen = qEnvironmentVariable("ORVANE_MODULE_DIR");
-  if (!chosen.isEmpty()) return {chosen};
-  QStringList dirs{QCoreApplication::applicationDirPath() + QStringLiteral("/modules")};
-#ifdef ORVANE_BUILD_MODULE_DIR
-  const QString built = QStringLiteral(ORVANE_BUILD_MODULE_DIR);
-  if (QDir(built).absolutePath() != QDir(dirs.front()).absolutePath()) dirs << built;
-#endif
-  return dirs;
-}
-
 // The engine, loaded on first use and kept for the life of the process; null
 // when the module is missing or does not load (the reason is logged once).
 const TransferEngine* engine() {
   Transfers& all = transfers();
   if (all.engine || !all.engineError.isEmpty()) return all.engine;
   const QString file = QString::fromLatin1(kTransferEngineModule) + QStringLiteral(".so");
-  for (const QString& dir : moduleDirectories()) {
+  for (const QString& dir : base::moduleDirectories()) {
     const QString path = QDir(dir).filePath(file);
     if (!QFileInfo::exists(path)) continue;
     QLibrary library(path);
@@ -78,7 +68,7 @@ const TransferEngine* engine() {
     base::log(QStringLiteral("HTTP engine: ") + all.engineError);
     return nullptr;
   }
-  all.engineError = QStringLiteral("%1 not found in %2").arg(file, moduleDirectories().join(QStringLiteral(", ")));
+  all.engineError = QStringLiteral("%1 not found in %2").arg(file, base::moduleDirectories().join(QStringLiteral(", ")));
   base::log(QStringLiteral("HTTP engine: ") + all.engineError);
   return nullptr;
 }

@@ -7,6 +7,7 @@
 #include <QPluginLoader>
 
 #include "base/Log.h"
+#include "base/ModuleDirectories.h"
 
 namespace ui::media {
 
@@ -34,17 +35,6 @@ QObject* loadModule(const QString& baseName) {
 }
 
 }  // namespace
-
-QStringList moduleDirectories() {
-  const QString chosen = qEnvironmentVariable("ORVANE_MODULE_DIR");
-  if (!chosen.isEmpty()) return {chosen};
-  QStringList dirs{QCoreApplication::applicationDirPath() + QStringLiteral("/modules")};
-#ifdef ORVANE_BUILD_MODULE_DIR
-  const QString built = QStringLiteral(ORVANE_BUILD_MODULE_DIR);
-  if (QDir(built).absolutePath() != QDir(dirs.front()).absolutePath()) dirs << built;
-#endif
-  return dirs;
-}
 
 WebEngineModule* webEngineModule() {
   return qobject_cast<WebEngineModule*>(loadModule(QStringLiteral("orvane_webengine")));

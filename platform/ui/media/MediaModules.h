@@ -20,8 +20,9 @@
 #include <QUrl>
 #include <QVariant>
 #include <QtPlugin>
-
 #include <functional>
+
+#include "base/ModuleDirectories.h"
 
 class QWidget;
 
@@ -74,7 +75,7 @@ namespace media {
 WebEngineModule* webEngineModule();
 CameraModule* cameraModule();
 // The folders searched, in order (for tests and logs).
-QStringList moduleDirectories();
+using base::moduleDirectories;
 }  // namespace media
 
 }  // namespace ui
