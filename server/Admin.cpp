@@ -148,6 +148,11 @@ Answer fault(const Call& call) {
   return {200, QJsonObject{{"kind", call.text("kind")}, {"count", count}, {"seconds", seconds}}};
 }
 
+// How many armed failures no reply has taken yet.
+Answer faultState(const Call& call) {
+  return {200, QJsonObject{{"remaining", call.context().faults.remaining()}}};
+}
+
 // Lets the replies held by a delay go now.
 Answer release(const Call& call) {
   call.context().faults.release();
@@ -211,6 +216,7 @@ void Admin::install(Router& router) {
   post("/admin/coupon", coupon);
   post("/admin/beans", beans);
   post("/admin/fault", fault);
+  get("/admin/fault/state", faultState);
   post("/admin/fault/release", release);
   post("/admin/clock", clock);
   get("/admin/requests", requests);

@@ -174,6 +174,9 @@ TEST_F(GlobalCouponVCTest, NeverShowsAnotherScreensCoupons) {
   ASSERT_FALSE(adminPost("/admin/fault?kind=delay&count=1&seconds=120").isEmpty());
   GlobalCouponVC* list = openList(false);
   ASSERT_NE(list, nullptr);
+  // The list's request has reached the server and is held there before the
+  // other one leaves: sent close together, either could be the one held.
+  ASSERT_TRUE(waitFor([&] { return adminGet("/admin/fault/state").value("remaining").toInt(-1) == 0; }));
   // The order form's usable-coupon check answers under the same name meanwhile.
   QObject owner;
   quint64 foreignId = 0;
