@@ -75,6 +75,16 @@ std::optional<QString> store(const QString& dir, const QByteArray& picture) {
   return path;
 }
 
+// The request's "file" part checked, re-encoded and stored: the stored
+// file's path, or nothing with `fault` saying why in the customer's words.
+std::optional<QString> storeRequestPicture(const Call& call, QString* fault) {
+  const QByteArray picture = Upload::storedPicture(call.request().get_file_value("file").content, fault);
+  if (picture.isEmpty()) return std::nullopt;
+  auto path = store(call.context().imageDir, picture);
+  if (!path) *fault = QStringLiteral("图片保存失败");
+  return path;
+}
+
 // The size of a picture of `size` scaled down to at most `side` on its
 // longest side (the same size when it is no larger).
 QSize boundedSize(const QSize& size, int side) {
@@ -267,10 +277,8 @@ QJsonObject Upload::updateUserCover(const Call& call) {
     if (Users::find(db, code).isEmpty()) return Reply::refuse("用户不存在");
   }
   QString fault;
-  const QByteArray picture = storedPicture(call.request().get_file_value("file").content, &fault);
-  if (picture.isEmpty()) return Reply::refuse(fault);
-  const auto path = store(ctx.imageDir, picture);
-  if (!path) return Reply::refuse("图片保存失败");
+  const auto path = storeRequestPicture(call, &fault);
+  if (!path) return Reply::refuse(fault);
   const QString stored = QFileInfo(*path).fileName();
 
   QJsonObject reply;
@@ -319,10 +327,8 @@ QJsonObject Upload::updateOrderImg(const Call& call) {
   }
   if (!freeSlot(rating)) return Reply::refuse("每条评价最多上传3张图片");
   QString fault;
-  const QByteArray picture = storedPicture(call.request().get_file_value("file").content, &fault);
-  if (picture.isEmpty()) return Reply::refuse(fault);
-  const auto path = store(ctx.imageDir, picture);
-  if (!path) return Reply::refuse("图片保存失败");
+  const auto path = storeRequestPicture(call, &fault);
+  if (!path) return Reply::refuse(fault);
   const QString stored = QFileInfo(*path).fileName();
 
   QJsonObject reply;
