@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "ui/views/Font.h"
 #include "ui/views/Metrics.h"
 #include "ui/navigation/ViewController.h"
 
@@ -35,9 +36,7 @@ class TitleView : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    QFont f = font();
-    f.setPixelSize(type::kHeadline);
-    f.setWeight(QFont::DemiBold);
+    const QFont f = Font::semiboldSystem(type::kHeadline);
     p.setFont(f);
     p.setPen(color);
     p.drawText(rect(), Qt::AlignCenter, QFontMetricsF(f).elidedText(text, Qt::ElideRight, width()));

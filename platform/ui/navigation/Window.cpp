@@ -8,6 +8,7 @@
 #include <QPainterPath>
 
 #include "base/Clock.h"
+#include "ui/views/Font.h"
 #include "ui/views/Metrics.h"
 #include "ui/navigation/NavigationController.h"
 #include "ui/navigation/ViewController.h"
@@ -58,9 +59,7 @@ class StatusBar : public View {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = style == StatusBarStyle::LightContent ? Qt::white : Qt::black;
-    QFont f = font();
-    f.setPixelSize(type::kCaption);
-    f.setWeight(QFont::DemiBold);
+    const QFont f = Font::semiboldSystem(type::kCaption);
     p.setFont(f);
     p.setPen(c);
     // Signal dots and carrier on the left.

@@ -15,11 +15,46 @@
 namespace ui {
 
 namespace {
-// The app's family, hinting and rendering on top of `font`'s size and weight.
+// The families the app draws with: Noto Sans CJK carries both the Latin and
+// the Chinese glyphs, so mixed text keeps one look; DejaVu is the fallback
+// when it is missing.
+const QStringList& families() {
+  static const QStringList list{QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")};
+  return list;
+}
+
+// The style of the one face every weight is drawn from: the upright face of
+// the first installed family nearest to regular. Empty when none is found.
+const QString& drawingStyle() {
+  static const QString style = [] {
+    QString best;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (const QString& family : families()) {
+      if (!QFontDatabase::hasFamily(family)) continue;
+      for (const QString& candidate : QFontDatabase::styles(family)) {
+        if (QFontDatabase::italic(family, candidate)) continue;
+        const int distance = std::abs(QFontDatabase::weight(family, candidate) - QFont::Normal);
+        if (distance < bestDistance) {
+          best = candidate;
+          bestDistance = distance;
+        }
+      }
+      break;
+    }
+    return best;
+  }();
+  return style;
+}
+
+// The app's family, face, hinting and rendering on top of `font`'s size and
+// weight.
 void applyFamily(QFont& font) {
-  // Noto Sans CJK carries both the Latin and the Chinese glyphs, so mixed text
-  // keeps one look; DejaVu is the fallback when it is missing.
-  font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
+  font.setFamilies(families());
+  // Every weight is drawn from the regular face: bold text is that face
+  // emboldened, as on phones that ship one CJK weight. A CJK face costs about
+  // a megabyte of memory and its loading time before the first frame, and a
+  // second one (the bold face) would double both.
+  if (!drawingStyle().isEmpty()) font.setStyleName(drawingStyle());
   font.setHintingPreference(QFont::PreferNoHinting);
   // Chinese, Latin and digits need no OpenType shaping to be drawn right;
   // without it no font size carries its own copy of the font's large
@@ -27,51 +62,10 @@ void applyFamily(QFont& font) {
   font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
 }
 
-// The weights the app's family has faces for, lightest first: the first of
-// its families that is installed. Empty when none is.
-const QList<int>& faceWeights() {
-  static const QList<int> weights = [] {
-    QList<int> found;
-    QFont probe;
-    applyFamily(probe);
-    for (const QString& family : probe.families()) {
-      if (!QFontDatabase::hasFamily(family)) continue;
-      for (const QString& style : QFontDatabase::styles(family)) {
-        if (QFontDatabase::italic(family, style)) continue;
-        const int weight = QFontDatabase::weight(family, style);
-        if (weight > 0 && !found.contains(weight)) found.append(weight);
-      }
-      break;
-    }
-    std::sort(found.begin(), found.end());
-    return found;
-  }();
-  return weights;
-}
-
-// The weight of the face that draws `weight`: the nearest one the family has
-// (a weight it has no face for is drawn with a neighbouring face anyway, so
-// asking for that face's weight looks the same). Fonts that draw alike then
-// share one font engine and its caches instead of one each. A weight halfway
-// between two faces, or a family with no faces found, stays as asked.
-int drawnWeight(int weight) {
-  const QList<int>& weights = faceWeights();
-  if (weights.isEmpty() || weights.contains(weight)) return weight;
-  int best = weight;
-  int bestDistance = std::numeric_limits<int>::max();
-  bool tie = false;
-  for (const int w : weights) {
-    const int distance = std::abs(w - weight);
-    if (distance < bestDistance) {
-      best = w;
-      bestDistance = distance;
-      tie = false;
-    } else if (distance == bestDistance) {
-      tie = true;
-    }
-  }
-  return tie ? weight : best;
-}
+// The weight `weight` is drawn at from the one face: regular up to medium,
+// bold (emboldened) from semibold on. Fonts that draw alike are then one font
+// and one font engine instead of one each.
+int drawnWeight(int weight) { return weight >= QFont::DemiBold ? QFont::Bold : QFont::Normal; }
 
 QFont resolve(int pixelSize, QFont::Weight weight) {
   QFont font;

@@ -1,10 +1,10 @@
 #pragma once
 // The system font of the app at a point size (regular, medium, semibold or
 // bold); the sizes the app uses are its type scale (ui/views/Style.h). One
-// point is one logical pixel of the 375-point screen. A weight the family has
-// no face of its own for is asked for as the weight of the face that draws it
-// (medium as regular when there is no medium face), so fonts that look alike
-// share one font engine.
+// point is one logical pixel of the 375-point screen. Every weight is drawn
+// from the family's regular face: medium as regular, semibold and bold as
+// that face emboldened, so the app holds one CJK face and one font engine per
+// size and drawn weight.
 
 #include <QFont>
 

@@ -1,32 +1,17 @@
-// The app's fonts: a weight the family has no face of its own for is asked
-// for as the weight of the face that draws it, so fonts that draw alike are
-// one font (one font engine), and text looks exactly as it did.
+// The app's fonts: every weight is drawn from the family's regular face
+// (bold as that face emboldened), and weights that draw alike are one font.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 
-#include <cmath>
-#include <cstdlib>
-
 #include "ui/views/Font.h"
 #include "ui/views/Style.h"
 
 namespace {
-
-// The font as asked for before weights were matched to faces: the app's
-// family and rendering at `pixelSize` and `weight`.
-QFont askedFor(int pixelSize, QFont::Weight weight) {
-  QFont font;
-  font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("DejaVu Sans")});
-  font.setHintingPreference(QFont::PreferNoHinting);
-  font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
-  font.setPixelSize(pixelSize);
-  font.setWeight(weight);
-  return font;
-}
 
 QImage drawn(const QFont& font) {
   QImage image(240, 40, QImage::Format_ARGB32_Premultiplied);
@@ -38,59 +23,82 @@ QImage drawn(const QFont& font) {
   return image;
 }
 
-// Whether the family that draws the app's text has a face of exactly `weight`.
-bool hasFaceOfWeight(int weight) {
-  const QString family = QFontInfo(askedFor(15, QFont::Normal)).family();
-  for (const QString& style : QFontDatabase::styles(family))
-    if (!QFontDatabase::italic(family, style) && QFontDatabase::weight(family, style) == weight) return true;
-  return false;
+// How much black the text puts down: the sum of every pixel's darkness.
+double ink(const QImage& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) sum += 255 - qGray(image.pixel(x, y));
+  return sum;
+}
+
+// The upright face of the drawing family nearest to regular weight.
+QString regularStyleOf(const QString& family) {
+  QString best;
+  int bestDistance = 1000;
+  for (const QString& style : QFontDatabase::styles(family)) {
+    if (QFontDatabase::italic(family, style)) continue;
+    const int distance = std::abs(QFontDatabase::weight(family, style) - QFont::Normal);
+    if (distance < bestDistance) {
+      best = style;
+      bestDistance = distance;
+    }
+  }
+  return best;
 }
 
 struct WeightCase {
   const char* name;
   QFont (*make)(qreal);
-  QFont::Weight weight;
+  bool drawnBold;
 };
 const WeightCase kWeights[] = {
-    {"regular", &ui::Font::system, QFont::Normal},
-    {"medium", &ui::Font::mediumSystem, QFont::Medium},
-    {"semibold", &ui::Font::semiboldSystem, QFont::DemiBold},
-    {"bold", &ui::Font::boldSystem, QFont::Bold},
+    {"regular", &ui::Font::system, false},
+    {"medium", &ui::Font::mediumSystem, false},
+    {"semibold", &ui::Font::semiboldSystem, true},
+    {"bold", &ui::Font::boldSystem, true},
 };
 const qreal kSizes[] = {ui::type::kFine, ui::type::kCaption, ui::type::kBody, ui::type::kHeadline, ui::type::kTitle};
 
-TEST(FontTest, TextLooksAsTheAskedForWeightDrawsIt) {
-  for (const WeightCase& c : kWeights) {
-    for (const qreal size : kSizes) {
+// Every weight comes from the one regular face, and the bold ones still look
+// bold: clearly more ink than regular text of the same size.
+TEST(FontTest, EveryWeightIsDrawnFromTheRegularFaceWithBoldStillHeavier) {
+  const QString family = QFontInfo(ui::Font::system(15)).family();
+  const QString regular = regularStyleOf(family);
+  ASSERT_FALSE(regular.isEmpty()) << qPrintable(family);
+  for (const qreal size : kSizes) {
+    const double regularInk = ink(drawn(ui::Font::system(size)));
+    for (const WeightCase& c : kWeights) {
       const QFont font = c.make(size);
       EXPECT_EQ(font.pixelSize(), int(size)) << c.name << " " << size;
-      EXPECT_EQ(drawn(font), drawn(askedFor(int(size), c.weight))) << c.name << " " << size;
+      EXPECT_EQ(QFontInfo(font).styleName(), regular) << c.name << " " << size;
+      const double weightInk = ink(drawn(font));
+      if (c.drawnBold)
+        EXPECT_GT(weightInk, 1.15 * regularInk) << c.name << " " << size;
+      else
+        EXPECT_EQ(weightInk, regularInk) << c.name << " " << size;
     }
   }
 }
 
-// Medium without a medium face is the regular font itself, semibold without a
-// semibold face the bold one: one font engine each instead of two.
-TEST(FontTest, WeightsWithoutAFaceShareTheFontOfTheFaceThatDrawsThem) {
-  const struct {
-    const WeightCase& weight;
-    const WeightCase& drawnAs;
-  } shares[] = {{kWeights[1], kWeights[0]}, {kWeights[2], kWeights[3]}};
-  for (const auto& s : shares) {
-    const bool ownFace = hasFaceOfWeight(s.weight.weight);
-    // The face drawing it must be the nearer one for the fonts to be shared.
-    const bool nearer = hasFaceOfWeight(s.drawnAs.weight) &&
-                        !hasFaceOfWeight(2 * s.weight.weight - s.drawnAs.weight);
-    for (const qreal size : kSizes) {
-      const QFont font = s.weight.make(size);
-      if (ownFace) {
-        EXPECT_EQ(font.weight(), s.weight.weight) << s.weight.name;
-      } else if (nearer) {
-        EXPECT_EQ(font, s.drawnAs.make(size)) << s.weight.name << " " << size;
-        EXPECT_EQ(font.weight(), s.drawnAs.weight) << s.weight.name;
-      }
-    }
+// Medium is the regular font itself and semibold the bold one: one font (one
+// font engine) each instead of two.
+TEST(FontTest, WeightsThatDrawAlikeAreOneFont) {
+  for (const qreal size : kSizes) {
+    EXPECT_EQ(ui::Font::mediumSystem(size), ui::Font::system(size)) << size;
+    EXPECT_EQ(ui::Font::semiboldSystem(size), ui::Font::boldSystem(size)) << size;
+    EXPECT_NE(ui::Font::boldSystem(size), ui::Font::system(size)) << size;
   }
+}
+
+// Views that make their own font from the application's default and ask for
+// bold (table section titles, rows) get the same emboldened regular face.
+TEST(FontTest, BoldAskedOfTheDefaultFontIsTheEmboldenedRegularFace) {
+  ui::Font::installAsApplicationDefault();
+  QFont font;
+  font.setPixelSize(15);
+  font.setBold(true);
+  EXPECT_EQ(QFontInfo(font).styleName(), QFontInfo(ui::Font::system(15)).styleName());
+  EXPECT_EQ(drawn(font), drawn(ui::Font::boldSystem(15)));
 }
 
 }  // namespace
