@@ -106,6 +106,7 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSi
   auto it = fetches_.find(key);
   if (it != fetches_.end()) {
     it->waiting.push_back(id);
+    it->cache = true;
     return id;
   }
   fetches_.insert(key, Fetch{size, {id}});
@@ -128,6 +129,37 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSi
   downloads_.insert(urlKey, {key});
   startFetch(urlKey, url);
   return id;
+}
+
+bool ImageLoader::loadCachedNow(const QUrl& url, const QSize& pixels, const SetImage& setImage) {
+  if (!isLoadable(url)) return false;
+  const QString urlKey = url.toString(QUrl::FullyEncoded);
+  const QSize size = pixels.isEmpty() ? QSize() : pixels;
+  const QString key = cacheKey(urlKey, size);
+  ui::Image image;
+  if (const ui::Image* cached = memory_.object(key)) {
+    image = *cached;
+  } else {
+    QIODevice* stored = disk_->data(url);
+    if (!stored) return false;
+    const QByteArray data = stored->readAll();
+    delete stored;
+    image = decodeImage(data, size);
+    if (image.isNull()) return false;
+    memory_.insert(key, new ui::Image(image), costOf(image));
+  }
+  if (setImage) setImage(image);
+  return true;
+}
+
+void ImageLoader::forgetDecoded(const QUrl& url) {
+  const QString urlKey = url.toString(QUrl::FullyEncoded);
+  const QString sized = urlKey + QStringLiteral(" @");
+  const auto ofUrl = [&](const QString& key) { return key == urlKey || key.startsWith(sized); };
+  for (const QString& key : memory_.keys())
+    if (ofUrl(key)) memory_.remove(key);
+  for (auto it = fetches_.begin(); it != fetches_.end(); ++it)
+    if (ofUrl(it.key())) it->cache = false;
 }
 
 void ImageLoader::startFetch(const QString& urlKey, const QUrl& url) {
@@ -180,7 +212,7 @@ void ImageLoader::decode(const QString& key, QByteArray data, bool storeOnDisk, 
 
 void ImageLoader::deliver(const QString& key, const ui::Image& image) {
   const Fetch fetch = fetches_.take(key);
-  if (!image.isNull()) memory_.insert(key, new ui::Image(image), costOf(image));
+  if (!image.isNull() && fetch.cache) memory_.insert(key, new ui::Image(image), costOf(image));
   for (LoadId id : fetch.waiting) finishLoad(id, image, !image.isNull());
 }
 

@@ -57,6 +57,18 @@ class ImageLoader : public QObject {
   LoadId load(QObject* owner, const QUrl& url, const QSize& pixels, const ui::Image& placeholder, SetImage setImage,
               Done done = {});
 
+  // Shows the image at `url`, decoded to cover `pixels` (empty: at its own
+  // size), through `setImage` before returning, when its bytes need no
+  // download: from the memory cache, or decoded here from the disk cache.
+  // Returns false, doing nothing, when it would need the network or is not a
+  // picture. For the one picture a screen shows the moment it returns.
+  bool loadCachedNow(const QUrl& url, const QSize& pixels, const SetImage& setImage);
+  // Drops the decoded pictures of `url` (every size) from the memory cache,
+  // and keeps those still on their way out of it unless a load asks for them
+  // meanwhile; its bytes stay on disk, so a later load decodes them without
+  // the network.
+  void forgetDecoded(const QUrl& url);
+
   // Forgets the owner's current load (its callbacks will not be called).
   void cancel(QObject* owner);
   bool isLoading(QObject* owner) const { return current_.contains(owner); }
@@ -97,6 +109,8 @@ class ImageLoader : public QObject {
   struct Fetch {
     QSize pixels;
     std::vector<LoadId> waiting;
+    // Whether the picture goes to the memory cache when it is decoded.
+    bool cache = true;
   };
 
   // The memory cache's key: the URL and the size decoded for.

@@ -18,4 +18,9 @@ namespace image {
 ImageLoader::LoadId setImageWithURL(ui::ImageView* view, const QUrl& url, const ui::Image& placeholder = {},
                                     ImageLoader::Done done = {});
 
+// Shows the picture at `url` in `view` before returning when it needs no
+// download (image/ImageLoader.h loadCachedNow), replacing any load of the
+// view; false, leaving the view as it was, when it would need the network.
+bool setCachedImageWithURL(ui::ImageView* view, const QUrl& url);
+
 }  // namespace image

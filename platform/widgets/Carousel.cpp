@@ -117,12 +117,12 @@ int Carousel::wrapped(int index) const {
   return ((index % n) + n) % n;
 }
 
-void Carousel::reloadPages() {
-  for (int slot = 0; slot < 3; ++slot) fillPage(slot, wrapped(index_ + slot - 1));
+void Carousel::reloadPages(bool currentNow) {
+  for (int slot = 0; slot < 3; ++slot) fillPage(slot, wrapped(index_ + slot - 1), currentNow && slot == 1);
   dots_->setCurrentPage(index_);
 }
 
-void Carousel::fillPage(int slot, int item) {
+void Carousel::fillPage(int slot, int item, bool now) {
   ImageView* page = pages_[slot];
   if (item >= numberOfItems()) {
     // No items: the page shows nothing, so the background shows through.
@@ -131,10 +131,12 @@ void Carousel::fillPage(int slot, int item) {
     titleBands_[slot]->setHidden(true);
     return;
   }
-  if (source_ == Source::URLs)
-    image::setImageWithURL(page, QUrl(urls_.at(item)), placeholder_);
-  else
+  if (source_ == Source::URLs) {
+    const QUrl url(urls_.at(item));
+    if (!now || !image::setCachedImageWithURL(page, url)) image::setImageWithURL(page, url, placeholder_);
+  } else {
     page->setImage(Image::named(urls_.at(item)));
+  }
   const QString title = item < titles_.size() ? titles_.at(item) : QString();
   titleLabels_[slot]->setText(title);
   titleBands_[slot]->setHidden(title.isEmpty());
@@ -193,12 +195,27 @@ void Carousel::stopTimer() { timer_->stop(); }
 
 void Carousel::showEvent(QShowEvent* event) {
   View::showEvent(event);
+  if (picturesReleased_) {
+    picturesReleased_ = false;
+    reloadPages(/*currentNow=*/true);
+  }
   startTimer();
 }
 
 void Carousel::hideEvent(QHideEvent* event) {
   View::hideEvent(event);
   stopTimer();
+  releasePictures();
+}
+
+void Carousel::releasePictures() {
+  if (source_ != Source::URLs || numberOfItems() == 0 || picturesReleased_) return;
+  picturesReleased_ = true;
+  for (ImageView* page : pages_) {
+    image::ImageLoader::shared().cancel(page);
+    page->setImage(Image());
+  }
+  for (const QString& url : urls_) image::ImageLoader::shared().forgetDecoded(QUrl(url));
 }
 
 void Carousel::pageTapped() {

@@ -12,6 +12,11 @@
 // An empty list shows the background alone; one image shows without dots,
 // paging or scrolling.
 //
+// A hidden carousel of URL images holds no decoded pictures: they leave the
+// views and the image loader's memory cache, and their bytes stay in its disk
+// cache. Shown again, the page on screen is decoded before the carousel is
+// drawn, its neighbours in the background.
+//
 // Ownership: a view of its superview; the timer is its child and ends with
 // it; the delegate is held weakly. Main thread only.
 
@@ -101,8 +106,9 @@ class Carousel : public View {
   enum class Source { URLs, Names };
   Carousel(const QRectF& frame, QWidget* parent);
   void setItems(const QStringList& items, Source source);
-  void reloadPages();
-  void fillPage(int slot, int item);
+  void reloadPages(bool currentNow = false);
+  void fillPage(int slot, int item, bool now = false);
+  void releasePictures();
   int wrapped(int index) const;
   void recenter();
   void settle();
@@ -124,6 +130,7 @@ class Carousel : public View {
   bool autoScroll_ = true;
   double interval_ = kDefaultInterval;
   int index_ = 0;
+  bool picturesReleased_ = false;
 };
 
 }  // namespace ui

@@ -20,6 +20,7 @@
 #include "image/ImageLoader.h"
 #include "image/ImageViewLoading.h"
 #include "ui/views/ImageView.h"
+#include "widgets/Carousel.h"
 
 using image::ImageLoader;
 
@@ -309,6 +310,97 @@ TEST_F(ImageLoaderTest, ImageViewShowsThePlaceholderThenItsOwnUrlOnly) {
   image::setImageWithURL(&view, url("missing"), placeholder);
   ASSERT_TRUE(waitFor([&] { return !loader().isLoading(&view); }));
   EXPECT_EQ(view.image().cacheKey(), placeholder.cacheKey());
+}
+
+// The picture a screen shows the moment it returns: given before the call
+// returns from memory or decoded from disk, never fetched; a picture not yet
+// downloaded is left to a normal load.
+TEST_F(ImageLoaderTest, CachedNowServesMemoryAndDiskButNeverTheNetwork) {
+  FakeImageView view;
+  EXPECT_FALSE(loader().loadCachedNow(url("red"), QSize(), view.setter()));
+  EXPECT_EQ(view.sets, 0);
+  EXPECT_EQ(hits.load(), 0) << "nothing was fetched";
+
+  loader().load(&view, url("red"), view.setter(), view.done());
+  loader().load(&view, url("blue"), QSize(), placeholder, view.setter(), view.done());
+  FakeImageView red;
+  loader().load(&red, url("red"), red.setter(), red.done());
+  ASSERT_TRUE(waitFor([&] { return !view.results.isEmpty() && !red.results.isEmpty(); }));
+  const qint64 both = loader().memoryCacheSize();
+
+  FakeImageView now;
+  EXPECT_TRUE(loader().loadCachedNow(url("red"), QSize(), now.setter()));
+  EXPECT_EQ(now.colour(), QColor(Qt::red).rgb());
+
+  // Forgetting one picture's decoded sizes leaves the other's.
+  loader().forgetDecoded(url("red"));
+  EXPECT_LT(loader().memoryCacheSize(), both);
+  EXPECT_GT(loader().memoryCacheSize(), 0);
+  loader().forgetDecoded(url("blue"));
+  EXPECT_EQ(loader().memoryCacheSize(), 0);
+
+  // From disk, at the size asked, before the call returns.
+  FakeImageView fromDisk;
+  EXPECT_TRUE(loader().loadCachedNow(url("red"), QSize(4, 4), fromDisk.setter()));
+  EXPECT_EQ(fromDisk.colour(), QColor(Qt::red).rgb());
+  EXPECT_EQ(fromDisk.shown.pixels().size(), QSize(4, 4));
+  EXPECT_EQ(hits.load(), 2);
+  EXPECT_FALSE(loader().loadCachedNow(QUrl(), QSize(), fromDisk.setter()));
+}
+
+// A hidden carousel holds no decoded pictures; shown again, the page on screen
+// is there before anything is drawn, without the network.
+TEST_F(ImageLoaderTest, HiddenCarouselHoldsNoPicturesAndShowsItsPageAtOnceWhenBack) {
+  QWidget host;
+  host.resize(375, 195);
+  auto* carousel = new ui::Carousel(QRectF(0, 0, 375, 195), {url("red").toString(), url("blue").toString(), url("photo").toString()}, &host);
+  carousel->setAutoScroll(false);
+  host.show();
+  const auto shows = [carousel](QRgb colour) {
+    const ui::Image shown = carousel->currentPageView()->image();
+    return !shown.isNull() && shown.pixels().pixel(0, 0) == colour;
+  };
+  ASSERT_TRUE(waitFor([&] { return shows(QColor(Qt::red).rgb()) && loader().memoryCacheSize() > 0 && !loader().isLoading(carousel->currentPageView()); }));
+  // Its neighbours (the last and the second item) arrive too: the photo,
+  // decoded to cover the page, takes some 400 KiB.
+  ASSERT_TRUE(waitFor([&] { return hits.load() == 3 && loader().memoryCacheSize() > 400 * 1024; }));
+
+  host.hide();
+  EXPECT_TRUE(carousel->currentPageView()->image().isNull());
+  EXPECT_EQ(loader().memoryCacheSize(), 0);
+
+  host.show();
+  EXPECT_TRUE(shows(QColor(Qt::red).rgb())) << "the page on screen is decoded before the carousel is drawn";
+  QElapsedTimer settle;
+  settle.start();
+  waitFor([&] { return settle.elapsed() > 300; });
+  EXPECT_TRUE(shows(QColor(Qt::red).rgb()));
+  EXPECT_EQ(hits.load(), 3) << "every picture came from the disk cache";
+}
+
+// Pictures still on their way when the carousel is hidden do not stay in the
+// memory cache either; a load that asks for one meanwhile keeps it.
+TEST_F(ImageLoaderTest, PicturesArrivingAfterTheCarouselWasHiddenAreNotKept) {
+  QWidget host;
+  host.resize(375, 195);
+  auto* carousel = new ui::Carousel(QRectF(0, 0, 375, 195), {url("slow").toString()}, &host);
+  host.show();
+  ASSERT_TRUE(loader().isLoading(carousel->currentPageView()));
+  host.hide();
+  QElapsedTimer settle;
+  settle.start();
+  waitFor([&] { return settle.elapsed() > 1500; });
+  EXPECT_EQ(hits.load(), 1);
+  EXPECT_EQ(loader().memoryCacheSize(), 0);
+
+  loader().clearDiskCache();
+  host.show();
+  ASSERT_TRUE(loader().isLoading(carousel->currentPageView()));
+  host.hide();
+  FakeImageView other;
+  loader().load(&other, url("slow"), QSize(375, 195), other.setter(), other.done());
+  ASSERT_TRUE(waitFor([&] { return !other.results.isEmpty(); }));
+  EXPECT_GT(loader().memoryCacheSize(), 0);
 }
 
 }  // namespace
