@@ -62,14 +62,16 @@ ui::Image ImageHelpers::getBlurredImage(const ui::Image& image) {
   const ui::Image coarse = ui::Image::fromData(copy.jpegData(0.00001));
   // Level 0.5 (a box of 21) at full size is a box of 5 on the copy.
   const ui::Image blurred = UIImageBlur::blurredImage(coarse.isNull() ? copy : coarse, 0.5 / kBlurDownscale);
-  QImage out = blurred.pixels().scaled(full.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  out = out.convertToFormat(QImage::Format_RGBX8888);
+  // Kept at the small size: a picture this soft loses nothing by it when it
+  // is drawn scaled up smoothly, and holds a sixteenth of the memory. Its
+  // scale makes it as wide in points as the source.
+  QImage out = blurred.pixels().convertToFormat(QImage::Format_RGBX8888);
   for (int y = 0; y < out.height(); ++y) {
     uchar* line = out.scanLine(y);
     for (int x = 0; x < out.width() * 4; ++x)
       if (x % 4 != 3) line[x] = static_cast<uchar>(line[x] * kShadePercent / 100);
   }
-  return ui::Image(out, image.scale(), image.orientation());
+  return ui::Image(out, image.scale() * out.width() / full.width(), image.orientation());
 }
 
 ui::Image ImageHelpers::getBlurredImageByName(const QString& name) {

@@ -17,9 +17,10 @@ class ImageHelpers {
   // upright image is returned as it is.
   static ui::Image fixOrientation(const ui::Image& image);
   // The My page background: the image through a very low-quality JPEG,
-  // blurred as at level 0.5 (worked out on a copy a quarter of the size,
-  // scaled back to the image's size) and darkened so that white text reads on
-  // it. Any thread.
+  // blurred as at level 0.5 and darkened so that white text reads on it. It
+  // is worked out and kept at a quarter of the image's width and height, with
+  // the scale that keeps its width in points (drawn scaled smoothly, it looks
+  // as it would at full size). Any thread.
   static ui::Image getBlurredImage(const ui::Image& image);
   // The same for a bundle image, worked out once per name. Main thread.
   static ui::Image getBlurredImageByName(const QString& name);

@@ -6,10 +6,12 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "imaging/ImageHelpers.h"
 #include "imaging/UIImageBlur.h"
 #include "imaging/AvatarImage.h"
+#include "ui/views/ImageDrawing.h"
 
 namespace {
 
@@ -158,10 +160,37 @@ TEST(ImageHelpersTest, BlurredLaterIsWorkedOutOncePerPicture) {
   EXPECT_FALSE(late);
 }
 
-TEST(ImageHelpersTest, BlurredBackgroundKeepsTheSize) {
-  const ui::Image out = ImageHelpers::getBlurredImage(ui::Image(twoColour()));
+// The background is kept at a quarter of the width and height, as wide in
+// points as the picture; drawn into the header it looks as the same blur
+// scaled back to full size would: soft, darkened, within a step of colour.
+TEST(ImageHelpersTest, BlurredBackgroundIsKeptSmallAndDrawsAsAtFullSize) {
+  QImage source(200, 80, QImage::Format_ARGB32);
+  source.fill(Qt::red);
+  QPainter(&source).fillRect(100, 0, 100, 80, Qt::blue);
+  const ui::Image out = ImageHelpers::getBlurredImage(ui::Image(source, 2.0));
   ASSERT_FALSE(out.isNull());
-  EXPECT_EQ(out.pixels().size(), QSize(40, 20));
+  EXPECT_EQ(out.pixels().size(), QSize(50, 20));
+  EXPECT_DOUBLE_EQ(out.size().width(), 100.0);
+
+  QImage drawn(200, 80, QImage::Format_RGB32);
+  drawn.fill(Qt::black);
+  QPainter p(&drawn);
+  ui::drawImage(p, out, QRectF(0, 0, 200, 80));
+  p.end();
+  const QImage full = out.pixels().scaled(200, 80, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  int worst = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 200; ++x) {
+      const QColor a = drawn.pixelColor(x, y), b = full.pixelColor(x, y);
+      worst = std::max({worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    }
+  EXPECT_LE(worst, 12);
+  // Darkened red and blue away from the seam, a blend across it.
+  EXPECT_NEAR(drawn.pixelColor(10, 40).red(), 153, 12);
+  EXPECT_LT(drawn.pixelColor(10, 40).blue(), 30);
+  EXPECT_NEAR(drawn.pixelColor(190, 40).blue(), 153, 12);
+  EXPECT_GT(drawn.pixelColor(100, 40).red(), 40);
+  EXPECT_GT(drawn.pixelColor(100, 40).blue(), 40);
   EXPECT_TRUE(ImageHelpers::getBlurredImageByName("no_such_image").isNull());
 }
 
