@@ -335,8 +335,17 @@ QImage advert(int n) {
                         p.drawEllipse(QPointF(360 + (seed >> 8) % 390, (seed >> 4) % 300), 2 + (seed >> 20) % 3,
                                       2 + (seed >> 20) % 3);
                       }
+                      // A drift of snow rising from behind the text, with a
+                      // soft, uneven top; it runs to the bottom edge.
+                      const qreal bottom = 300 + kBannerBandTop;
+                      QPainterPath drift(QPointF(330, bottom));
+                      drift.cubicTo(QPointF(360, 272), QPointF(400, 258), QPointF(470, 262));
+                      drift.cubicTo(QPointF(540, 266), QPointF(590, 250), QPointF(660, 256));
+                      drift.cubicTo(QPointF(710, 260), QPointF(735, 252), QPointF(750, 250));
+                      drift.lineTo(750, bottom);
+                      drift.closeSubpath();
                       p.setBrush(QColor(230, 240, 255));
-                      p.drawRect(QRectF(360, 262, 390, 38 + kBannerBandTop));  // the snow runs to the bottom edge
+                      p.drawPath(drift);
                       car(p, QRectF(440, 150, 240, 110), QColor(230, 70, 60));
                       QRadialGradient g(QPointF(700, 80), 40);
                       g.setColorAt(0, QColor(255, 220, 120));
