@@ -5,6 +5,7 @@
 
 #include "AccountFixture.h"
 #include "account/ChangeNickNameVC.h"
+#include "http/CurlTransfer.h"
 #include "ui/lists/TableViewCell.h"
 #include "ui/lists/TableViewController.h"
 
@@ -63,10 +64,15 @@ TEST_F(NickNameTest, FieldTakesTheKeyboardAndSavingSendsNothing) {
       if (v.toObject().value("path").toString().contains("/orvn/")) ++n;
     return n;
   };
+  // Counted once every request the tabs sent has reached the server: under
+  // load one may still be on its way after the screen has settled.
+  const auto allAnswered = [] { return http::CurlTransfer::running() == 0; };
   settle();
+  ASSERT_TRUE(waitFor(allAnswered));
   const int before = appRequests();
   nick->navigationItem()->rightBarButtonItem()->trigger();
   settle();
+  ASSERT_TRUE(waitFor(allAnswered));
   EXPECT_EQ(myNav_->topViewController(), nick);
   EXPECT_TRUE(toasts(nick->view()).isEmpty());
   EXPECT_EQ(appRequests(), before);
