@@ -13,7 +13,11 @@ namespace base {
 // is short and its threads few; they share and reuse the freed memory), blocks
 // from 128 KiB up (decoded pictures, drawn cards) with a mapping of their own
 // when the heap has no room (returned to the system when freed), the top of
-// the heap trimmed from 128 KiB free up. No effect outside glibc.
+// the heap trimmed from 128 KiB free up (no effect outside glibc); and
+// background work (decoding pictures, blurring, laying out cards) on at most
+// four threads, as many as a phone gives an app: a pool as wide as a
+// desktop's cores only adds idle workers, each keeping its stack after a
+// burst.
 void limitRetainedMemory();
 
 }  // namespace base

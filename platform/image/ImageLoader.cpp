@@ -118,13 +118,9 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSi
     return id;
   }
   // The disk cache first: a stored image needs no network at all.
-  if (QIODevice* stored = disk_->data(url)) {
-    const QByteArray data = stored->readAll();
-    delete stored;
-    if (!data.isEmpty()) {
-      decode(key, data, false, url);
-      return id;
-    }
+  if (const QByteArray data = storedBytes(url); !data.isEmpty()) {
+    decode(key, data, false, url);
+    return id;
   }
   downloads_.insert(urlKey, {key});
   startFetch(urlKey, url);
@@ -140,10 +136,8 @@ bool ImageLoader::loadCachedNow(const QUrl& url, const QSize& pixels, const SetI
   if (const ui::Image* cached = memory_.object(key)) {
     image = *cached;
   } else {
-    QIODevice* stored = disk_->data(url);
-    if (!stored) return false;
-    const QByteArray data = stored->readAll();
-    delete stored;
+    const QByteArray data = storedBytes(url);
+    if (data.isEmpty()) return false;
     image = decodeImage(data, size);
     if (image.isNull()) return false;
     memory_.insert(key, new ui::Image(image), costOf(image));
@@ -160,6 +154,14 @@ void ImageLoader::forgetDecoded(const QUrl& url) {
     if (ofUrl(key)) memory_.remove(key);
   for (auto it = fetches_.begin(); it != fetches_.end(); ++it)
     if (ofUrl(it.key())) it->cache = false;
+}
+
+QByteArray ImageLoader::storedBytes(const QUrl& url) const {
+  QIODevice* stored = disk_->data(url);
+  if (!stored) return {};
+  const QByteArray data = stored->readAll();
+  delete stored;
+  return data;
 }
 
 void ImageLoader::startFetch(const QString& urlKey, const QUrl& url) {

@@ -115,6 +115,8 @@ class ImageLoader : public QObject {
 
   // The memory cache's key: the URL and the size decoded for.
   static QString cacheKey(const QString& urlKey, const QSize& pixels);
+  // The bytes of `url` in the disk cache; empty when it has none.
+  QByteArray storedBytes(const QUrl& url) const;
   void startFetch(const QString& urlKey, const QUrl& url);
   void fetchFinished(const QString& urlKey, const QUrl& url, const http::CurlTransfer::Result& result);
   void decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url);

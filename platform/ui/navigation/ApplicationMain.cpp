@@ -8,11 +8,8 @@
 #include <QTranslator>
 
 #include <QEvent>
-#include <QThread>
-#include <QThreadPool>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 #include "base/FirstFrameGate.h"
@@ -24,8 +21,6 @@
 namespace ui {
 
 namespace {
-
-constexpr int kBackgroundThreads = 4;
 // Quits right after the window's first paint: lets the start-up benchmark time
 // a whole launch.
 class FirstFrameQuitter : public QObject {
@@ -91,11 +86,6 @@ int applicationMain(int argc, char** argv, ApplicationDelegate* (*makeDelegate)(
   QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
   installQtTranslations();
   Font::installAsApplicationDefault();
-  // Background work (decoding pictures, blurring, laying out cards) runs on
-  // at most four threads, as many as a phone gives an app: a pool as wide as
-  // a desktop's cores only adds idle workers, each keeping its stack and
-  // allocator memory after a burst.
-  QThreadPool::globalInstance()->setMaxThreadCount(std::min(QThread::idealThreadCount(), kBackgroundThreads));
 
   // What the launch's requests answer is drawn after the first frame.
   base::FirstFrameGate::close();
