@@ -39,6 +39,7 @@ struct Transfers {
   bool sendScheduled = false;  // sending the queue waits for the first frame
   const TransferEngine* engine = nullptr;
   QString engineError;  // why the engine did not load; empty while not tried
+  QString defaultExtraCaFile;
 };
 
 Transfers& transfers() {
@@ -123,6 +124,7 @@ quint64 CurlTransfer::start(const QByteArray& method, const QByteArray& encodedU
   const quint64 id = ++all.lastId;
   all.open.emplace(id, std::move(done));
   Queued request{id, method, encodedUrl, headers, body, options};
+  if (request.options.extraCaFile.isEmpty()) request.options.extraCaFile = all.defaultExtraCaFile;
   // Before the first frame nothing is sent and the engine is not even
   // loaded: the request waits for the frame, then for one pass of the event
   // loop (the frame reaches the screen first), and goes out with the others
@@ -149,6 +151,8 @@ void CurlTransfer::cancel(quint64 id) {
   // the first frame is dropped when it comes (it is no longer open).
   if (all.engine) all.engine->cancel(id);
 }
+
+void CurlTransfer::setDefaultExtraCaFile(const QString& pemFile) { transfers().defaultExtraCaFile = pemFile; }
 
 int CurlTransfer::running() { return int(transfers().open.size()); }
 

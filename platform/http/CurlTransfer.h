@@ -83,6 +83,12 @@ class CurlTransfer {
   // Ends a transfer that has not finished; its `done` never runs.
   static void cancel(quint64 id);
 
+  // PEM certificates trusted besides the system's store by every transfer
+  // whose Options name no extraCaFile; empty (the default): none. For the
+  // callers without a setting of their own (the image and tile loaders) when
+  // a test or a benchmark makes them trust a local https peer.
+  static void setDefaultExtraCaFile(const QString& pemFile);
+
   // Transfers started and not yet done (for tests of clean-up).
   static int running();
 };

@@ -5,8 +5,10 @@
 // request goes out, not before its first frame (http/TransferEngine.h).
 #include "http/TransferEngine.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -15,6 +17,7 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -22,7 +25,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +38,144 @@ namespace http {
 namespace {
 
 class Multi;
+
+// How every store verifies, as curl sets its own: the authorities trusted come
+// first when a chain is built, and a certificate in the store ends a chain
+// even when it is not self-signed.
+constexpr unsigned long kVerifyFlags = X509_V_FLAG_TRUSTED_FIRST | X509_V_FLAG_PARTIAL_CHAIN;
+
+// The system's certificate authorities, from where curl reads them by default
+// (its CA file and folder), read once for the process and shared by every
+// connection: curl would read and parse the whole file again for each one,
+// some 40 ms of the main thread. The reading runs on a thread of its own,
+// begun by the first https transfer; the store is used on the main thread
+// only once it is read.
+class SystemAuthorities {
+ public:
+  SystemAuthorities(QByteArray file, QByteArray folder) : file_(std::move(file)), folder_(std::move(folder)) {}
+  SystemAuthorities(const SystemAuthorities&) = delete;
+  SystemAuthorities& operator=(const SystemAuthorities&) = delete;
+  ~SystemAuthorities() {
+    if (reader_.joinable()) reader_.join();
+    if (store_) X509_STORE_free(store_);
+  }
+
+  // Begins reading them on a thread of its own, unless that has begun;
+  // `read` then runs on that thread once they are read.
+  void prepare(std::function<void()> read) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (begun_) return;
+    begun_ = true;
+    reader_ = std::thread([this, read = std::move(read)] {
+      X509_STORE* store = readStore();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        store_ = store;
+        done_ = true;
+      }
+      readCondition_.notify_all();
+      read();
+    });
+  }
+
+  bool isRead() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return done_;
+  }
+
+  // The store; null when the system's authorities could not be read. Waits
+  // for a reading under way, or reads them here when none began: only for a
+  // redirect from http to https that nothing foresaw.
+  X509_STORE* store() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!begun_) {
+      begun_ = true;
+      lock.unlock();
+      X509_STORE* store = readStore();
+      lock.lock();
+      store_ = store;
+      done_ = true;
+    }
+    readCondition_.wait(lock, [this] { return done_; });
+    return store_;
+  }
+
+  // The folder of authorities looked up by name, as curl does by default.
+  const QByteArray& folder() const { return folder_; }
+
+ private:
+  X509_STORE* readStore() const {
+    X509_STORE* store = X509_STORE_new();
+    if (!store) return nullptr;
+    X509_STORE_set_flags(store, kVerifyFlags);
+    if ((!file_.isEmpty() && X509_STORE_load_file(store, file_.constData()) != 1) ||
+        (!folder_.isEmpty() && X509_STORE_load_path(store, folder_.constData()) != 1)) {
+      X509_STORE_free(store);
+      return nullptr;
+    }
+    return store;
+  }
+
+  const QByteArray file_;
+  const QByteArray folder_;
+  mutable std::mutex mutex_;
+  std::condition_variable readCondition_;
+  bool begun_ = false;
+  bool done_ = false;
+  X509_STORE* store_ = nullptr;
+  std::thread reader_;
+};
+
+// Adds the certificates and revocation lists in `pem` to `store`, as
+// X509_STORE_load_file() would from a file holding it: false when there is
+// none, or one that does not read.
+bool addPem(X509_STORE* store, const QByteArray& pem) {
+  BIO* text = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+  if (!text) return false;
+  STACK_OF(X509_INFO)* items = PEM_X509_INFO_read_bio(text, nullptr, nullptr, nullptr);
+  BIO_free(text);
+  if (!items) return false;
+  int added = 0;
+  bool ok = true;
+  for (int i = 0; ok && i < sk_X509_INFO_num(items); ++i) {
+    const X509_INFO* item = sk_X509_INFO_value(items, i);
+    if (item->x509) {
+      ok = X509_STORE_add_cert(store, item->x509) == 1;
+      ++added;
+    }
+    if (ok && item->crl) {
+      ok = X509_STORE_add_crl(store, item->crl) == 1;
+      ++added;
+    }
+  }
+  sk_X509_INFO_pop_free(items, X509_INFO_free);
+  return ok && added > 0;
+}
+
+// A store of the system's authorities and those in `pem`, the text of a PEM
+// file: the system's certificates are shared, not read again. Null when the
+// text holds no certificate or one that does not read.
+X509_STORE* withExtraAuthorities(X509_STORE* system, const QByteArray& folder, const QByteArray& pem) {
+  X509_STORE* store = X509_STORE_new();
+  if (!store) return nullptr;
+  X509_STORE_set_flags(store, kVerifyFlags);
+  bool ok = X509_STORE_lock(system) == 1;
+  if (ok) {
+    const STACK_OF(X509_OBJECT)* objects = X509_STORE_get0_objects(system);
+    for (int i = 0; ok && i < sk_X509_OBJECT_num(objects); ++i) {
+      X509_OBJECT* object = sk_X509_OBJECT_value(objects, i);
+      if (X509* certificate = X509_OBJECT_get0_X509(object))
+        ok = X509_STORE_add_cert(store, certificate) == 1;
+      else if (X509_CRL* revoked = X509_OBJECT_get0_X509_CRL(object))
+        ok = X509_STORE_add_crl(store, revoked) == 1;
+    }
+    X509_STORE_unlock(system);
+  }
+  ok = ok && (folder.isEmpty() || X509_STORE_load_path(store, folder.constData()) == 1) && addPem(store, pem);
+  if (ok) return store;
+  X509_STORE_free(store);
+  return nullptr;
+}
 
 // One request in flight. Owned by the Multi; deleted (later) once done.
 class Transfer : public QObject {
@@ -45,6 +191,9 @@ class Transfer : public QObject {
   QByteArray requestBody;
   QByteArray caFile;
   qint64 maxBodyBytes = 0;
+  // Goes over https from its first hop: given to curl from the event loop,
+  // once the system's authorities are read (Multi::add()).
+  bool secure = false;
   curl_off_t lastUp = -1;
   curl_off_t lastDown = -1;
   // The time-out counts from the last progress: `idle` runs for the whole
@@ -86,6 +235,9 @@ class Multi : public QObject {
   }
 
   ~Multi() override {
+    authorities_.reset();  // waits for a reading under way
+    waiting_.clear();
+    for (const ExtraStore& e : extraStores_) X509_STORE_free(e.store);
     for (Transfer* t : std::vector<Transfer*>(transfers_.begin(), transfers_.end())) {
       curl_multi_remove_handle(multi_, t->easy);
       delete t;
@@ -95,13 +247,59 @@ class Multi : public QObject {
     for (SocketWatch* w : spareWatches_) delete w;  // the notifiers are children of this
   }
 
+  // Takes a transfer just started. One over http goes to curl at once (and
+  // kick() lets curl begin it). One over https goes to curl from the event
+  // loop (handOut()), once the system's authorities are read (on their own
+  // thread, the first time): its connection's TLS set-up and first flight
+  // cost the main thread about a millisecond, never spent inside start(),
+  // and thirty started together are spread over the event loop's passes.
+  // The transfer's time-outs count meanwhile.
   void add(Transfer* t) {
     transfers_.insert(t);
-    const CURLMcode code = curl_multi_add_handle(multi_, t->easy);
-    if (code != CURLM_OK) {
-      const QString error = QString::fromUtf8(curl_multi_strerror(code));
-      QMetaObject::invokeMethod(this, [this, t, error] { fail(t, error, false); }, Qt::QueuedConnection);
+    if (!t->secure) {
+      hand(t);
+      return;
     }
+    waiting_.push_back(t);
+    if (authorities_->isRead()) {
+      scheduleHandOut();
+      return;
+    }
+    authorities_->prepare([this] { QMetaObject::invokeMethod(this, [this] { handOut(); }, Qt::QueuedConnection); });
+  }
+
+  // The authorities a connection trusts, a reference of its own; null when
+  // they cannot be read. The system's (see SystemAuthorities::store()) and,
+  // when `extra` names a PEM file, those in it too. The file is read for
+  // every connection, as it is then; the store made from it is kept for the
+  // next connection that finds the same bytes in it (parsing certificates is
+  // what costs, not reading a small file).
+  X509_STORE* authoritiesFor(const QByteArray& extra) {
+    X509_STORE* system = authorities_->store();
+    if (!system) return nullptr;
+    if (extra.isEmpty()) return X509_STORE_up_ref(system) == 1 ? system : nullptr;
+    QFile file(QString::fromLocal8Bit(extra));
+    if (!file.open(QIODevice::ReadOnly)) return nullptr;
+    const QByteArray contents = file.readAll();
+    file.close();
+    auto kept = std::find_if(extraStores_.begin(), extraStores_.end(),
+                             [&](const ExtraStore& e) { return e.file == extra; });
+    if (kept != extraStores_.end() && kept->contents != contents) {
+      X509_STORE_free(kept->store);
+      extraStores_.erase(kept);
+      kept = extraStores_.end();
+    }
+    if (kept == extraStores_.end()) {
+      X509_STORE* store = withExtraAuthorities(system, authorities_->folder(), contents);
+      if (!store) return nullptr;
+      if (extraStores_.size() >= kKeptExtraStores) {
+        X509_STORE_free(extraStores_.front().store);
+        extraStores_.erase(extraStores_.begin());
+      }
+      extraStores_.push_back({extra, contents, store});
+      kept = extraStores_.end() - 1;
+    }
+    return X509_STORE_up_ref(kept->store) == 1 ? kept->store : nullptr;
   }
 
   // Ends a transfer that has not finished (time-out).
@@ -110,7 +308,7 @@ class Multi : public QObject {
     t->result.timedOut = timedOut;
     t->result.error = error;
     t->result.complete = false;
-    curl_multi_remove_handle(multi_, t->easy);
+    if (!stopWaiting(t)) curl_multi_remove_handle(multi_, t->easy);
     settle();
     readStatus(t);
     deliver(t);
@@ -129,7 +327,7 @@ class Multi : public QObject {
       t->deadline.stop();
       forget(t);
       t->done = nullptr;
-      curl_multi_remove_handle(multi_, t->easy);
+      if (!stopWaiting(t)) curl_multi_remove_handle(multi_, t->easy);
       settle();
       t->deleteLater();
       return;
@@ -182,6 +380,81 @@ class Multi : public QObject {
     curl_multi_setopt(multi_, CURLMOPT_TIMERDATA, this);
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
+    // Where curl itself would read the system's authorities for a connection.
+    CURL* easy = curl_easy_init();
+    const char* file = nullptr;
+    const char* folder = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_CAINFO, &file);
+    curl_easy_getinfo(easy, CURLINFO_CAPATH, &folder);
+    authorities_ = std::make_unique<SystemAuthorities>(QByteArray(file), QByteArray(folder));
+    curl_easy_cleanup(easy);
+  }
+
+  // Gives the transfer to curl.
+  void hand(Transfer* t) {
+    const CURLMcode code = curl_multi_add_handle(multi_, t->easy);
+    if (code != CURLM_OK) {
+      const QString error = QString::fromUtf8(curl_multi_strerror(code));
+      QMetaObject::invokeMethod(this, [this, t, error] { fail(t, error, false); }, Qt::QueuedConnection);
+    }
+  }
+
+  // Takes the transfer off the list of those waiting for the authorities;
+  // false when it was not on it (curl has it).
+  bool stopWaiting(Transfer* t) {
+    const auto it = std::find(waiting_.begin(), waiting_.end(), t);
+    if (it == waiting_.end()) return false;
+    waiting_.erase(it);
+    return true;
+  }
+
+  // Gives the waiting https transfers to curl in the order they were
+  // started, each begun at once, as many as this pass of the event loop has
+  // room for; the rest on the next pass.
+  void handOut() {
+    handOutQueued_ = false;
+    if (waiting_.empty()) return;
+    if (passSpent()) {
+      scheduleHandOut();
+      return;
+    }
+    do {
+      Transfer* t = waiting_.front();
+      waiting_.erase(waiting_.begin());
+      hand(t);
+      act(CURL_SOCKET_TIMEOUT, 0);  // may deliver, and a handler may start or cancel transfers
+    } while (!waiting_.empty() && !passSpent());
+    if (!waiting_.empty()) scheduleHandOut();
+  }
+
+  void scheduleHandOut() {
+    if (handOutQueued_) return;
+    handOutQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { handOut(); }, Qt::QueuedConnection);
+  }
+
+  // Whether curl has had its share of this pass of the event loop: a pass
+  // that has given it kPassBudgetMs leaves sockets that are ready, and https
+  // transfers waiting to begin, to the next pass. A socket left is still
+  // ready then, so its notifier fires again; the first piece of work of a
+  // pass always runs. (A TLS handshake's steps cost the main thread up to a
+  // few milliseconds each; thirty connections whose peers answer at once
+  // would otherwise be worked through in one long pass.)
+  bool passSpent() {
+    if (passOpen_) return passClock_.elapsed() >= kPassBudgetMs;
+    // The pass ends when the event loop next wakes up or is about to wait.
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher) return false;
+    passOpen_ = true;
+    passClock_.start();
+    passEnds_[0] = connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { endPass(); });
+    passEnds_[1] = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { endPass(); });
+    return false;
+  }
+
+  void endPass() {
+    passOpen_ = false;
+    for (QMetaObject::Connection& end : passEnds_) disconnect(end);
   }
 
   static int onSocket(CURL* easy, curl_socket_t s, int what, void* userp, void* socketp) {
@@ -215,10 +488,13 @@ class Multi : public QObject {
       watch->read = new QSocketNotifier(QSocketNotifier::Read, this);
       watch->write = new QSocketNotifier(QSocketNotifier::Write, this);
       connect(watch->read, &QSocketNotifier::activated, this, [this, watch] {
+        if (passSpent()) return;
         noteArrival(watch);
         act(watch->socket, CURL_CSELECT_IN);
       });
-      connect(watch->write, &QSocketNotifier::activated, this, [this, watch] { act(watch->socket, CURL_CSELECT_OUT); });
+      connect(watch->write, &QSocketNotifier::activated, this, [this, watch] {
+        if (!passSpent()) act(watch->socket, CURL_CSELECT_OUT);
+      });
     } else {
       watch = spareWatches_.back();
       spareWatches_.pop_back();
@@ -392,6 +668,22 @@ class Multi : public QObject {
   std::vector<curl_socket_t> closing_;      // let go of by curl, to be closed
   bool closeQueued_ = false;
   int kicking_ = 0;
+  std::unique_ptr<SystemAuthorities> authorities_;
+  std::vector<Transfer*> waiting_;  // https transfers not yet given to curl, in order
+  bool handOutQueued_ = false;
+  // Curl's share of one pass of the event loop (see passSpent()).
+  static constexpr qint64 kPassBudgetMs = 8;
+  bool passOpen_ = false;
+  QElapsedTimer passClock_;
+  QMetaObject::Connection passEnds_[2];
+  // The stores of the extra authority files transfers named last.
+  struct ExtraStore {
+    QByteArray file;
+    QByteArray contents;  // the file's bytes the store was made from
+    X509_STORE* store;
+  };
+  static constexpr size_t kKeptExtraStores = 4;
+  std::vector<ExtraStore> extraStores_;
 };
 
 Transfer::Transfer(Multi* multi, std::function<void(const CurlTransfer::Result&)> doneFn)
@@ -452,11 +744,15 @@ int onConnected(void* userp, char*, char*, int, int) {
   return CURL_PREREQFUNC_OK;
 }
 
-// Adds the extra certificate authority to this connection's store only.
+// Gives the connection its certificate authorities (curl is told to read none
+// itself): the system's, read once and shared, and for a transfer that names a
+// file of its own, those as well, in a store that only transfers naming that
+// file see.
 CURLcode onSslContext(CURL*, void* sslContext, void* userp) {
-  const QByteArray& file = static_cast<Transfer*>(userp)->caFile;
-  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-  return X509_STORE_load_file(store, file.constData()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+  X509_STORE* store = Multi::shared().authoritiesFor(static_cast<Transfer*>(userp)->caFile);
+  if (!store) return CURLE_SSL_CACERT_BADFILE;
+  SSL_CTX_set_cert_store(static_cast<SSL_CTX*>(sslContext), store);  // takes the reference
+  return CURLE_OK;
 }
 
 void start(quint64 id, const QByteArray& method, const QByteArray& encodedUrl, const QList<CurlTransfer::Header>& headers,
@@ -470,6 +766,7 @@ void start(quint64 id, const QByteArray& method, const QByteArray& encodedUrl, c
   t->requestBody = body;
   t->maxBodyBytes = options.maxBodyBytes;
   t->caFile = options.extraCaFile.toLocal8Bit();
+  t->secure = isHttps(t->url.constData());
   CURL* e = t->easy;
   curl_easy_setopt(e, CURLOPT_PRIVATE, t);
   curl_easy_setopt(e, CURLOPT_URL, t->url.constData());
@@ -492,12 +789,12 @@ void start(quint64 id, const QByteArray& method, const QByteArray& encodedUrl, c
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!t->caFile.isEmpty()) {
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSslContext);
-    curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
-    // A store shared with other transfers must never see the extra authority.
-    curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
-  }
+  // The authorities come from onSslContext, on any hop that goes over https.
+  curl_easy_setopt(e, CURLOPT_CAINFO, static_cast<const char*>(nullptr));
+  curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<const char*>(nullptr));
+  curl_easy_setopt(e, CURLOPT_CA_CACHE_TIMEOUT, 0L);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, &onSslContext);
+  curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t);
   curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
@@ -530,7 +827,7 @@ void start(quint64 id, const QByteArray& method, const QByteArray& encodedUrl, c
       options.deadlineMs + qint64(options.deadlineMsPerMiB) * t->requestBody.size() / (1024 * 1024));
   t->deadline.start(int(t->deadlineMs));
   multi.add(t);
-  multi.kick();
+  if (!t->secure) multi.kick();
 }
 
 void cancel(quint64 id) { Multi::shared().cancel(id); }
