@@ -6,6 +6,8 @@
 #include <zlib.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -139,17 +141,50 @@ class TestPki {
   // Makes <name>.pem and <name>.key for the subject alternative name `san`,
   // signed by the authority.
   bool issue(const QString& name, const QString& san) {
-    QFile ext(path(name + ".ext"));
-    if (!ext.open(QIODevice::WriteOnly)) return false;
-    ext.write("subjectAltName=" + san.toUtf8() + "\nextendedKeyUsage=serverAuth\n");
-    ext.close();
-    return openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                    path(name + ".key"), "-out", path(name + ".csr"), "-subj", "/CN=" + name}) &&
+    return request(name, san) &&
            openssl({"x509", "-req", "-in", path(name + ".csr"), "-CA", path("ca.pem"), "-CAkey", path("ca.key"),
                     "-CAcreateserial", "-out", path(name + ".pem"), "-days", "2", "-extfile", path(name + ".ext")});
   }
 
+  // The same, valid for a day of January 2020 only.
+  bool issueExpired(const QString& name, const QString& san) {
+    const QString config = QStringLiteral("[ca]\ndefault_ca=test\n[test]\ndatabase=%1\nnew_certs_dir=%2\nserial=%3\n"
+                                          "default_md=sha256\npolicy=any\n[any]\ncommonName=supplied\n")
+                               .arg(path("index.txt"), dir_.path(), path("serial"));
+    return request(name, san) && write("index.txt", "") && write("serial", "1000\n") &&
+           write("ca.cnf", config.toUtf8()) &&
+           openssl({"ca", "-batch", "-config", path("ca.cnf"), "-cert", path("ca.pem"), "-keyfile", path("ca.key"),
+                    "-in", path(name + ".csr"), "-out", path(name + ".pem"), "-startdate", "20200101000000Z",
+                    "-enddate", "20200102000000Z", "-extfile", path(name + ".ext"), "-notext"});
+  }
+
+  // Makes <name>.pem and <name>.key, signed by that key itself.
+  bool selfSign(const QString& name, const QString& san) {
+    return openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    path(name + ".key"), "-out", path(name + ".pem"), "-days", "2", "-subj", "/CN=" + name,
+                    "-addext", "subjectAltName=" + san, "-addext", "extendedKeyUsage=serverAuth"});
+  }
+
+  // Makes another authority's certificate, <name>.pem.
+  bool otherAuthority(const QString& name) {
+    return openssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    path(name + ".key"), "-out", path(name + ".pem"), "-days", "2", "-subj", "/CN=" + name,
+                    "-addext", "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+  }
+
+  bool write(const QString& name, const QByteArray& text) const {
+    QFile file(path(name));
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+  }
+
  private:
+  // <name>.key, <name>.csr and <name>.ext for a server certificate.
+  bool request(const QString& name, const QString& san) {
+    return write(name + ".ext", "subjectAltName=" + san.toUtf8() + "\nextendedKeyUsage=serverAuth\n") &&
+           openssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    path(name + ".key"), "-out", path(name + ".csr"), "-subj", "/CN=" + name});
+  }
+
   static bool openssl(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("openssl"), args);
@@ -205,6 +240,8 @@ TEST(HttpTlsTest, APeerIsTrustedOnlyThroughTheTestAuthorityAndUnderItsOwnName) {
   ASSERT_TRUE(pki.ok());
   ASSERT_TRUE(pki.issue("loopback", "IP:127.0.0.1"));
   ASSERT_TRUE(pki.issue("elsewhere", "DNS:orvane.test"));
+  ASSERT_TRUE(pki.issueExpired("expired", "IP:127.0.0.1"));
+  ASSERT_TRUE(pki.selfSign("selfsigned", "IP:127.0.0.1"));
   const struct {
     const char* label;
     const char* cert;
@@ -214,8 +251,11 @@ TEST(HttpTlsTest, APeerIsTrustedOnlyThroughTheTestAuthorityAndUnderItsOwnName) {
       {"the test authority trusted", "loopback", true, Kind::Json},
       {"the system's store only", "loopback", false, Kind::Failure},
       {"a certificate for another name", "elsewhere", true, Kind::Failure},
+      {"a certificate past its end", "expired", true, Kind::Failure},
+      {"a certificate signed by itself", "selfsigned", true, Kind::Failure},
       // Trusting it once leaves nothing behind for later requests.
       {"the system's store only, again", "loopback", false, Kind::Failure},
+      {"the test authority trusted, again", "loopback", true, Kind::Json},
   };
   for (const auto& c : cases) {
     TlsPeer peer(pki.path(QString::fromLatin1(c.cert) + ".pem"), pki.path(QString::fromLatin1(c.cert) + ".key"));
@@ -234,6 +274,159 @@ TEST(HttpTlsTest, APeerIsTrustedOnlyThroughTheTestAuthorityAndUnderItsOwnName) {
       EXPECT_EQ(peer.arrivals(), 1) << c.label;
     }
   }
+}
+
+// Bytes this process has read so far through read(2) and its kin (files,
+// pipes, terminals), from /proc/self/io; -1 when it cannot be read.
+qint64 bytesReadSoFar() {
+  QFile io(QStringLiteral("/proc/self/io"));
+  if (!io.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : io.readAll().split('\n'))
+    if (line.startsWith("rchar:")) return line.mid(6).trimmed().toLongLong();
+  return -1;
+}
+
+// Where Debian's libcurl reads the system's authorities from by default.
+constexpr char kSystemBundle[] = "/etc/ssl/certs/ca-certificates.crt";
+
+// Starts https GETs of `url`, each trusting `caFile` besides the system's
+// store when `trusted`, all at once; returns their results once all ended.
+std::vector<http::CurlTransfer::Result> getAllOverTls(const QString& url, const QString& caFile,
+                                                      const std::vector<bool>& trusted) {
+  std::vector<std::optional<http::CurlTransfer::Result>> results(trusted.size());
+  for (size_t i = 0; i < trusted.size(); ++i) {
+    http::CurlTransfer::Options options;
+    options.maxBodyBytes = 1024;
+    if (trusted[i]) options.extraCaFile = caFile;
+    http::CurlTransfer::start("GET", QUrl(url), {}, {}, options,
+                              [&results, i](const http::CurlTransfer::Result& r) { results[i] = r; });
+  }
+  EXPECT_TRUE(waitFor([&] { return http::CurlTransfer::running() == 0; }, 20s));
+  std::vector<http::CurlTransfer::Result> out;
+  for (auto& r : results) out.push_back(r.value_or(http::CurlTransfer::Result{}));
+  return out;
+}
+
+// The system's authorities are read once, not for every connection (a read
+// and parse of the whole bundle cost the main thread some 40 ms a
+// connection), whether a transfer trusts an extra authority or not: a dozen
+// connections read less than the bundle once.
+TEST(HttpTlsTest, TheSystemsAuthoritiesAreReadOnceForAllConnections) {
+  const qint64 bundleBytes = QFileInfo(QString::fromLatin1(kSystemBundle)).size();
+  if (bundleBytes <= 0) GTEST_SKIP() << "no system bundle at " << kSystemBundle;
+  TestPki pki;
+  ASSERT_TRUE(pki.ok());
+  ASSERT_TRUE(pki.issue("loopback", "IP:127.0.0.1"));
+  TlsPeer peer(pki.path("loopback.pem"), pki.path("loopback.key"));
+  ASSERT_TRUE(peer.valid());
+  const QString url = QStringLiteral("https://127.0.0.1:%1/orvn/phonec_x.do").arg(peer.port());
+  // The first connections of the process may read them.
+  const std::vector<http::CurlTransfer::Result> first = getAllOverTls(url, pki.caFile(), {true, false});
+  EXPECT_TRUE(first[0].complete) << first[0].error.toStdString();
+  EXPECT_FALSE(first[1].complete);
+
+  const std::vector<bool> trusted = {true, false, true, true, false, true, false, true, true, false, true, true};
+  const qint64 before = bytesReadSoFar();
+  ASSERT_GE(before, 0);
+  const std::vector<http::CurlTransfer::Result> results = getAllOverTls(url, pki.caFile(), trusted);
+  const qint64 read = bytesReadSoFar() - before;
+  for (size_t i = 0; i < trusted.size(); ++i) {
+    EXPECT_EQ(results[i].complete, trusted[i]) << "transfer " << i << ": " << results[i].error.toStdString();
+    EXPECT_EQ(results[i].status, trusted[i] ? 200 : 0) << "transfer " << i;
+  }
+  EXPECT_LT(read, bundleBytes) << trusted.size() << " connections read " << read << " bytes";
+}
+
+// A transfer's own CA file is taken as it is when its connection is made:
+// rewritten in place with another authority, it no longer vouches for the
+// peer; gone, nothing does; written back, the peer is trusted again.
+TEST(HttpTlsTest, AnExtraCaFileIsTakenAsItIsAtEachConnection) {
+  TestPki pki;
+  ASSERT_TRUE(pki.ok());
+  ASSERT_TRUE(pki.issue("loopback", "IP:127.0.0.1"));
+  ASSERT_TRUE(pki.otherAuthority("other"));
+  QFile authority(pki.caFile());
+  ASSERT_TRUE(authority.open(QIODevice::ReadOnly));
+  const QByteArray ours = authority.readAll();
+  authority.close();
+  QFile other(pki.path("other.pem"));
+  ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+  const QByteArray theirs = other.readAll();
+  other.close();
+  const QString trustFile = pki.path("trusted.pem");
+  TlsPeer peer(pki.path("loopback.pem"), pki.path("loopback.key"));
+  ASSERT_TRUE(peer.valid());
+  const QString url = QStringLiteral("https://127.0.0.1:%1/orvn/phonec_x.do").arg(peer.port());
+  const struct {
+    const char* label;
+    std::optional<QByteArray> contents;  // none: the file is removed
+    bool complete;
+  } steps[] = {
+      {"the file holds the test authority", ours, true},
+      {"the same again", ours, true},
+      {"rewritten with another authority", theirs, false},
+      {"removed", std::nullopt, false},
+      {"written back", ours, true},
+      {"the test authority after another", theirs + ours, true},
+  };
+  int arrived = 0;
+  for (const auto& step : steps) {
+    QFile::remove(trustFile);
+    if (step.contents) {
+      QFile file(trustFile);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(*step.contents) == step.contents->size()) << step.label;
+    }
+    const auto results = getAllOverTls(url, trustFile, {true});
+    EXPECT_EQ(results[0].complete, step.complete) << step.label << ": " << results[0].error.toStdString();
+    if (!step.complete) {
+      EXPECT_FALSE(results[0].error.isEmpty()) << step.label;
+    }
+    arrived += step.complete ? 1 : 0;
+    EXPECT_EQ(peer.arrivals(), arrived) << step.label;
+  }
+}
+
+// Many https transfers started at once all end as they should and none is
+// left running. An https transfer begins on the event loop, never inside
+// start() (where its TLS set-up would cost the caller, and where curl would
+// carry on the transfers started before it): those cancelled before the loop
+// runs never reach the peer, nor report.
+TEST(HttpTlsTest, ManyHttpsTransfersStartedTogetherEachEndOnce) {
+  TestPki pki;
+  ASSERT_TRUE(pki.ok());
+  ASSERT_TRUE(pki.issue("loopback", "IP:127.0.0.1"));
+  TlsPeer peer(pki.path("loopback.pem"), pki.path("loopback.key"));
+  ASSERT_TRUE(peer.valid());
+  const QUrl url(QStringLiteral("https://127.0.0.1:%1/orvn/phonec_x.do").arg(peer.port()));
+  constexpr int kTransfers = 24;
+  std::vector<int> reports(kTransfers, 0);
+  std::vector<http::CurlTransfer::Result> results(kTransfers);
+  std::vector<quint64> ids;
+  for (int i = 0; i < kTransfers; ++i) {
+    http::CurlTransfer::Options options;
+    options.maxBodyBytes = 1024;
+    if (i % 4 != 3) options.extraCaFile = pki.caFile();  // every fourth trusts the system's store only
+    ids.push_back(http::CurlTransfer::start("GET", url, {}, {}, options, [&, i](const http::CurlTransfer::Result& r) {
+      ++reports[size_t(i)];
+      results[size_t(i)] = r;
+    }));
+  }
+  const auto cancelled = [](int i) { return i % 6 == 1; };
+  for (int i = 0; i < kTransfers; ++i)
+    if (cancelled(i)) http::CurlTransfer::cancel(ids[size_t(i)]);
+  ASSERT_TRUE(waitFor([] { return http::CurlTransfer::running() == 0; }, 20s));
+  int sent = 0;
+  for (int i = 0; i < kTransfers; ++i) {
+    if (cancelled(i)) {
+      EXPECT_EQ(reports[size_t(i)], 0) << "transfer " << i;
+      continue;
+    }
+    const bool trusted = i % 4 != 3;
+    EXPECT_EQ(reports[size_t(i)], 1) << "transfer " << i;
+    EXPECT_EQ(results[size_t(i)].complete, trusted) << "transfer " << i << ": " << results[size_t(i)].error.toStdString();
+    sent += trusted ? 1 : 0;
+  }
+  EXPECT_EQ(peer.arrivals(), sent);
 }
 
 // Cancels a transfer still running when the test leaves (its handler writes
