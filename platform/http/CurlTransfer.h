@@ -3,7 +3,10 @@
 // loop: curl's sockets are watched with QSocketNotifiers and its time-outs run
 // on a QTimer, so no thread is made per request and nothing blocks the main
 // thread. TLS (system certificate store, full verification), content decoding
-// (gzip, deflate) and proxies from the environment come from curl.
+// (gzip, deflate) and proxies from the environment come from curl. The
+// system's certificate authorities are read once, on a thread of their own,
+// before the first https transfer goes out; an https transfer begins on the
+// event loop, never inside start().
 //
 // Sent at most once: every request has a fresh connection of its own that is
 // closed afterwards, redirects are not followed, the request body is sent
