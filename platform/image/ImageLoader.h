@@ -17,9 +17,10 @@
 //
 // Downloads: at most kTransfersPerHost at a time to one host (scheme, host
 // and port) and kTransfersInFlight in all; the rest wait in the order they
-// were asked for. So pictures never take the descriptors and connections the
-// app's operations need, however many are asked for at once or from however
-// many hosts. A download nobody waits for any more (every load of it
+// were asked for (a download's time-out and deadline count from when its
+// transfer starts). So pictures never take the descriptors and connections
+// the app's operations need, however many are asked for at once or from
+// however many hosts. A download nobody waits for any more (every load of it
 // cancelled, replaced or with its owner destroyed) ends on the event loop's
 // next pass: taken out of the queue, or its transfer ended and its connection
 // closed. A load made before then for the same URL keeps it going.
