@@ -5,6 +5,8 @@
 #include <QNetworkDiskCache>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include "base/Dispatch.h"
 #include "base/Log.h"
 #include "image/ImageDecoder.h"
@@ -98,7 +100,7 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSi
   }
 
   const LoadId id = nextId_++;
-  loads_.insert(id, Load{id, QPointer<QObject>(owner), owner != nullptr, std::move(setImage), std::move(done)});
+  loads_.insert(id, Load{id, QPointer<QObject>(owner), owner != nullptr, std::move(setImage), std::move(done), key});
   if (owner) {
     current_.insert(owner, id);
     connect(owner, &QObject::destroyed, this, &ImageLoader::forgetOwner, Qt::UniqueConnection);
@@ -109,12 +111,12 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSi
     it->cache = true;
     return id;
   }
-  fetches_.insert(key, Fetch{size, {id}});
+  fetches_.insert(key, Fetch{size, {id}, true, urlKey});
 
-  // A download of the URL in flight serves this size too.
+  // A download of the URL queued or in flight serves this size too.
   auto download = downloads_.find(urlKey);
   if (download != downloads_.end()) {
-    download->append(key);
+    download->keys.append(key);
     return id;
   }
   // The disk cache first: a stored image needs no network at all.
@@ -122,8 +124,8 @@ ImageLoader::LoadId ImageLoader::load(QObject* owner, const QUrl& url, const QSi
     decode(key, data, false, url);
     return id;
   }
-  downloads_.insert(urlKey, {key});
-  startFetch(urlKey, url);
+  downloads_.insert(urlKey, Download{url, hostOf(url), {key}, nextTurn_++, 0});
+  enqueue(urlKey);
   return id;
 }
 
@@ -164,7 +166,42 @@ QByteArray ImageLoader::storedBytes(const QUrl& url) const {
   return data;
 }
 
-void ImageLoader::startFetch(const QString& urlKey, const QUrl& url) {
+QString ImageLoader::hostOf(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  const int port = url.port(scheme == QLatin1String("https") ? 443 : 80);
+  return QStringLiteral("%1://%2:%3").arg(scheme, url.host(QUrl::FullyEncoded).toLower()).arg(port);
+}
+
+int ImageLoader::transfersQueued() const {
+  int queued = 0;
+  for (const auto& host : queued_) queued += int(host.size());
+  return queued;
+}
+
+void ImageLoader::enqueue(const QString& urlKey) {
+  const Download& download = downloads_[urlKey];
+  queued_[download.host].emplace(download.turn, urlKey);
+  startQueued();
+}
+
+void ImageLoader::startQueued() {
+  while (inFlight_ < kTransfersInFlight) {
+    // The host with room whose first queued download was asked for earliest.
+    auto next = queued_.end();
+    for (auto host = queued_.begin(); host != queued_.end(); ++host) {
+      if (hostsInFlight_.value(host.key()) >= kTransfersPerHost) continue;
+      if (next == queued_.end() || host->begin()->first < next->begin()->first) next = host;
+    }
+    if (next == queued_.end()) return;
+    const QString urlKey = next->begin()->second;
+    next->erase(next->begin());
+    if (next->empty()) queued_.erase(next);
+    startFetch(urlKey);
+  }
+}
+
+void ImageLoader::startFetch(const QString& urlKey) {
+  Download& download = downloads_[urlKey];
   // Images are idempotent reads: they may follow redirects (never from https
   // to http). One larger than its limit fails while it arrives.
   http::CurlTransfer::Options options;
@@ -172,14 +209,31 @@ void ImageLoader::startFetch(const QString& urlKey, const QUrl& url) {
   options.maxBodyBytes = kMaxImageBytes;
   options.followRedirects = true;
   ++networkFetches_;
+  ++inFlight_;
+  ++hostsInFlight_[download.host];
   QPointer<ImageLoader> self(this);
-  http::CurlTransfer::start("GET", url, {}, {}, options, [self, urlKey, url](const http::CurlTransfer::Result& result) {
-    if (self) self->fetchFinished(urlKey, url, result);
-  });
+  const quint64 turn = download.turn;
+  download.transfer = http::CurlTransfer::start(
+      "GET", download.url, {}, {}, options, [self, urlKey, turn](const http::CurlTransfer::Result& result) {
+        if (self) self->fetchFinished(urlKey, turn, result);
+      });
 }
 
-void ImageLoader::fetchFinished(const QString& urlKey, const QUrl& url, const http::CurlTransfer::Result& result) {
-  const QStringList keys = downloads_.take(urlKey);
+void ImageLoader::releaseTurn(const QString& host) {
+  --inFlight_;
+  auto it = hostsInFlight_.find(host);
+  if (it != hostsInFlight_.end() && --*it <= 0) hostsInFlight_.erase(it);
+}
+
+void ImageLoader::fetchFinished(const QString& urlKey, quint64 turn, const http::CurlTransfer::Result& result) {
+  auto it = downloads_.find(urlKey);
+  if (it == downloads_.end() || it->turn != turn) return;  // ended meanwhile (never delivered)
+  const Download download = std::move(*it);
+  downloads_.erase(it);
+  releaseTurn(download.host);
+  startQueued();
+  const QUrl& url = download.url;
+  const QStringList& keys = download.keys;
   if (!result.complete || result.status < 200 || result.status >= 300) {
     const QString reason =
         result.complete ? QStringLiteral("HTTP status %1").arg(result.status) : result.error;
@@ -236,15 +290,61 @@ void ImageLoader::cancel(QObject* owner) {
   if (!owner) return;
   auto it = current_.find(owner);
   if (it == current_.end()) return;
-  loads_.remove(it.value());
+  const LoadId id = it.value();
   current_.erase(it);
+  dropLoad(id);
 }
 
-void ImageLoader::forgetOwner(QObject* owner) {
-  auto it = current_.find(owner);
-  if (it == current_.end()) return;
-  loads_.remove(it.value());
-  current_.erase(it);
+void ImageLoader::forgetOwner(QObject* owner) { cancel(owner); }
+
+void ImageLoader::dropLoad(LoadId id) {
+  auto it = loads_.find(id);
+  if (it == loads_.end()) return;
+  auto fetch = fetches_.find(it->key);
+  loads_.erase(it);
+  if (fetch == fetches_.end()) return;
+  std::erase(fetch->waiting, id);
+  const QString urlKey = fetch->urlKey;
+  if (!downloads_.contains(urlKey)) return;  // decoding: it ends on its own
+  // Not at once: a view that loads the same URL again right after (a cell
+  // filled again, a carousel page refilled) keeps the download going.
+  maybeUnwanted_.insert(urlKey);
+  if (dropQueued_) return;
+  dropQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { dropUnwanted(); }, Qt::QueuedConnection);
+}
+
+bool ImageLoader::isWanted(const Download& download) const {
+  for (const QString& key : download.keys) {
+    const auto fetch = fetches_.constFind(key);
+    if (fetch == fetches_.cend()) continue;
+    for (LoadId id : fetch->waiting)
+      if (loads_.contains(id)) return true;
+  }
+  return false;
+}
+
+void ImageLoader::dropUnwanted() {
+  dropQueued_ = false;
+  bool freed = false;
+  for (const QString& urlKey : std::exchange(maybeUnwanted_, {})) {
+    auto it = downloads_.find(urlKey);
+    if (it == downloads_.end() || isWanted(*it)) continue;
+    const Download download = std::move(*it);
+    downloads_.erase(it);
+    for (const QString& key : download.keys) fetches_.remove(key);
+    if (download.transfer != 0) {
+      http::CurlTransfer::cancel(download.transfer);
+      releaseTurn(download.host);
+      freed = true;
+      continue;
+    }
+    auto host = queued_.find(download.host);
+    if (host == queued_.end()) continue;
+    host->erase(download.turn);
+    if (host->empty()) queued_.erase(host);
+  }
+  if (freed) startQueued();
 }
 
 }  // namespace image

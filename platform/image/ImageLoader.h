@@ -15,18 +15,30 @@
 // fails like one that is not a picture. One download serves every size asked
 // for meanwhile.
 //
+// Downloads: at most kTransfersPerHost at a time to one host (scheme, host
+// and port) and kTransfersInFlight in all; the rest wait in the order they
+// were asked for (a download's time-out and deadline count from when its
+// transfer starts). So pictures never take the descriptors and connections
+// the app's operations need, however many are asked for at once or from
+// however many hosts. A download nobody waits for any more (every load of it
+// cancelled, replaced or with its owner destroyed) ends on the event loop's
+// next pass: taken out of the queue, or its transfer ended and its connection
+// closed. A load made before then for the same URL keeps it going.
+//
 // Threading: call from the main thread; callbacks run there. Decoding runs on
 // the thread pool. Finished downloads feed the caches even when their load was
-// replaced meanwhile.
+// replaced while they were decoded.
 
 #include <QCache>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -69,7 +81,8 @@ class ImageLoader : public QObject {
   // the network.
   void forgetDecoded(const QUrl& url);
 
-  // Forgets the owner's current load (its callbacks will not be called).
+  // Forgets the owner's current load (its callbacks will not be called); its
+  // download ends on the next pass when no other load waits for it.
   void cancel(QObject* owner);
   bool isLoading(QObject* owner) const { return current_.contains(owner); }
 
@@ -83,6 +96,9 @@ class ImageLoader : public QObject {
 
   // Images fetched over the network since start (a cache hit does not count).
   int networkFetchCount() const { return networkFetches_; }
+  // Downloads whose transfer is running, and those waiting for a turn.
+  int transfersInFlight() const { return inFlight_; }
+  int transfersQueued() const;
 
   // 16 MiB: four full screens of pictures on a 750 x 1334 pixel phone screen
   // (about 4 MiB each), or some 60 feed thumbnails with room for the picture
@@ -93,6 +109,12 @@ class ImageLoader : public QObject {
   static constexpr qint64 kDiskCacheLimit = 50ll * 1024 * 1024;
   // An image larger than this fails while it arrives; it is never held whole.
   static constexpr qint64 kMaxImageBytes = 10ll * 1024 * 1024;
+  // Transfers at a time to one host, as browsers allow: a screen of
+  // thumbnails still arrives over several connections at once.
+  static constexpr int kTransfersPerHost = 6;
+  // Transfers at a time in all: a few descriptors each (a connection, one
+  // more while a redirect's hop closes) stay far below the process's 1,024.
+  static constexpr int kTransfersInFlight = 16;
 
  private:
   ImageLoader();
@@ -104,6 +126,7 @@ class ImageLoader : public QObject {
     bool hasOwner;
     SetImage setImage;
     Done done;
+    QString key;  // the cache key it waits for
   };
   // The loads waiting for one decoded size of one URL.
   struct Fetch {
@@ -111,14 +134,34 @@ class ImageLoader : public QObject {
     std::vector<LoadId> waiting;
     // Whether the picture goes to the memory cache when it is decoded.
     bool cache = true;
+    QString urlKey;
+  };
+  // The bytes of one URL on their way: queued for a turn, then in flight.
+  struct Download {
+    QUrl url;
+    QString host;
+    QStringList keys;     // the cache keys that wait for its bytes
+    quint64 turn = 0;     // its place in the order downloads were asked for
+    quint64 transfer = 0; // the transfer in flight; 0 while queued
   };
 
   // The memory cache's key: the URL and the size decoded for.
   static QString cacheKey(const QString& urlKey, const QSize& pixels);
   // The bytes of `url` in the disk cache; empty when it has none.
   QByteArray storedBytes(const QUrl& url) const;
-  void startFetch(const QString& urlKey, const QUrl& url);
-  void fetchFinished(const QString& urlKey, const QUrl& url, const http::CurlTransfer::Result& result);
+  // "scheme://host:port": the downloads one host's cap counts together.
+  static QString hostOf(const QUrl& url);
+  void enqueue(const QString& urlKey);
+  // Starts queued downloads, earliest asked first, while the caps allow.
+  void startQueued();
+  void startFetch(const QString& urlKey);
+  void fetchFinished(const QString& urlKey, quint64 turn, const http::CurlTransfer::Result& result);
+  void releaseTurn(const QString& host);
+  // Forgets a load; the download it waited for ends on the next pass when
+  // nobody else waits for it.
+  void dropLoad(LoadId id);
+  void dropUnwanted();
+  bool isWanted(const Download& download) const;
   void decode(const QString& key, QByteArray data, bool storeOnDisk, const QUrl& url);
   void deliver(const QString& key, const ui::Image& image);
   void finishLoad(LoadId id, const ui::Image& image, bool ok);
@@ -129,8 +172,18 @@ class ImageLoader : public QObject {
   QHash<LoadId, Load> loads_;
   QHash<QObject*, LoadId> current_;
   QHash<QString, Fetch> fetches_;
-  // Downloads in flight by URL: the cache keys that wait for their bytes.
-  QHash<QString, QStringList> downloads_;
+  // Downloads queued or in flight, by URL.
+  QHash<QString, Download> downloads_;
+  // Queued downloads by host, by turn.
+  QHash<QString, std::map<quint64, QString>> queued_;
+  // Transfers in flight by host.
+  QHash<QString, int> hostsInFlight_;
+  int inFlight_ = 0;
+  quint64 nextTurn_ = 1;
+  // URLs whose loads were dropped since the last pass: their downloads end
+  // then unless someone waits for them again.
+  QSet<QString> maybeUnwanted_;
+  bool dropQueued_ = false;
   LoadId nextId_ = 1;
   int networkFetches_ = 0;
 };

@@ -243,25 +243,22 @@ TEST_F(ImageLoaderTest, AnImageOverItsLimitFailsWithoutBeingRead) {
 }
 
 TEST_F(ImageLoaderTest, ReusedOwnerNeverShowsTheEarlierImage) {
-  FakeImageView cell;
+  FakeImageView cell, other;
   bool firstDone = false;
+  loader().load(&other, url("slow"), other.setter(), other.done());
   loader().load(&cell, url("slow"), cell.setter(), [&](const ui::Image&, bool) { firstDone = true; });
   loader().load(&cell, url("blue"), placeholder, cell.setter(), cell.done());
   ASSERT_TRUE(waitFor([&] { return !cell.results.isEmpty(); }));
   EXPECT_EQ(cell.colour(), QColor(Qt::blue).rgb());
 
-  // The slow reply for the earlier row arrives afterwards and is ignored, but cached.
-  ASSERT_TRUE(waitFor([&] { return hits.load() == 2 && loader().memoryCacheSize() > 0 && !loader().isLoading(&cell); }));
-  FakeImageView probe;
-  ASSERT_TRUE(waitFor([&] {
-    probe.results.clear();
-    loader().load(&probe, url("slow"), probe.setter(), probe.done());
-    loader().cancel(&probe);
-    return !probe.results.isEmpty();
-  }));
+  // The earlier row's picture, still wanted by another view, arrives afterwards
+  // and lands there only.
+  ASSERT_TRUE(waitFor([&] { return !other.results.isEmpty(); }));
+  EXPECT_EQ(other.colour(), QColor(Qt::red).rgb());
   EXPECT_EQ(cell.colour(), QColor(Qt::blue).rgb());
   EXPECT_EQ(cell.results, QList<bool>{true});
   EXPECT_FALSE(firstDone) << "the replaced load's completion never runs";
+  EXPECT_EQ(hits.load(), 2);
 }
 
 TEST_F(ImageLoaderTest, DestroyedOwnerGetsNothing) {
@@ -384,15 +381,20 @@ TEST_F(ImageLoaderTest, PicturesArrivingAfterTheCarouselWasHiddenAreNotKept) {
   QWidget host;
   host.resize(375, 195);
   auto* carousel = new ui::Carousel(QRectF(0, 0, 375, 195), {url("slow").toString()}, &host);
+  // Another view wants the picture at another size, so its download goes on.
+  FakeImageView small;
+  loader().load(&small, url("slow"), QSize(4, 4), small.setter(), small.done());
   host.show();
   ASSERT_TRUE(loader().isLoading(carousel->currentPageView()));
   host.hide();
-  QElapsedTimer settle;
-  settle.start();
-  waitFor([&] { return settle.elapsed() > 1500; });
+  ASSERT_TRUE(waitFor([&] { return !small.results.isEmpty(); }));
   EXPECT_EQ(hits.load(), 1);
+  EXPECT_EQ(small.results, QList<bool>{true});
+  // The hidden carousel let go of the URL's pictures: the bytes came, their
+  // decodings were delivered and none was kept.
   EXPECT_EQ(loader().memoryCacheSize(), 0);
 
+  loader().clearMemoryCache();
   loader().clearDiskCache();
   host.show();
   ASSERT_TRUE(loader().isLoading(carousel->currentPageView()));
