@@ -318,7 +318,7 @@ TEST_F(TileLoaderTest, TilesAreDecodedAtTileSizeUpToTheCeilingOnTheirDeclaredSid
     if (!tile) continue;
     EXPECT_EQ(tile->size(), QSize(side, side));
     EXPECT_EQ(tile->format(), QImage::Format_RGB32);
-    const QColor centre = tile->pixelColor(side / 2, side / 2);
+    const QColor centre = tile->pixelColor(tile->width() / 2, tile->height() / 2);
     EXPECT_NEAR(centre.green(), 160, 3);
     EXPECT_NEAR(centre.red(), 90, 3);
   }
