@@ -1,19 +1,54 @@
 #include "map/TileLoader.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkCacheMetaData>
-#include <QTimer>
+#include <QNetworkDiskCache>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QUrl>
 
-#include <memory>
-
+#include "base/Dispatch.h"
 #include "http/CurlTransfer.h"
 
-
 namespace map {
+
+namespace {
+
+// What the reader may allocate for one tile, in MiB: the largest tile allowed
+// at 4 bytes a pixel, for a format that tells its size only by decoding.
+constexpr int kAllocationLimitMiB =
+    int(qint64(TileLoader::kMaxTileSide) * TileLoader::kMaxTileSide * 4 / (1024 * 1024)) + 1;
+
+// The tile at tile size, or a null image when `data` is not a picture, does
+// not tell its size or declares a side over the ceiling. Any thread.
+QImage decodeTile(const QByteArray& data) {
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAllocationLimit(kAllocationLimitMiB);
+  const QSize declared = reader.size();
+  if (declared.isEmpty() || declared.width() > TileLoader::kMaxTileSide ||
+      declared.height() > TileLoader::kMaxTileSide)
+    return {};
+  const QSize tile(TileLoader::kTileSide, TileLoader::kTileSide);
+  // JPEG scales while it decodes; other formats are scaled from at most the
+  // ceiling's pixels.
+  if (declared != tile) reader.setScaledSize(tile);
+  QImage image = reader.read();
+  if (image.size() != tile) return {};
+  // Opaque tiles blit without blending; converted in place where the format
+  // allows it.
+  image.convertTo(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+  return image;
+}
+
+}  // namespace
 
 QNetworkAccessManager* TileLoader::network() {
   static QNetworkAccessManager* manager = [] {
@@ -28,11 +63,11 @@ QNetworkAccessManager* TileLoader::network() {
   return manager;
 }
 
-TileLoader::TileLoader(QObject* parent) : QObject(parent), memory_(kMemoryTiles) {}
+TileLoader::TileLoader(QObject* parent) : QObject(parent), memory_(kMemoryBytes) {}
 
 TileLoader::~TileLoader() {
-  for (quint64 load : loading_)
-    if (load != 0) http::CurlTransfer::cancel(load);
+  for (const Load& load : loading_)
+    if (load.transfer != 0) http::CurlTransfer::cancel(load.transfer);
 }
 
 void TileLoader::setUrlTemplate(const QString& urlTemplate) {
@@ -52,16 +87,16 @@ QString TileLoader::urlFor(const TileKey& key) const {
 }
 
 void TileLoader::request(const QSet<TileKey>& wanted) {
-  // Cancel what scrolled away.
+  // Cancel what scrolled away; a decode under way is left to finish unheard.
   for (auto it = loading_.begin(); it != loading_.end();) {
     if (wanted.contains(it.key())) {
       ++it;
       continue;
     }
-    const quint64 load = it.value();
+    const quint64 transfer = it.value().transfer;
     it = loading_.erase(it);
     ++cancelled_;
-    if (load != 0) http::CurlTransfer::cancel(load);
+    if (transfer != 0) http::CurlTransfer::cancel(transfer);
   }
   if (template_.isEmpty()) return;
   for (const TileKey& key : wanted) {
@@ -73,14 +108,14 @@ void TileLoader::request(const QSet<TileKey>& wanted) {
 
 void TileLoader::start(const TileKey& key) {
   const QUrl url(urlFor(key));
+  const quint64 id = ++lastLoad_;
   ++started_;
-  // A stored tile needs no network; it is answered on the next turn of the
-  // event loop, as a download would be.
+  // A stored tile needs no network, only its decode.
   if (QIODevice* stored = network()->cache()->data(url)) {
     const QByteArray data = stored->readAll();
     delete stored;
-    loading_.insert(key, 0);
-    QTimer::singleShot(0, this, [this, key, data] { finished(key, 0, 200, data, false); });
+    loading_.insert(key, {id, 0});
+    decode(key, id, url, data, true);
     return;
   }
   http::CurlTransfer::Options options;
@@ -89,30 +124,37 @@ void TileLoader::start(const TileKey& key) {
   options.maxBodyBytes = kMaxTileBytes;
   options.followRedirects = true;
   QPointer<TileLoader> self(this);
-  auto load = std::make_shared<quint64>(0);
-  *load = http::CurlTransfer::start("GET", url, {}, {}, options, [self, key, load](const http::CurlTransfer::Result& r) {
-    if (self) self->finished(key, *load, r.complete ? r.status : 0, r.body, true);
-  });
-  loading_.insert(key, *load);
+  const quint64 transfer = http::CurlTransfer::start(
+      "GET", url, {}, {}, options, [self, key, id, url](const http::CurlTransfer::Result& r) {
+        if (self) self->arrived(key, id, url, r.complete ? r.status : 0, r.body);
+      });
+  loading_.insert(key, {id, transfer});
 }
 
-void TileLoader::finished(const TileKey& key, quint64 load, int status, const QByteArray& data, bool store) {
+void TileLoader::arrived(const TileKey& key, quint64 id, const QUrl& url, int status, const QByteArray& data) {
   auto it = loading_.find(key);
-  if (it == loading_.end() || it.value() != load) return;
-  loading_.erase(it);
-  QImage image;
-  if (status == 200) image.loadFromData(data);
-  if (image.isNull()) {
-    failed_.insert(key);
-    Q_EMIT tileFailed(key);
-    return;
-  }
-  // Opaque tiles blit without blending.
-  auto* decoded = new QImage(image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                           : QImage::Format_RGB32));
-  if (store) {
+  if (it == loading_.end() || it->id != id) return;
+  it->transfer = 0;
+  if (status != 200) return fail(key);
+  decode(key, id, url, data, false);
+}
+
+void TileLoader::decode(const TileKey& key, quint64 id, const QUrl& url, const QByteArray& data, bool fromDisk) {
+  // Dropped on the way back when the loader is gone by then.
+  base::runInBackground(
+      this, [data] { return decodeTile(data); },
+      [this, key, id, url, data, fromDisk](QImage image) { decoded(key, id, url, data, fromDisk, std::move(image)); });
+}
+
+void TileLoader::decoded(const TileKey& key, quint64 id, const QUrl& url, const QByteArray& data, bool fromDisk,
+                         QImage image) {
+  // The disk cache keeps only tiles that decode, whether this load is still
+  // wanted or not.
+  if (image.isNull() && fromDisk) {
+    network()->cache()->remove(url);
+  } else if (!image.isNull() && !fromDisk) {
     QNetworkCacheMetaData meta;
-    meta.setUrl(QUrl(urlFor(key)));
+    meta.setUrl(url);
     meta.setSaveToDisk(true);
     meta.setLastModified(QDateTime::currentDateTimeUtc());
     if (QIODevice* out = network()->cache()->prepare(meta)) {
@@ -120,8 +162,19 @@ void TileLoader::finished(const TileKey& key, quint64 load, int status, const QB
       network()->cache()->insert(out);
     }
   }
-  memory_.insert(key, decoded);
+  auto it = loading_.find(key);
+  if (it == loading_.end() || it->id != id) return;
+  if (image.isNull()) return fail(key);
+  loading_.erase(it);
+  const qint64 bytes = image.sizeInBytes();
+  memory_.insert(key, new QImage(std::move(image)), bytes);
   Q_EMIT tileLoaded(key);
+}
+
+void TileLoader::fail(const TileKey& key) {
+  loading_.remove(key);
+  failed_.insert(key);
+  Q_EMIT tileFailed(key);
 }
 
 }  // namespace map
