@@ -195,6 +195,10 @@ TEST(BodyMemoryTest, AFloodOfLargeBodiesHoldsNoMoreThanTheBudgetAndGivesItBack) 
   // flood took well over a gigabyte.
   const long peakKb = server.kb("VmHWM:");
   const long afterKb = server.kb("VmRSS:");
+  RecordProperty("server_base_MB", static_cast<int>(baseKb / 1024));
+  RecordProperty("server_peak_MB", static_cast<int>(peakKb / 1024));
+  RecordProperty("server_after_MB", static_cast<int>(afterKb / 1024));
+  RecordProperty("bodies_taken", taken.load());
   EXPECT_LT(peakKb - baseKb, static_cast<long>((128 + 96) * kMB / 1024))
       << "peak " << peakKb / 1024 << " MB, base " << baseKb / 1024 << " MB; " << taken << " bodies taken, " << refused
       << " refused";
