@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -52,6 +53,7 @@ struct HttpServer::Connection {
   bool expects = false;      // asked for 100 Continue, not yet sent
   bool budgeted = false;     // a declared body's memory is reserved (or there is none)
   bool overBudget = false;   // a chunked body found no more memory
+  bool multipart = false;    // a multipart form: httplib copies its parts as they come
   size_t reserved = 0;       // body memory reserved for this request
 
   // The answer being sent by the poll thread, and how much of it is out.
@@ -68,7 +70,7 @@ struct HttpServer::Connection {
   void nextRequest() {
     headerScan = headerEnd = requestEnd = chunkAt = bodyBytes = 0;
     framing = Framing::None;
-    lastChunk = expects = budgeted = overBudget = false;
+    lastChunk = expects = budgeted = overBudget = multipart = false;
   }
 };
 
@@ -181,7 +183,27 @@ void sendAll(int fd, std::string_view text) {
   }
 }
 
-enum class Verdict { More, Whole, HeaderTooLarge, BodyTooLarge, BadBody, NotImplemented, OverBudget };
+enum class Verdict { More, Whole, HeaderTooLarge, BodyTooLarge, BadBody, NotImplemented, UnsupportedCoding, OverBudget };
+
+// Whether a field called `name` (lower case) has a value that `pred` accepts.
+template <typename Pred>
+bool anyField(std::string_view head, std::string_view name, Pred pred) {
+  bool found = false;
+  forEachField(head, [&](size_t, std::string_view line) {
+    if (line.size() > name.size() && line[name.size()] == ':' && iequalsPrefix(line, name))
+      found = pred(trimmed(line.substr(name.size() + 1)));
+    return !found;
+  });
+  return found;
+}
+
+// The body memory a request takes for `bytes` of body in the connection's
+// buffer. httplib copies the body into the request as it reads it; the
+// buffer's pages go back to the system as they are read (ConnectionStream),
+// and a plain body's copy is sized once, so the two together hold the body
+// once. A multipart part's copy grows by doubling, though: for a moment it
+// holds its old and its new room, up to the body twice.
+size_t bodyShare(const Connection& c, size_t bytes) { return c.multipart ? 2 * bytes : bytes; }
 
 // A request for several byte ranges is answered with the whole representation,
 // once (a server may ignore Range): its Range fields are dropped. Answered as
@@ -225,6 +247,14 @@ Verdict headerArrived(Connection& c, size_t end, size_t maxBody) {
   const std::string_view p = c.pending();
   c.headerEnd = p.find("\r\n\r\n") + 4;
   head = p.substr(0, c.headerEnd - 2);
+
+  // httplib would decode a compressed body into memory of no bound (a few
+  // MB of zeros make gigabytes): no operation takes one, so it is refused
+  // before any of it is read.
+  if (anyField(head, "content-encoding", [](std::string_view v) { return !(v.size() == 8 && iequalsPrefix(v, "identity")); }))
+    return Verdict::UnsupportedCoding;
+  // Any Content-Type field counts: httplib may take either of two.
+  c.multipart = anyField(head, "content-type", [](std::string_view v) { return iequalsPrefix(v, "multipart/form-data"); });
 
   if (field(head, "transfer-encoding", &value)) {
     if (value.size() == 7 && iequalsPrefix(value, "chunked")) {
@@ -329,6 +359,7 @@ class ConnectionStream : public httplib::Stream {
     const size_t n = std::min(size, left());
     std::memcpy(ptr, c_.in.data() + c_.pos, n);
     c_.pos += n;
+    dropRead();
     return static_cast<ssize_t>(n);
   }
 
@@ -350,7 +381,27 @@ class ConnectionStream : public httplib::Stream {
  private:
   size_t left() const { return std::min(c_.in.size(), c_.requestEnd) - std::min(c_.pos, c_.requestEnd); }
 
+  // httplib copies a body into its request as it reads it: the whole pages of
+  // the buffer it has read are given back to the system meanwhile, so that
+  // the body is not held twice. Nothing reads those bytes again (what follows
+  // the request is moved to the front of the buffer from pages not dropped);
+  // the page where the buffer's block begins is kept for the allocator's own
+  // use.
+  void dropRead() {
+    if (c_.in.capacity() < kDropFrom || c_.pos < dropped_ + kDropStep) return;
+    static const uintptr_t page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(c_.in.data());
+    const uintptr_t from = (start + std::max<size_t>(dropped_, 1) + page - 1) / page * page;
+    const uintptr_t to = (start + c_.pos) / page * page;
+    if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    dropped_ = to - start;
+  }
+
+  static constexpr size_t kDropFrom = 1024 * 1024;
+  static constexpr size_t kDropStep = 256 * 1024;
+
   HttpServer::Connection& c_;
+  size_t dropped_ = 0;  // the buffer's pages up to here are given back
 };
 
 // Sends what the socket takes of the connection's output now, up to `budget`
@@ -385,6 +436,7 @@ const char* refusalText(int status) {
     case 413: return "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     case 501: return "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    case 415: return "HTTP/1.1 415 Unsupported Media Type\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     case 503:
       return "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 2\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     default: return "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -517,7 +569,7 @@ bool HttpServer::readAvailable(Connection* c) {
       limit = kMaxHeader + kReadChunk;
     } else if (c->framing == Connection::Framing::Chunked) {
       limit = std::min(limit, c->headerEnd + 2 * limits_.maxBody + kMaxHeader + kReadChunk);
-      if (limit > c->in.size() && !reserve(c, limit - c->headerEnd)) {
+      if (limit > c->in.size() && !reserve(c, bodyShare(*c, limit - c->headerEnd))) {
         c->overBudget = true;
         return true;
       }
@@ -579,7 +631,7 @@ void HttpServer::advance(Connection* c) {
     // (a chunked one's as it comes).
     c->budgeted = true;
     if (c->framing == Connection::Framing::Length) {
-      if (!reserve(c, c->requestEnd - c->headerEnd)) verdict = Verdict::OverBudget;
+      if (!reserve(c, bodyShare(*c, c->requestEnd - c->headerEnd))) verdict = Verdict::OverBudget;
       else c->in.reserve(c->requestEnd + kReadChunk);
     }
   }
@@ -612,6 +664,9 @@ void HttpServer::advance(Connection* c) {
       break;
     case Verdict::NotImplemented:
       refuse(c, 501);
+      break;
+    case Verdict::UnsupportedCoding:
+      refuse(c, 415);
       break;
     case Verdict::OverBudget:
       refuse(c, 503);
@@ -735,7 +790,17 @@ void HttpServer::serveConnection(Connection* c) {
   ConnectionStream stream(*c);
   const bool last = stopping_;
   bool closed = false;
-  const bool ok = process_request(stream, last, closed, nullptr);
+  // A plain body's copy in the request gets its whole room at once: grown by
+  // doubling as httplib appends to it, it would hold up to twice the body, and
+  // for a moment its old room beside the new.
+  const size_t bodySize = c->framing == Connection::Framing::Length    ? c->requestEnd - c->headerEnd
+                          : c->framing == Connection::Framing::Chunked ? c->bodyBytes
+                                                                       : 0;
+  const std::function<void(httplib::Request&)> setup = [bodySize, multipart = c->multipart](httplib::Request& req) {
+    if (!multipart && bodySize > 0) req.body.reserve(bodySize);
+  };
+  const bool ok = process_request(stream, last, closed, setup);
+  // The request and its copies of the body are gone: their memory is free.
   release(c);
   c->closeAfterWrite = !ok || closed || last;
   c->pos = std::max(c->pos, std::min(c->requestEnd, c->in.size()));

@@ -5,6 +5,12 @@
 #include <QFileInfo>
 
 #include <chrono>
+#include <cstdlib>  // defines __GLIBC__ on glibc
+#include <mutex>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "AccountRoutes.h"
 #include "AddressRoutes.h"
@@ -38,6 +44,28 @@ namespace {
 bool privateFolder(const QString& path) {
   if (!QDir().mkpath(path)) return false;
   return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// glibc's allocator, set once for the process: what the server frees goes
+// back to the system.
+//  - Every block from 128 KiB up (bodies, their copies, answers with a
+//    picture) is a mapping of its own, unmapped when freed. By default glibc
+//    raises that threshold to the size of each large block freed (up to
+//    32 MiB): after the first 16 MB body, the next ones came from the
+//    workers' heaps, whose freed room a heap keeps.
+//  - The top of a heap is trimmed once 128 KiB of it are free.
+//  - At most four heaps: each worker thread would otherwise get a heap of its
+//    own (up to eight per core), each keeping the holes its requests left;
+//    four keep the workers' small allocations from queueing on one lock.
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+    mallopt(M_ARENA_MAX, 4);
+  });
+#endif
 }
 
 }  // namespace
@@ -86,6 +114,7 @@ bool Server::openDatabase() {
 
 bool Server::start() {
   if (http_) return false;
+  returnFreedMemory();
   error_.clear();
   context_ = std::make_unique<Context>();
   context_->log.setPrint(options_.logRequests);

@@ -42,15 +42,22 @@ struct DecodeTurn {
 
 const QString kBusy = QStringLiteral("系统繁忙，请稍后再试");
 
+// The request's part "file" where it lies in the request (get_file_value
+// would copy the picture), or nullptr.
+const httplib::MultipartFormData* filePart(const httplib::Request& req) {
+  const auto it = req.files.find("file");
+  return req.is_multipart_form_data() && it != req.files.end() ? &it->second : nullptr;
+}
+
 // The accepted name of the part "file", or a refusal in `error`. Nothing of
 // its content is looked at but its size.
 std::optional<QString> namedFile(const Call& call, QJsonObject* error) {
-  const httplib::Request& req = call.request();
-  if (!req.is_multipart_form_data() || !req.has_file("file")) {
+  const httplib::MultipartFormData* part = filePart(call.request());
+  if (!part) {
     *error = Reply::refuse("请选择图片");
     return std::nullopt;
   }
-  const httplib::MultipartFormData file = req.get_file_value("file");
+  const httplib::MultipartFormData& file = *part;
   const auto name = Upload::acceptedName(file.filename);
   if (!name) {
     *error = Reply::refuse("图片名称不正确");
@@ -78,7 +85,9 @@ std::optional<QString> store(const QString& dir, const QByteArray& picture) {
 // The request's "file" part checked, re-encoded and stored: the stored
 // file's path, or nothing with `fault` saying why in the customer's words.
 std::optional<QString> storeRequestPicture(const Call& call, QString* fault) {
-  const QByteArray picture = Upload::storedPicture(call.request().get_file_value("file").content, fault);
+  const httplib::MultipartFormData* part = filePart(call.request());
+  const QByteArray picture = part ? Upload::storedPicture(part->content, fault) : QByteArray();
+  if (!part) *fault = QStringLiteral("请选择图片");
   if (picture.isEmpty()) return std::nullopt;
   auto path = store(call.context().imageDir, picture);
   if (!path) *fault = QStringLiteral("图片保存失败");
