@@ -19,6 +19,7 @@
 #include "Call.h"
 #include "Clock.h"
 #include "Context.h"
+#include "JpegHeader.h"
 #include "Reply.h"
 #include "Router.h"
 #include "Users.h"
@@ -157,6 +158,14 @@ QByteArray Upload::storedPicture(const std::string& body, QString* fault) {
   const QSize size = reader.size();
   if (!size.isValid() || size.isEmpty()) return {};
   if (size.width() > kMaxSide || size.height() > kMaxSide || qint64(size.width()) * size.height() > kMaxPixels) {
+    *fault = QStringLiteral("图片尺寸过大");
+    return {};
+  }
+  // A picture coded in several scans is held whole while it decodes, however
+  // far the decoder scales it: its size is bounded by what that takes.
+  const auto header = JpegHeader::read(body);
+  if (!header) return {};
+  if (header->heldWhole() && header->coefficientBytes > kMaxHeldBytes) {
     *fault = QStringLiteral("图片尺寸过大");
     return {};
   }
