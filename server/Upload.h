@@ -58,7 +58,8 @@ class Upload {
   // The longest side of a stored picture: more than the app ever shows.
   static constexpr int kStoredSide = 1280;
   static constexpr int kStoredQuality = 90;
-  // Pictures decoded at the same time; further uploads wait for their turn.
+  // Pictures decoded at the same time, each on a thread kept for decoding;
+  // further uploads wait for their turn.
   static constexpr int kConcurrentDecodes = 2;
   // A rating takes photos for this long after it was made.
   static constexpr qint64 kPhotoWindowSecs = 30 * 60;
