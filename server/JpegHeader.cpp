@@ -72,7 +72,6 @@ std::optional<JpegHeader> JpegHeader::read(std::string_view jpeg) {
       if (sawFrame) return std::nullopt;
       sawFrame = true;
       header.progressive = marker == 0xC2 || marker == 0xCA;
-      header.arithmetic = marker >= 0xC9;
       in.next();  // sample precision
       header.height = in.word();
       header.width = in.word();

@@ -19,7 +19,6 @@ struct JpegHeader {
   int height = 0;
   int components = 0;
   bool progressive = false;
-  bool arithmetic = false;
   int firstScanComponents = 0;
   // The bytes of all the picture's DCT coefficients: what a picture held
   // whole takes while it decodes.

@@ -66,8 +66,8 @@ class TileRenderer {
     QByteArray png;
     std::list<quint64>::iterator use;  // its place in uses_
   };
-  // Waits until `key` is cached, or it is this request's turn to draw it:
-  // true for the turn, taken. False with `*busy` set when the queue is full.
+  // Waits until `key` is cached (false, its PNG in `*cached`) or until this
+  // request may draw it (true); false with `*busy` set when the queue is full.
   bool takeTurn(std::unique_lock<std::mutex>& lock, quint64 key, QByteArray* cached, bool* busy);
   const QByteArray* findCached(quint64 key);  // marks it used; under mutex_
   void keep(quint64 key, const QByteArray& bytes);  // under mutex_
