@@ -453,7 +453,7 @@ QImage TileRenderer::render(int z, int x, int y) const {
 
 TileRenderer::TileRenderer(int drawers, int maxWaiting, qint64 cacheBytes)
     : drawers_(drawers > 0 ? drawers : std::max(2, int(std::thread::hardware_concurrency() / 4))),
-      maxWaiting_(maxWaiting > 0 ? maxWaiting : 2 * drawers_),
+      maxWaiting_(maxWaiting > 0 ? maxWaiting : 8 * drawers_),
       cacheLimit_(cacheBytes) {}
 
 TileRenderer::Png TileRenderer::png(int z, int x, int y) {

@@ -38,7 +38,9 @@ class TileRenderer {
 
   // Draws at most `drawers` tiles at once with at most `maxWaiting` requests
   // waiting; 0 for either: sized to the machine (a quarter of its cores, at
-  // least 2; twice as many waiting).
+  // least 2), and eight waiting for each drawer, so that the dozen or so
+  // tiles a map screen asks for at once wait their turn rather than fail,
+  // while idle waiting requests hold fewer threads than the server has.
   explicit TileRenderer(int drawers = 0, int maxWaiting = 0, qint64 cacheBytes = kCacheBytes);
 
   struct Png {
