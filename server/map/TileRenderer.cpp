@@ -480,33 +480,46 @@ TileRenderer::Png TileRenderer::png(int z, int x, int y) {
 bool TileRenderer::takeTurn(std::unique_lock<std::mutex>& lock, quint64 key, QByteArray* cached, bool* busy) {
   bool waited = false;                  // counted in waiting_
   std::optional<std::uint64_t> ticket;  // a place in queue_
+  const auto dropTicket = [&] {
+    if (!ticket) return;
+    if (auto it = std::find(queue_.begin(), queue_.end(), *ticket); it != queue_.end()) queue_.erase(it);
+    ticket.reset();
+    changed_.notify_all();  // the next in the queue may be first now
+  };
   const auto leave = [&](bool turn) {
-    if (ticket) queue_.erase(std::find(queue_.begin(), queue_.end(), *ticket));
+    dropTicket();
     if (waited) --waiting_;
-    // The next in the queue may be first now.
-    if (ticket || waited) changed_.notify_all();
     return turn;
   };
   for (;;) {
+    if (ticket && evicted_.erase(*ticket)) {
+      // Its place went to a newer request, which took it off the queue and the count.
+      *busy = true;
+      return false;
+    }
     if (const QByteArray* hit = findCached(key)) {
       *cached = *hit;
       return leave(false);
     }
     const bool drawnElsewhere = inFlight_.contains(key);
     if (drawnElsewhere) {
-      // Its picture comes with the other request's draw; no drawer needed.
-      if (ticket) {
-        queue_.erase(std::find(queue_.begin(), queue_.end(), *ticket));
-        ticket.reset();
-        changed_.notify_all();
-      }
+      dropTicket();  // its picture comes with the other request's draw; no drawer needed
     } else if (drawing_ < drawers_ && (ticket ? queue_.front() == *ticket : queue_.empty())) {
       return leave(true);
     }
     if (!waited) {
       if (waiting_ >= maxWaiting_) {
-        *busy = true;
-        return false;
+        // Full: the request waiting longest gives its place up. A map asks
+        // for the tiles on screen now; those asked for first are the likeliest
+        // to have been scrolled away, their clients gone.
+        if (queue_.empty()) {
+          *busy = true;
+          return false;
+        }
+        evicted_.insert(queue_.front());
+        queue_.pop_front();
+        --waiting_;
+        changed_.notify_all();
       }
       waited = true;
       ++waiting_;

@@ -7,9 +7,11 @@
 //
 // A tile costs up to a core for a fifth of a second, so png() draws only a
 // few at a time (drawers()) and lets a short queue of requests wait for a
-// turn, in the order they came (maxWaiting()); beyond that it answers busy at
-// once, and the caller asks again later. A tile already being drawn for
-// another request is waited for, not drawn again. Finished tiles are kept in
+// turn, in the order they came (maxWaiting()). When the queue is full, the
+// request that has waited longest is answered busy and the new one takes its
+// place (a map's older requests are the likeliest to be for tiles scrolled
+// away); the caller asks again later. A tile already being drawn for another
+// request is waited for, not drawn again. Finished tiles are kept in
 // a cache bounded in bytes, the least recently used leaving first.
 //
 // Thread-safe: render() and png() may be called from any server thread; tiles
@@ -26,6 +28,7 @@
 #include <functional>
 #include <list>
 #include <mutex>
+#include <set>
 
 namespace server::mapdata {
 
@@ -45,7 +48,7 @@ class TileRenderer {
 
   struct Png {
     QByteArray bytes;   // empty for a tile that does not exist, or when busy
-    bool busy = false;  // every drawer was busy and the queue full: nothing was drawn
+    bool busy = false;  // the queue was full, or its place went to a newer request: nothing was drawn
   };
   // The PNG of tile z/x/y, from the cache or drawn when its turn comes.
   Png png(int z, int x, int y);
@@ -69,7 +72,8 @@ class TileRenderer {
     std::list<quint64>::iterator use;  // its place in uses_
   };
   // Waits until `key` is cached (false, its PNG in `*cached`) or until this
-  // request may draw it (true); false with `*busy` set when the queue is full.
+  // request may draw it (true); false with `*busy` set when it has no place
+  // in the queue or lost it.
   bool takeTurn(std::unique_lock<std::mutex>& lock, quint64 key, QByteArray* cached, bool* busy);
   const QByteArray* findCached(quint64 key);  // marks it used; under mutex_
   void keep(quint64 key, const QByteArray& bytes);  // under mutex_
@@ -83,6 +87,7 @@ class TileRenderer {
   int drawing_ = 0;
   int waiting_ = 0;
   std::deque<std::uint64_t> queue_;  // tickets of the requests waiting for a drawer, first come first
+  std::set<std::uint64_t> evicted_;  // tickets whose place went to a newer request, not yet told
   std::uint64_t nextTicket_ = 0;
   QSet<quint64> inFlight_;  // tiles being drawn now
 

@@ -331,7 +331,8 @@ TEST(TileRendererTest, DrawsAtMostItsDrawersAtOnceAndRefusesBeyondItsQueue) {
       if (png.busy) ++busy;
       pngs[i] = png.bytes;
     });
-  // Whichever come first are drawn, the next wait, the rest are refused at once.
+  // Whichever come first are drawn and the next wait; each of the rest takes
+  // the place of the one waiting longest, which is refused.
   const bool settled = waitFor(
       [&] { return draws.started() == kDrawers && renderer.waitingCount() == kWaiting && busy == kRefused; });
   draws.release();
@@ -344,6 +345,38 @@ TEST(TileRendererTest, DrawsAtMostItsDrawersAtOnceAndRefusesBeyondItsQueue) {
             kDrawers + kWaiting);
   EXPECT_EQ(renderer.waitingCount(), 0);
   EXPECT_EQ(renderer.cachedCount(), kDrawers + kWaiting);
+}
+
+TEST(TileRendererTest, WhenTheQueueIsFullTheRequestWaitingLongestGivesItsPlaceToTheNewOne) {
+  mapdata::TileRenderer renderer(1, 2);
+  HeldDraws draws(renderer);
+  constexpr int kRequests = 5;
+  mapdata::TileRenderer::Png answers[kRequests];
+  std::atomic<int> busy{0};
+  std::vector<std::thread> requests;
+  // One after the other: the first is drawn, the next two wait, the last two
+  // arrive at a full queue.
+  const int waitingAfter[kRequests] = {0, 1, 2, 2, 2};
+  bool inTurn = true;
+  for (int i = 0; i < kRequests && inTurn; ++i) {
+    requests.emplace_back([&, i] {
+      answers[i] = renderer.png(kFarZoom, kFarX + i, kFarY);
+      if (answers[i].busy) ++busy;
+    });
+    inTurn = waitFor([&] {
+      return draws.started() == 1 && renderer.waitingCount() == waitingAfter[i] && busy == std::max(0, i - 2);
+    });
+  }
+  draws.release();
+  for (auto& t : requests) t.join();
+  ASSERT_TRUE(inTurn);
+  for (int i = 0; i < kRequests; ++i) {
+    const bool gaveWay = i == 1 || i == 2;
+    EXPECT_EQ(answers[i].busy, gaveWay) << i;
+    EXPECT_EQ(answers[i].bytes.startsWith("\x89PNG"), !gaveWay) << i;
+    EXPECT_EQ(draws.drawsOf(kFarZoom, kFarX + i, kFarY), gaveWay ? 0 : 1) << i;
+  }
+  EXPECT_EQ(renderer.waitingCount(), 0);
 }
 
 TEST(TileRendererTest, ATileAskedForWhileItIsDrawnIsDrawnOnce) {
