@@ -14,11 +14,13 @@
 #include <QSaveFile>
 
 #include <map>
-#include <semaphore>
+#include <mutex>
 
 #include "Call.h"
 #include "Clock.h"
 #include "Context.h"
+#include "HashPool.h"
+#include "JpegHeader.h"
 #include "Reply.h"
 #include "Router.h"
 #include "Users.h"
@@ -29,16 +31,17 @@ namespace {
 constexpr const char* kPhotoSlots[] = {"pic_name1", "pic_name2", "pic_name3"};
 
 // Decoding a picture takes a core and up to a few times its stored size in
-// memory, whatever the size of its file: the gate keeps the decodes of
-// parallel uploads from adding up.
-std::counting_semaphore<Upload::kConcurrentDecodes> gDecodes(Upload::kConcurrentDecodes);
-
-struct DecodeTurn {
-  DecodeTurn() { gDecodes.acquire(); }
-  ~DecodeTurn() { gDecodes.release(); }
-  DecodeTurn(const DecodeTurn&) = delete;
-  DecodeTurn& operator=(const DecodeTurn&) = delete;
-};
+// memory (a picture held whole: its coefficients), whatever the size of its
+// file. Pictures are decoded and encoded again on threads of their own, that
+// many of them: the decodes of parallel uploads do not add up, and the memory
+// a decode leaves with its thread's allocator stays with those few threads,
+// not with every server worker that ever took an upload.
+HashPool& decoders() {
+  static HashPool pool;
+  static std::once_flag started;
+  std::call_once(started, [] { pool.start(Upload::kConcurrentDecodes); });
+  return pool;
+}
 
 const QString kBusy = QStringLiteral("系统繁忙，请稍后再试");
 
@@ -169,22 +172,30 @@ QByteArray Upload::storedPicture(const std::string& body, QString* fault) {
     *fault = QStringLiteral("图片尺寸过大");
     return {};
   }
+  // A picture coded in several scans is held whole while it decodes, however
+  // far the decoder scales it: its size is bounded by what that takes.
+  const auto header = JpegHeader::read(body);
+  if (!header) return {};
+  if (header->heldWhole() && header->coefficientBytes > kMaxHeldBytes) {
+    *fault = QStringLiteral("图片尺寸过大");
+    return {};
+  }
   // The decoder scales while it decodes: a large picture never takes its
   // full size in memory. Its stored copy loses the header, so the picture is
   // turned upright first.
   const QSize bounded = boundedSize(size, kStoredSide);
   if (bounded != size) reader.setScaledSize(bounded);
   reader.setAutoTransform(true);
-  QImage image;
-  {
-    DecodeTurn turn;
-    image = reader.read();
-  }
-  if (image.isNull()) return {};
-  QByteArray out;
-  QBuffer encoded(&out);
-  encoded.open(QIODevice::WriteOnly);
-  if (!image.save(&encoded, "JPG", kStoredQuality) || out.isEmpty()) return {};
+  QByteArray out = decoders().run<QByteArray>([&reader] {
+    const QImage image = reader.read();
+    if (image.isNull()) return QByteArray();
+    QByteArray encoded;
+    QBuffer device(&encoded);
+    device.open(QIODevice::WriteOnly);
+    if (!image.save(&device, "JPG", kStoredQuality)) return QByteArray();
+    return encoded;
+  });
+  if (out.isEmpty()) return {};
   fault->clear();
   return out;
 }

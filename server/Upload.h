@@ -6,12 +6,14 @@
 // public image name reveals a customer's or an order's code. The owner is
 // identified first (avatar: the customer exists; rating photo: the order has
 // a fresh rating); only then is the body looked at: a JPEG of at most 5 MB
-// whose header gives a size within kMaxSide and kMaxPixels, decoded a few
-// uploads at a time, never inside a transaction, at most kStoredSide on its
-// longest side. What is stored is that picture encoded again, so no stored
-// file decodes to more than kStoredSide squared pixels, whatever its header
-// said. Rating photos for orders with no fresh rating count against the peer
-// address (Context::photoMisses); beyond its limit its photos are refused.
+// whose header gives a size within kMaxSide and kMaxPixels, and, for a
+// picture the decoder holds whole (progressive: JpegHeader.h), within
+// kMaxHeldBytes of coefficients; decoded a few uploads at a time, never
+// inside a transaction, at most kStoredSide on its longest side. What is
+// stored is that picture encoded again, so no stored file decodes to more
+// than kStoredSide squared pixels, whatever its header said. Rating photos
+// for orders with no fresh rating count against the peer address
+// (Context::photoMisses); beyond its limit its photos are refused.
 #include <QJsonObject>
 #include <QString>
 
@@ -50,10 +52,14 @@ class Upload {
   static constexpr size_t kMaxBytes = 5 * 1024 * 1024;
   static constexpr int kMaxSide = 8192;
   static constexpr qint64 kMaxPixels = 4096 * 4096;
+  // A progressive picture (or one coded a component a scan) is held whole
+  // while it decodes; this takes a 12-megapixel camera photo in 4:2:0.
+  static constexpr qint64 kMaxHeldBytes = 40ll * 1024 * 1024;
   // The longest side of a stored picture: more than the app ever shows.
   static constexpr int kStoredSide = 1280;
   static constexpr int kStoredQuality = 90;
-  // Pictures decoded at the same time; further uploads wait for their turn.
+  // Pictures decoded at the same time, each on a thread kept for decoding;
+  // further uploads wait for their turn.
   static constexpr int kConcurrentDecodes = 2;
   // A rating takes photos for this long after it was made.
   static constexpr qint64 kPhotoWindowSecs = 30 * 60;

@@ -245,9 +245,7 @@ QJsonObject MapService::regeo(const httplib::Request& req) const {
   return QJsonObject{{"status", "1"}, {"info", "OK"}, {"infocode", "10000"}, {"regeocode", regeocode}};
 }
 
-QByteArray MapService::tile(int z, int x, int y) const { return tiles_->png(z, x, y); }
-
-void MapService::install(httplib::Server& http, const std::string& key) {
+std::shared_ptr<MapService> MapService::install(httplib::Server& http, const std::string& key) {
   auto service = std::make_shared<MapService>(key);
   auto json = [](httplib::Response& res, const QJsonObject& body) {
     res.set_content(QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString(), kJsonType);
@@ -259,15 +257,24 @@ void MapService::install(httplib::Server& http, const std::string& key) {
   http.Get("/v3/geocode/regeo",
            [service, json](const httplib::Request& req, httplib::Response& res) { json(res, service->regeo(req)); });
   http.Get(R"(/tiles/(\d{1,2})/(\d{1,7})/(\d{1,7})\.png)", [service](const httplib::Request& req, httplib::Response& res) {
-    const QByteArray png = service->tile(std::stoi(req.matches[1]), std::stoi(req.matches[2]), std::stoi(req.matches[3]));
-    if (png.isEmpty()) {
+    const TileRenderer::Png png =
+        service->tiles().png(std::stoi(req.matches[1]), std::stoi(req.matches[2]), std::stoi(req.matches[3]));
+    if (png.busy) {
+      res.status = 503;
+      res.set_header("Retry-After", std::to_string(kTileRetrySeconds));
+      res.set_header("Cache-Control", "no-store");
+      res.set_content("busy drawing tiles", "text/plain");
+      return;
+    }
+    if (png.bytes.isEmpty()) {
       res.status = 404;
       res.set_content("no such tile", "text/plain");
       return;
     }
     res.set_header("Cache-Control", "public, max-age=86400");
-    res.set_content(png.toStdString(), "image/png");
+    res.set_content(png.bytes.toStdString(), "image/png");
   });
+  return service;
 }
 
 }  // namespace server::mapdata

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "map/DemoDistrict.h"
@@ -449,37 +451,119 @@ QImage TileRenderer::render(int z, int x, int y) const {
   return image;
 }
 
-QByteArray TileRenderer::png(int z, int x, int y) {
+TileRenderer::TileRenderer(int drawers, int maxWaiting, qint64 cacheBytes)
+    : drawers_(drawers > 0 ? drawers : std::max(2, int(std::thread::hardware_concurrency() / 4))),
+      maxWaiting_(maxWaiting > 0 ? maxWaiting : 8 * drawers_),
+      cacheLimit_(cacheBytes) {}
+
+TileRenderer::Png TileRenderer::png(int z, int x, int y) {
   if (!valid(z, x, y)) return {};
   const quint64 key = (quint64(z) << 58) | (quint64(x) << 29) | quint64(y);
+  Png out;
   {
-    std::lock_guard<std::mutex> lock(cacheMutex_);
-    auto it = cache_.constFind(key);
-    if (it != cache_.constEnd()) return *it;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (!takeTurn(lock, key, &out.bytes, &out.busy)) return out;
+    ++drawing_;
+    inFlight_.insert(key);
   }
-  const QImage image = render(z, x, y);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
+  QBuffer buffer(&out.bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  std::lock_guard<std::mutex> lock(cacheMutex_);
-  keep(key, bytes);
-  return bytes;
+  render(z, x, y).save(&buffer, "PNG");
+  std::lock_guard<std::mutex> lock(mutex_);
+  keep(key, out.bytes);
+  inFlight_.remove(key);
+  --drawing_;
+  changed_.notify_all();
+  return out;
+}
+
+bool TileRenderer::takeTurn(std::unique_lock<std::mutex>& lock, quint64 key, QByteArray* cached, bool* busy) {
+  bool waited = false;                  // counted in waiting_
+  std::optional<std::uint64_t> ticket;  // a place in queue_
+  const auto dropTicket = [&] {
+    if (!ticket) return;
+    if (auto it = std::find(queue_.begin(), queue_.end(), *ticket); it != queue_.end()) queue_.erase(it);
+    ticket.reset();
+    changed_.notify_all();  // the next in the queue may be first now
+  };
+  const auto leave = [&](bool turn) {
+    dropTicket();
+    if (waited) --waiting_;
+    return turn;
+  };
+  for (;;) {
+    if (ticket && evicted_.erase(*ticket)) {
+      // Its place went to a newer request, which took it off the queue and the count.
+      *busy = true;
+      return false;
+    }
+    if (const QByteArray* hit = findCached(key)) {
+      *cached = *hit;
+      return leave(false);
+    }
+    const bool drawnElsewhere = inFlight_.contains(key);
+    if (drawnElsewhere) {
+      dropTicket();  // its picture comes with the other request's draw; no drawer needed
+    } else if (drawing_ < drawers_ && (ticket ? queue_.front() == *ticket : queue_.empty())) {
+      return leave(true);
+    }
+    if (!waited) {
+      if (waiting_ >= maxWaiting_) {
+        // Full: the request waiting longest gives its place up. A map asks
+        // for the tiles on screen now; those asked for first are the likeliest
+        // to have been scrolled away, their clients gone.
+        if (queue_.empty()) {
+          *busy = true;
+          return false;
+        }
+        evicted_.insert(queue_.front());
+        queue_.pop_front();
+        --waiting_;
+        changed_.notify_all();
+      }
+      waited = true;
+      ++waiting_;
+    }
+    if (!drawnElsewhere && !ticket) {
+      ticket = nextTicket_++;
+      queue_.push_back(*ticket);
+    }
+    changed_.wait(lock);
+  }
+}
+
+const QByteArray* TileRenderer::findCached(quint64 key) {
+  auto it = cache_.find(key);
+  if (it == cache_.end()) return nullptr;
+  uses_.splice(uses_.end(), uses_, it->use);
+  return &it->png;
 }
 
 void TileRenderer::keep(quint64 key, const QByteArray& bytes) {
-  if (cache_.contains(key)) return;
-  cache_.insert(key, bytes);
-  order_.push_back(key);
-  while (int(order_.size()) > kCacheLimit) {
-    cache_.remove(order_.front());
-    order_.pop_front();
+  if (bytes.isEmpty() || cache_.contains(key) || bytes.size() > cacheLimit_) return;
+  cacheBytes_ += bytes.size();
+  cache_.insert(key, Cached{bytes, uses_.insert(uses_.end(), key)});
+  while (cacheBytes_ > cacheLimit_) {
+    auto oldest = cache_.find(uses_.front());
+    cacheBytes_ -= oldest->png.size();
+    cache_.erase(oldest);
+    uses_.pop_front();
   }
 }
 
 int TileRenderer::cachedCount() const {
-  std::lock_guard<std::mutex> lock(cacheMutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return int(cache_.size());
+}
+
+int TileRenderer::waitingCount() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return waiting_;
+}
+
+qint64 TileRenderer::cachedBytes() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return cacheBytes_;
 }
 
 }  // namespace server::mapdata

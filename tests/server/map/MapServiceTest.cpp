@@ -5,14 +5,22 @@
 #include <QJsonArray>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <vector>
 
+#include "HttpServer.h"
+#include "Poll.h"
 #include "ServerFixture.h"
 #include "map/DemoDistrict.h"
+#include "map/MapService.h"
 #include "map/TileRenderer.h"
 
 namespace server::test {
@@ -255,11 +263,174 @@ TEST(TileRendererTest, TheDistrictsRoadsRunOnBeyondItsEdge) {
 
 TEST(TileRendererTest, KeepsFinishedTilesInItsBoundedCache) {
   mapdata::TileRenderer renderer;
-  const QByteArray first = renderer.png(15, 27318, 13489);
+  const QByteArray first = renderer.png(15, 27318, 13489).bytes;
   EXPECT_EQ(renderer.cachedCount(), 1);
-  EXPECT_EQ(renderer.png(15, 27318, 13489), first);
+  EXPECT_EQ(renderer.cachedBytes(), first.size());
+  EXPECT_EQ(renderer.png(15, 27318, 13489).bytes, first);
   EXPECT_EQ(renderer.cachedCount(), 1);
-  EXPECT_TRUE(renderer.png(15, 1 << 15, 0).isEmpty());
+  const mapdata::TileRenderer::Png none = renderer.png(15, 1 << 15, 0);
+  EXPECT_TRUE(none.bytes.isEmpty());
+  EXPECT_FALSE(none.busy);
+}
+
+// Holds every tile that starts to be drawn until release(), counting them.
+class HeldDraws {
+ public:
+  explicit HeldDraws(mapdata::TileRenderer& renderer) {
+    renderer.setDrawStartedForTesting([this](int z, int x, int y) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++started_;
+      ++drawsOf_[{z, x, y}];
+      most_ = std::max(most_, ++held_);
+      changed_.wait(lock, [this] { return released_; });
+      --held_;
+    });
+  }
+  void release() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+  int started() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return started_;
+  }
+  int drawsOf(int z, int x, int y) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = drawsOf_.find({z, x, y});
+    return it == drawsOf_.end() ? 0 : it->second;
+  }
+  // The most tiles that were being drawn at once.
+  int most() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return most_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  int started_ = 0, held_ = 0, most_ = 0;
+  std::map<std::tuple<int, int, int>, int> drawsOf_;
+};
+
+// Country tiles far from the district at zoom 12: quick to draw.
+constexpr int kFarZoom = 12, kFarX = 3000, kFarY = 1500;
+
+TEST(TileRendererTest, DrawsAtMostItsDrawersAtOnceAndRefusesBeyondItsQueue) {
+  constexpr int kDrawers = 2, kWaiting = 3, kRefused = 2;
+  mapdata::TileRenderer renderer(kDrawers, kWaiting);
+  HeldDraws draws(renderer);
+  constexpr int kRequests = kDrawers + kWaiting + kRefused;
+  std::atomic<int> busy{0};
+  std::vector<QByteArray> pngs(kRequests);
+  std::vector<std::thread> requests;
+  for (int i = 0; i < kRequests; ++i)
+    requests.emplace_back([&, i] {
+      const mapdata::TileRenderer::Png png = renderer.png(kFarZoom, kFarX + i, kFarY);
+      if (png.busy) ++busy;
+      pngs[i] = png.bytes;
+    });
+  // Whichever come first are drawn and the next wait; each of the rest takes
+  // the place of the one waiting longest, which is refused.
+  const bool settled = waitFor(
+      [&] { return draws.started() == kDrawers && renderer.waitingCount() == kWaiting && busy == kRefused; });
+  draws.release();
+  for (auto& t : requests) t.join();
+  EXPECT_TRUE(settled) << draws.started() << " drawn at once, " << busy << " refused";
+  EXPECT_EQ(draws.most(), kDrawers);
+  EXPECT_EQ(draws.started(), kDrawers + kWaiting);
+  EXPECT_EQ(busy, kRefused);
+  EXPECT_EQ(std::count_if(pngs.begin(), pngs.end(), [](const QByteArray& png) { return png.startsWith("\x89PNG"); }),
+            kDrawers + kWaiting);
+  EXPECT_EQ(renderer.waitingCount(), 0);
+  EXPECT_EQ(renderer.cachedCount(), kDrawers + kWaiting);
+}
+
+TEST(TileRendererTest, WhenTheQueueIsFullTheRequestWaitingLongestGivesItsPlaceToTheNewOne) {
+  mapdata::TileRenderer renderer(1, 2);
+  HeldDraws draws(renderer);
+  constexpr int kRequests = 5;
+  mapdata::TileRenderer::Png answers[kRequests];
+  std::atomic<int> busy{0};
+  std::vector<std::thread> requests;
+  // One after the other: the first is drawn, the next two wait, the last two
+  // arrive at a full queue.
+  const int waitingAfter[kRequests] = {0, 1, 2, 2, 2};
+  bool inTurn = true;
+  for (int i = 0; i < kRequests && inTurn; ++i) {
+    requests.emplace_back([&, i] {
+      answers[i] = renderer.png(kFarZoom, kFarX + i, kFarY);
+      if (answers[i].busy) ++busy;
+    });
+    inTurn = waitFor([&] {
+      return draws.started() == 1 && renderer.waitingCount() == waitingAfter[i] && busy == std::max(0, i - 2);
+    });
+  }
+  draws.release();
+  for (auto& t : requests) t.join();
+  ASSERT_TRUE(inTurn);
+  for (int i = 0; i < kRequests; ++i) {
+    const bool gaveWay = i == 1 || i == 2;
+    EXPECT_EQ(answers[i].busy, gaveWay) << i;
+    EXPECT_EQ(answers[i].bytes.startsWith("\x89PNG"), !gaveWay) << i;
+    EXPECT_EQ(draws.drawsOf(kFarZoom, kFarX + i, kFarY), gaveWay ? 0 : 1) << i;
+  }
+  EXPECT_EQ(renderer.waitingCount(), 0);
+}
+
+TEST(TileRendererTest, ATileAskedForWhileItIsDrawnIsDrawnOnce) {
+  mapdata::TileRenderer renderer(2, 4);
+  HeldDraws draws(renderer);
+  QByteArray first, second;
+  std::thread one([&] { first = renderer.png(kFarZoom, kFarX, kFarY).bytes; });
+  const bool drawing = waitFor([&] { return draws.started() == 1; });
+  std::thread other([&] { second = renderer.png(kFarZoom, kFarX, kFarY).bytes; });
+  // The second request either waits for the first one's tile or draws it again.
+  const bool waiting = waitFor([&] { return renderer.waitingCount() == 1 || draws.started() == 2; });
+  draws.release();
+  one.join();
+  other.join();
+  EXPECT_TRUE(drawing && waiting);
+  EXPECT_EQ(draws.drawsOf(kFarZoom, kFarX, kFarY), 1);
+  EXPECT_TRUE(first.startsWith("\x89PNG"));
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(renderer.png(kFarZoom, kFarX, kFarY).bytes, first);
+  EXPECT_EQ(draws.drawsOf(kFarZoom, kFarX, kFarY), 1);
+}
+
+TEST(TileRendererTest, TheCacheIsBoundedInBytesAndTheLeastRecentlyUsedTileLeavesFirst) {
+  // Four tiles of the district at zoom 16, of different sizes.
+  const int x[] = {54636, 54637, 54638, 54639};
+  constexpr int kZoom = 16, kY = 26981;
+  mapdata::TileRenderer sizes;
+  qint64 size[4];
+  for (int i = 0; i < 4; ++i) size[i] = sizes.png(kZoom, x[i], kY).bytes.size();
+  ASSERT_GT(size[0], 1000);
+  // Room for the first three and no more.
+  const qint64 budget = size[0] + size[1] + size[2];
+  ASSERT_LE(size[3], size[1] + size[2]);
+
+  mapdata::TileRenderer renderer(2, 4, budget);
+  HeldDraws draws(renderer);
+  draws.release();
+  for (int i = 0; i < 3; ++i) renderer.png(kZoom, x[i], kY);
+  EXPECT_EQ(renderer.cachedBytes(), budget);
+  renderer.png(kZoom, x[0], kY);  // from the cache: the first is now the most recently used
+  renderer.png(kZoom, x[3], kY);  // the second leaves for it (and the third if need be)
+  EXPECT_LE(renderer.cachedBytes(), budget);
+  EXPECT_EQ(draws.drawsOf(kZoom, x[0], kY), 1);
+
+  renderer.png(kZoom, x[0], kY);
+  EXPECT_EQ(draws.drawsOf(kZoom, x[0], kY), 1) << "the recently used tile was let go";
+  renderer.png(kZoom, x[1], kY);
+  EXPECT_EQ(draws.drawsOf(kZoom, x[1], kY), 2) << "the least recently used tile was kept beyond the budget";
+  EXPECT_LE(renderer.cachedBytes(), budget);
+
+  // A tile larger than the whole budget is served but not kept.
+  mapdata::TileRenderer tiny(2, 4, size[0] - 1);
+  EXPECT_EQ(tiny.png(kZoom, x[0], kY).bytes.size(), size[0]);
+  EXPECT_EQ(tiny.cachedCount(), 0);
 }
 
 TEST(TileRendererTest, DistinctTilesAreDrawnSideBySide) {
@@ -276,8 +447,8 @@ TEST(TileRendererTest, DistinctTilesAreDrawnSideBySide) {
     if (!arrived.wait_for(lock, std::chrono::seconds(30), [&] { return drawing == 2; })) ++waitedInVain;
   });
   QByteArray first, second;
-  std::thread other([&] { first = renderer.png(19, 436998, 214434); });
-  second = renderer.png(19, 436999, 214434);
+  std::thread other([&] { first = renderer.png(19, 436998, 214434).bytes; });
+  second = renderer.png(19, 436999, 214434).bytes;
   other.join();
   {
     std::lock_guard<std::mutex> lock(mutex);
@@ -287,6 +458,62 @@ TEST(TileRendererTest, DistinctTilesAreDrawnSideBySide) {
   EXPECT_TRUE(first.startsWith("\x89PNG"));
   EXPECT_TRUE(second.startsWith("\x89PNG"));
   EXPECT_EQ(renderer.cachedCount(), 2);
+}
+
+// The map service alone on a server of its own, its renderer within reach.
+TEST(MapServiceTiles, TilesBeyondTheRenderersQueueAreRefusedWith503AndRetryAfter) {
+  HttpServer::Limits limits;
+  limits.workers = 64;
+  HttpServer http(limits);
+  const auto service = mapdata::MapService::install(http, kKey);
+  mapdata::TileRenderer& tiles = service->tiles();
+  HeldDraws draws(tiles);
+  std::string error;
+  const int port = http.bindTo("127.0.0.1", 0, &error);
+  ASSERT_GT(port, 0) << error;
+  std::thread serving([&] { http.serve(); });
+
+  constexpr int kRefused = 3;
+  const int requests = tiles.drawers() + tiles.maxWaiting() + kRefused;
+  struct Answer {
+    int status = 0;
+    std::string retryAfter, cacheControl, contentType;
+  };
+  std::vector<Answer> answers(requests);
+  std::atomic<int> refused{0};
+  std::vector<std::thread> clients;
+  for (int i = 0; i < requests; ++i)
+    clients.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_read_timeout(60, 0);
+      auto res = client.Get("/tiles/" + std::to_string(kFarZoom) + "/" + std::to_string(kFarX + i) + "/" +
+                            std::to_string(kFarY) + ".png");
+      if (!res) return;
+      answers[i] = {res->status, res->get_header_value("Retry-After"), res->get_header_value("Cache-Control"),
+                    res->get_header_value("Content-Type")};
+      if (res->status == 503) ++refused;
+    });
+  const bool settled = waitFor([&] { return draws.started() == tiles.drawers() && refused == kRefused; });
+  draws.release();
+  for (auto& t : clients) t.join();
+  http.shutdown();
+  serving.join();
+
+  EXPECT_TRUE(settled) << draws.started() << " drawn at once, " << refused << " refused";
+  EXPECT_EQ(draws.most(), tiles.drawers());
+  int drawn = 0;
+  for (const Answer& a : answers) {
+    if (a.status == 503) {
+      EXPECT_EQ(a.retryAfter, std::to_string(mapdata::MapService::kTileRetrySeconds));
+      EXPECT_EQ(a.cacheControl, "no-store");
+    } else {
+      EXPECT_EQ(a.status, 200);
+      EXPECT_EQ(a.contentType, "image/png");
+      ++drawn;
+    }
+  }
+  EXPECT_EQ(refused, kRefused);
+  EXPECT_EQ(drawn, tiles.drawers() + tiles.maxWaiting());
 }
 
 TEST(DemoDistrictTest, AboutOneHundredFiftyPlacesInsideTheDistrictOnLand) {
