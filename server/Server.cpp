@@ -148,6 +148,10 @@ void Server::stop() {
   port_ = 0;
 }
 
+std::vector<RequestLog::Entry> Server::requests() const {
+  return context_ ? context_->log.entries() : std::vector<RequestLog::Entry>();
+}
+
 int Server::openConnections() const { return http_ ? http_->openConnections() : 0; }
 
 }  // namespace server
