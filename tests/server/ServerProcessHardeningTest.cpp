@@ -186,6 +186,23 @@ TEST(ServerFilesTest, AFolderThatCannotBeMadePrivateStopsTheStartAndSaysWhy) {
   EXPECT_EQ(mode(folder), before);
 }
 
+TEST(ServerFilesTest, AFolderSharedByAllUsersIsNoDataFolder) {
+  // Made private, a folder like /tmp would shut every other user out.
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("shared");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder), 01777), 0);
+  Options options;
+  options.dbPath = QDir(folder).filePath("s.db").toStdString();
+  Server server(options);
+  EXPECT_FALSE(server.start());
+  EXPECT_NE(server.error().find("shared by all users"), std::string::npos) << server.error();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 01777u);
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath("s.db")));
+}
+
 // --- kill -9 during writes ----------------------------------------------------
 
 // One writer of the burst: registrations, exchanges, orders with coupons and
