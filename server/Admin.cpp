@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -171,9 +173,69 @@ Answer requests(const Call& call) {
   for (const RequestLog::Entry& e : call.context().log.entries())
     list.append(QJsonObject{{"method", QString::fromStdString(e.method)},
                             {"path", QString::fromStdString(e.path)},
-                            {"query", QString::fromStdString(e.query)},
+                            {"query", QString::fromStdString(e.listed)},
                             {"status", e.status}});
   return {200, QJsonObject{{"requests", list}}};
+}
+
+std::string lowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+// Whether `authority` ("name" or "name:port", lower case) names this server as
+// the connection reached it: "localhost" or the loopback address it arrived
+// at ("[::1]" for IPv6), and the port it arrived on. A bare name means port 80
+// and passes only where `bareName` allows it.
+bool ownAuthority(const std::string& authority, const httplib::Request& req, bool bareName) {
+  std::string address = req.local_addr;
+  if (address.rfind("::ffff:", 0) == 0) address = address.substr(7);
+  if (address.find(':') != std::string::npos) address = "[" + address + "]";
+  std::string name = authority, port;
+  const size_t close = authority.rfind(']');
+  const size_t colon = authority.rfind(':');
+  if (colon != std::string::npos && (close == std::string::npos || colon > close)) {
+    name = authority.substr(0, colon);
+    port = authority.substr(colon + 1);
+  }
+  if (name != "localhost" && name != lowered(address)) return false;
+  if (port.empty()) return bareName || req.local_port == 80;
+  if (port.size() > 5 || !std::all_of(port.begin(), port.end(), [](unsigned char c) { return std::isdigit(c); }))
+    return false;
+  return std::stoi(port) == req.local_port;
+}
+
+// Why the admin refuses this request, empty when it answers it. Besides a
+// peer on this machine it wants:
+//   - a Host naming the server by its loopback address or "localhost" (with
+//     the port or without: a browser always sends the port unless it is 80,
+//     and the name alone is what a rebound DNS name cannot fake); a page
+//     whose own name was pointed at 127.0.0.1 sends that name;
+//   - no Origin, or the server's own (http, a name as above, the port);
+//   - for a change, no body a plain HTML form can send (form fields, a
+//     multipart form, text/plain) unless the X-Orvane-Admin header comes with
+//     it: a page can send that header to another origin only after a
+//     preflight, which this server never grants. The operator's tools send
+//     no body, a JSON body or the header.
+std::string refusal(const httplib::Request& req) {
+  if (!Admin::isLoopback(req.remote_addr)) return "admin is only answered on loopback";
+  if (req.get_header_value_count("Host") != 1 || !ownAuthority(lowered(req.get_header_value("Host")), req, true))
+    return "admin is only answered to requests for this server's loopback address";
+  if (req.has_header("Origin")) {
+    const std::string origin = lowered(req.get_header_value("Origin"));
+    if (req.get_header_value_count("Origin") != 1 || origin.rfind("http://", 0) != 0 ||
+        !ownAuthority(origin.substr(7), req, false))
+      return "admin is not answered to pages of another origin";
+  }
+  if (req.method == "POST" && !req.has_header("X-Orvane-Admin")) {
+    std::string type = lowered(req.get_header_value("Content-Type"));
+    type = type.substr(0, type.find(';'));
+    type.erase(std::remove(type.begin(), type.end(), ' '), type.end());
+    type.erase(std::remove(type.begin(), type.end(), '\t'), type.end());
+    if (type == "application/x-www-form-urlencoded" || type == "multipart/form-data" || type == "text/plain")
+      return "admin changes come with a JSON body or the X-Orvane-Admin header, not as a form";
+  }
+  return {};
 }
 
 }  // namespace
@@ -188,8 +250,8 @@ void Admin::install(Router& router) {
   auto add = [&ctx](std::function<Answer(const Call&)> handler) {
     return [&ctx, handler](const httplib::Request& req, httplib::Response& res) {
       Answer answer;
-      if (!isLoopback(req.remote_addr)) {
-        answer = fail(403, "admin is only answered on loopback");
+      if (const std::string why = refusal(req); !why.empty()) {
+        answer = fail(403, QString::fromStdString(why));
       } else {
         // A refusal changes nothing: only an answered change is committed,
         // whatever a handler stored before it refused.

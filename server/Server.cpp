@@ -1,11 +1,15 @@
 #include "Server.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>  // defines __GLIBC__ on glibc
+#include <cstring>
 #include <mutex>
 
 #if defined(__GLIBC__)
@@ -40,10 +44,20 @@ Server::~Server() { stop(); }
 
 namespace {
 
-// The service's files hold customers' data: the folders are this user's only.
-bool privateFolder(const QString& path) {
-  if (!QDir().mkpath(path)) return false;
-  return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+// The service's files hold customers' data: its folders are this user's only,
+// whoever made them (a folder there before the server is made private too)
+// and whatever the umask. Empty when done, else why not.
+std::string makePrivate(const QString& path) {
+  if (!QDir().mkpath(path)) return "it cannot be created";
+  const QByteArray native = QFile::encodeName(path);
+  struct stat st {};
+  if (::stat(native.constData(), &st) != 0) return std::strerror(errno);
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  // A shared folder such as /tmp (sticky) is no data folder: made private it
+  // would shut every other user out of it.
+  if (st.st_mode & S_ISVTX) return "it is a folder shared by all users; give the database a folder of its own";
+  if (::chmod(native.constData(), S_IRWXU) != 0) return std::strerror(errno);
+  return {};
 }
 
 // glibc's allocator, set once for the process: what the server frees goes
@@ -77,14 +91,18 @@ bool Server::openDatabase() {
     return false;
   }
   const QFileInfo info(dbPath);
-  if (!QFileInfo::exists(info.absolutePath()) && !privateFolder(info.absolutePath())) {
-    error_ = "cannot create the folder " + info.absolutePath().toStdString();
+  if (info.isDir()) {
+    error_ = "the database " + dbPath.toStdString() + " is a folder";
+    return false;
+  }
+  if (const std::string why = makePrivate(info.absolutePath()); !why.empty()) {
+    error_ = "cannot make the data folder " + info.absolutePath().toStdString() + " private to this user: " + why;
     return false;
   }
   context_->imageDir = options_.imageDir.empty() ? QDir(info.absolutePath()).filePath("img_small")
                                                  : QDir(QString::fromStdString(options_.imageDir)).absolutePath();
-  if (!privateFolder(context_->imageDir)) {
-    error_ = "cannot create the image folder " + context_->imageDir.toStdString();
+  if (const std::string why = makePrivate(context_->imageDir); !why.empty()) {
+    error_ = "cannot make the image folder " + context_->imageDir.toStdString() + " private to this user: " + why;
     return false;
   }
   if (!context_->db.open(dbPath) || !Schema::create(context_->db)) {
@@ -175,6 +193,10 @@ void Server::stop() {
   http_.reset();
   context_.reset();
   port_ = 0;
+}
+
+std::vector<RequestLog::Entry> Server::requests() const {
+  return context_ ? context_->log.entries() : std::vector<RequestLog::Entry>();
 }
 
 int Server::openConnections() const { return http_ ? http_->openConnections() : 0; }

@@ -7,9 +7,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ConnectionLimits.h"
 #include "LoginLimits.h"
+#include "RequestLog.h"
 
 namespace server {
 struct Context;
@@ -48,6 +50,10 @@ class Server {
   const std::string& error() const { return error_; }
   // Connections open now (waiting or being answered).
   int openConnections() const;
+  // The requests received so far as the log keeps them: secrets masked,
+  // customer codes as sent (what tests in the same process check the app
+  // sent); the admin's list over HTTP masks the customer codes too.
+  std::vector<RequestLog::Entry> requests() const;
 
  private:
   bool openDatabase();

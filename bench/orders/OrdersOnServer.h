@@ -38,8 +38,12 @@ inline bool fillServer(int port, int count) {
     auto res = client.Get("/orvn/phonec_toPreOrder.do", params, httplib::Headers{});
     if (!res || res->status != 200) return false;
     const int state = i % 3;
-    if (state > 0 && !client.Post("/admin/order?code=" + code + "&state=" + std::to_string(state), "", "text/plain"))
-      return false;
+    if (state > 0) {
+      // An admin change sent as text/plain is taken only with this header.
+      auto advanced = client.Post("/admin/order?code=" + code + "&state=" + std::to_string(state),
+                                  httplib::Headers{{"X-Orvane-Admin", "1"}}, "", "text/plain");
+      if (!advanced || advanced->status != 200) return false;
+    }
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // `kill -9` at any moment of a burst of writes leaves every operation whole
 // or absent.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -10,7 +11,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <thread>
 #include <vector>
@@ -119,6 +122,85 @@ TEST(ServerFilesTest, FoldersAndFilesArePrivateWhateverTheUmask) {
   const QStringList images = QDir(dir.filePath("data/img_small")).entryList(QDir::Files);
   EXPECT_FALSE(images.isEmpty());
   for (const QString& image : images) EXPECT_EQ(mode(dir.filePath("data/img_small/" + image)), 0600) << image.toStdString();
+}
+
+TEST(ServerConsoleTest, RequestLinesNameNoCustomerUnderAnyKeyAndShowBytesThatAreNotUtf8Escaped) {
+  QTemporaryDir dir;
+  auto server = startBinary(dir.filePath("data/s.db"));
+  ASSERT_GT(server->port, 0) << server->out.toStdString();
+  httplib::Client client("127.0.0.1", server->port);
+  ASSERT_TRUE(client.Get("/orvn/phonec_register.do?other_invite=U1001&person_name=%E7%8E%8B%FF%FE&remark=13712345678"));
+  server->process->terminate();
+  ASSERT_TRUE(server->process->waitForFinished(10000));
+  server->out += server->process->readAllStandardOutput();
+  const QByteArray out = server->out;
+  EXPECT_FALSE(out.contains("U1001")) << out.toStdString();
+  EXPECT_FALSE(out.contains("13712345678")) << out.toStdString();
+  EXPECT_TRUE(out.contains("other_invite=***&person_name=王\\xff\\xfe&remark=*******5678")) << out.toStdString();
+}
+
+TEST(ServerFilesTest, AFolderMadeBeforeTheServerIsMadePrivate) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("data/img_small")));
+  for (const char* folder : {"data", "data/img_small"}) ASSERT_EQ(::chmod(QFile::encodeName(dir.filePath(folder)), 0755), 0);
+  auto server = startBinary(dir.filePath("data/s.db"));
+  ASSERT_GT(server->port, 0) << server->out.toStdString();
+  server->process->terminate();
+  ASSERT_TRUE(server->process->waitForFinished(10000));
+  EXPECT_EQ(mode(dir.filePath("data")), 0700);
+  EXPECT_EQ(mode(dir.filePath("data/img_small")), 0700);
+}
+
+TEST(ServerFilesTest, AFolderThatCannotBeMadePrivateStopsTheStartAndSaysWhy) {
+  // A folder of another user, whose mode this user cannot change. Root may
+  // change any: the server then runs as nobody over a folder of root's that
+  // anyone may write to (and so could have used as it was).
+  QTemporaryDir dir;
+  QString folder = dir.filePath("data");
+  QString program = ORVANE_SERVER_BIN;
+  QStringList args;
+  if (::geteuid() == 0) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder), 0777), 0);
+    program = "setpriv";
+    args = {"--reuid=65534", "--regid=65534", "--clear-groups", ORVANE_SERVER_BIN};
+  } else {
+    struct stat root {};
+    ASSERT_EQ(::stat("/", &root), 0);
+    if (root.st_uid == ::geteuid()) GTEST_SKIP() << "this user owns every folder at hand";
+    folder = "/";
+  }
+  const int before = mode(folder);
+  QProcess process;
+  process.start(program, args + QStringList{"--host", "127.0.0.1", "--port", "0", "--db", QDir(folder).filePath("s.db"),
+                                            "--demo", "basic"});
+  ASSERT_TRUE(process.waitForFinished(20000)) << "it started";
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 1);
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_TRUE(err.contains("cannot make the data folder " + QDir(folder).absolutePath() + " private to this user: " +
+                           std::strerror(EPERM)))
+      << err.toStdString();
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath("s.db")));
+  EXPECT_EQ(mode(folder), before);
+}
+
+TEST(ServerFilesTest, AFolderSharedByAllUsersIsNoDataFolder) {
+  // Made private, a folder like /tmp would shut every other user out.
+  QTemporaryDir dir;
+  const QString folder = dir.filePath("shared");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  ASSERT_EQ(::chmod(QFile::encodeName(folder), 01777), 0);
+  Options options;
+  options.dbPath = QDir(folder).filePath("s.db").toStdString();
+  Server server(options);
+  EXPECT_FALSE(server.start());
+  EXPECT_NE(server.error().find("shared by all users"), std::string::npos) << server.error();
+  struct stat st {};
+  ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 01777u);
+  EXPECT_FALSE(QFile::exists(QDir(folder).filePath("s.db")));
 }
 
 // --- kill -9 during writes ----------------------------------------------------

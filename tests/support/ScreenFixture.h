@@ -70,6 +70,9 @@ class ScreenFixture : public ::testing::Test {
     ServerConfig::setBaseUrl(QStringLiteral("http://127.0.0.1:%1/orvn/").arg(appPort(server_->port())));
     admin_ = std::make_unique<httplib::Client>("127.0.0.1", server_->port());
     admin_->set_read_timeout(20, 0);
+    // The server takes an admin change sent as text/plain (as a web form
+    // could send it) only with this header.
+    admin_->set_default_headers({{"X-Orvane-Admin", "1"}});
 
     previousSpeed_ = ui::Animation::speed();
     ui::Animation::setSpeed(0);
@@ -250,12 +253,13 @@ class ScreenFixture : public ::testing::Test {
   QString smsCode(const QString& phone) {
     return adminGet("/admin/sms?phone=" + phone.toStdString()).value("code").toString();
   }
-  // Queries (secrets masked) of the requests the server received for an endpoint.
+  // Queries (secrets masked) of the requests the server received for an
+  // endpoint, read from the server in this process: its admin list over HTTP
+  // hides the customer codes the app sent.
   QStringList received(const QString& endpoint) {
     QStringList out;
-    for (const QJsonValue& v : adminGet("/admin/requests").value("requests").toArray()) {
-      const QJsonObject r = v.toObject();
-      if (r.value("path").toString().endsWith("/" + endpoint)) out << r.value("query").toString();
+    for (const server::RequestLog::Entry& r : server_->requests()) {
+      if (QString::fromStdString(r.path).endsWith("/" + endpoint)) out << QString::fromStdString(r.query);
     }
     return out;
   }
