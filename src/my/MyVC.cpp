@@ -193,6 +193,9 @@ ui::TableViewCell* MyVC::cellForRowAtIndexPath(ui::TableView* tableView, const u
 
 void MyVC::didSelectRowAtIndexPath(ui::TableView* tableView, const ui::IndexPath& indexPath) {
   if (menuRow(indexPath.section, indexPath.row).needsLogin && !Session::isLoggedIn()) {
+    // Closing the login sheet shows the page again as it was: the row is let
+    // go now, or it would stay grey.
+    tableView->deselectRow(indexPath, true);
     MyUtil::showLoginVC(this);
     return;
   }

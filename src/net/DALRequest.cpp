@@ -3,6 +3,10 @@
 #include "base/Log.h"
 #include "base/NotificationCenter.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 const QSet<QString>& DALRequest::secretKeys() {
   static const QSet<QString> keys{QStringLiteral("pwd"), QStringLiteral("new_pwd"), QStringLiteral("valid_code"),
                                   QStringLiteral("msg_id"), QStringLiteral("user_code")};
@@ -16,13 +20,40 @@ const QSet<QString>& DALRequest::phoneKeys() {
 
 namespace {
 
+// Members that name a person or hold what the customer typed: his name, an
+// address and its remark, an order's remark, a rating's text, an invitation
+// code (which may be another customer's code), and the name and phone of an
+// order's contact and driver. Logs show their values as "***".
+constexpr QLatin1StringView kPersonalKeys[] = {
+    QLatin1StringView("person_name"),  QLatin1StringView("addr"),         QLatin1StringView("remark"),
+    QLatin1StringView("notes"),        QLatin1StringView("other_invite"), QLatin1StringView("default_name"),
+    QLatin1StringView("default_phone"), QLatin1StringView("driver_name"), QLatin1StringView("driver_phone"),
+};
+
+// Parameter keys whose values the request log shows as "***".
+const QSet<QString>& hiddenInRequestLog() {
+  static const QSet<QString> keys = [] {
+    QSet<QString> out = DALRequest::secretKeys();
+    for (QLatin1StringView key : kPersonalKeys) out.insert(key);
+    return out;
+  }();
+  return keys;
+}
+
 // Writes the reply's log form with every secret member masked, and every
-// member that names the customer (phone number, customer code).
+// member that names a person (phone number, customer code, name, address)
+// or holds what the customer typed.
 void writeLogged(const http::JsonTree::Value& reply, QByteArray& out, QLatin1StringView replySecret) {
-  const QLatin1StringView keys[] = {QLatin1StringView("pwd"),        QLatin1StringView("new_pwd"),
-                                    QLatin1StringView("valid_code"), QLatin1StringView("msg_id"),
-                                    QLatin1StringView("phone"),      QLatin1StringView("login_name"),
-                                    QLatin1StringView("user_code"),  replySecret};
+  static constexpr QLatin1StringView kSecretKeys[] = {
+      QLatin1StringView("pwd"),   QLatin1StringView("new_pwd"),    QLatin1StringView("valid_code"),
+      QLatin1StringView("msg_id"), QLatin1StringView("phone"),     QLatin1StringView("login_name"),
+      QLatin1StringView("user_code"),
+  };
+  constexpr std::size_t kFixed = std::size(kSecretKeys) + std::size(kPersonalKeys);
+  std::array<QLatin1StringView, kFixed + 1> keys;
+  auto end = std::copy(std::begin(kSecretKeys), std::end(kSecretKeys), keys.begin());
+  end = std::copy(std::begin(kPersonalKeys), std::end(kPersonalKeys), end);
+  *end = replySecret;
   reply.writeCompactJson(out, keys);
 }
 
@@ -44,7 +75,7 @@ quint64 DALRequest::get(const QString& url, const http::Params& params, const QS
       [name, build = std::move(build), replySecret](const http::Response& r) {
         finish(r, name, build, false, replySecret);
       },
-      secretKeys(), phoneKeys());
+      hiddenInRequestLog(), phoneKeys());
 }
 
 quint64 DALRequest::upload(const QString& url, const QByteArray& data, const QString& fileName, const QString& name,

@@ -51,7 +51,13 @@ class DALRequest {
   static const QSet<QString>& phoneKeys();
   // The reply as logged: compact JSON (members in body order) with the value
   // of every "pwd", "new_pwd", "valid_code", "msg_id", "phone", "login_name"
-  // and "user_code" member, at any depth, and of `replySecret` shown as "***".
+  // and "user_code" member and of every personal member (below), at any
+  // depth, and of `replySecret` shown as "***".
+  //
+  // Personal members name a person or hold what the customer typed:
+  // "person_name", "addr", "remark", "notes", "other_invite", and an order's
+  // "default_name", "default_phone", "driver_name" and "driver_phone". The
+  // request log shows personal parameters as "***" too, as it does secrets.
   static QString loggedReply(const http::JsonTree::Value& reply, QLatin1StringView replySecret = {});
 
   // What a judged reply comes to, before anything is logged or posted.

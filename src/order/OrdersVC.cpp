@@ -159,9 +159,15 @@ void OrdersVC::queryOrderFinished(const ResultArrayModel& result, int page, int 
 
 void OrdersVC::queryOrderFailed() {
   pages_.pageFailed();
-  // The rows stay; the rows of another tab (a tab change whose first page
-  // failed) are not continued by the next pull-up: it asks for page 1.
-  if (listTab_ != nowIndex_) pages_.restart(list_.size());
+  // The rows stay. After a tab change whose first page failed they are still
+  // the rows of the tab they were loaded for: the strip goes back to that tab
+  // (the filter shown is the filter of the rows, and a pull continues them),
+  // and tapping the other tab again asks for it again.
+  if (listTab_ != nowIndex_) {
+    nowIndex_ = listTab_;
+    state_ = stateFilter(listTab_).toInt();
+    if (segment_) segment_->selectIndex(listTab_ + 1);
+  }
   currentPage_ = std::max(1, pages_.loadedPage());
 }
 

@@ -10,7 +10,8 @@
 // Only the answer to the latest list request is taken: a pull, a tab change
 // or a new appearance drops the wait for the one before. The page counter
 // always names a page whose rows are shown, so a page that failed is asked
-// for again by the next pull-up.
+// for again by the next pull-up. When the first page of a tab change fails,
+// the strip goes back to the tab whose rows are shown.
 //
 // Storyboard "Orders", initial scene; the scene lays out the table below the
 // strip, the five prototype cards, the bar button and the logged-out cover. Main thread only.

@@ -7,13 +7,17 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -99,40 +103,74 @@ qreal artworkScale() {
   return std::max<qreal>(1.0, std::ceil(ratio));
 }
 
-// The bundle's file for `name` and the scale its pixels are drawn at; empty
-// when there is none.
-std::pair<QString, qreal> bundleFile(const QString& name) {
+// The bundle's file for `name`; empty when there is none. The bundle is
+// compiled in and never changes, so each name is looked for once.
+QString bundleFile(const QString& name) {
+  static QHash<QString, QString> found;
+  if (auto it = found.constFind(name); it != found.constEnd()) return it.value();
   const QString base = QStringLiteral(":/images/") + name;
-  if (QFile::exists(base + ".svg")) return {base + ".svg", artworkScale()};
-  if (QFile::exists(base + "@2x.png")) return {base + "@2x.png", 2.0};
-  if (QFile::exists(base + ".png")) return {base + ".png", 1.0};
-  if (QFile::exists(base + ".jpg")) return {base + ".jpg", 1.0};
-  return {};
+  QString path;
+  for (const char* suffix : {".svg", "@2x.png", ".png", ".jpg"}) {
+    if (QFile::exists(base + QLatin1String(suffix))) {
+      path = base + QLatin1String(suffix);
+      break;
+    }
+  }
+  found.insert(name, path);
+  return path;
+}
+
+// The scale the pixels of the bundle file `path` are drawn at.
+qreal bundleScale(const QString& path) {
+  if (path.endsWith(QLatin1String(".svg"))) return artworkScale();
+  return path.endsWith(QLatin1String("@2x.png")) ? 2.0 : 1.0;
 }
 
 }  // namespace
 
 // Bundle artwork by name, or "name|WxH" for a size in hundredths of a point.
-// An entry that nothing but this cache holds is let go the next time
-// something new is asked for, so the cache keeps what views show, once.
+// Views hold what they show; the cache hands the same artwork to everyone
+// who asks for it while anyone holds it. Of the artwork nothing but the cache
+// holds any more ("idle"), it keeps the most recently asked for, up to
+// kIdleEntries entries and kIdleBytes of drawn pixels, so that artwork asked
+// for again and again (a list's emoji and icons, each cell taking its pixels
+// and letting them go) is neither read nor drawn again; the rest, and large
+// idle pictures, are let go when something new is asked for.
 class NamedImages {
  public:
+  static constexpr qsizetype kIdleEntries = 48;
+  static constexpr qsizetype kIdleBytes = 512 * 1024;
+  // Idle artwork whose pixels take more than this (a picture the size of a
+  // screen or of a banner) is let go at once.
+  static constexpr qsizetype kLargeBytes = 128 * 1024;
+
+  // The artwork cached under `key`, if any.
+  static std::optional<Image> find(const QString& key) {
+    QHash<QString, Entry>& cache = entries();
+    const auto it = cache.find(key);
+    if (it == cache.end()) return std::nullopt;
+    it->used = ++clock();
+    return it->image;
+  }
+
+  // The artwork made by `make`, cached under `key` (which find() did not
+  // find). Idle artwork beyond the limits is let go first.
   template <class Make>
-  static Image shared(const QString& key, Make make) {
-    QHash<QString, Image>& cache = entries();
-    if (auto it = cache.constFind(key); it != cache.constEnd()) return it.value();
-    cache.removeIf([](const QHash<QString, Image>::iterator& entry) { return heldHereOnly(entry.value()); });
+  static Image add(const QString& key, Make make) {
+    QHash<QString, Entry>& cache = entries();
+    letGoOfIdle(cache);
     const Image image = make();
-    cache.insert(key, image);
+    cache.insert(key, Entry{image, ++clock()});
     return image;
   }
 
   // The artwork in `path`, drawn at `scale` pixels per point, fitted within
   // `points` when that is not empty.
-  static Image deferred(const QString& path, qreal fileScale, const QSizeF& points) {
+  static Image deferred(const QString& path, const QSizeF& points) {
+    const qreal fileScale = bundleScale(path);
     auto deferred = std::make_shared<Image::Deferred>();
     if (path.endsWith(QLatin1String(".svg"))) {
-      const qreal scale = artworkScale();
+      const qreal scale = fileScale;
       const QSizeF natural(svgDefaultSize(path));
       const QSize size = points.isEmpty() ? (natural * scale).toSize()
                                           : pixelSize(natural.scaled(points, Qt::KeepAspectRatio), scale);
@@ -159,37 +197,90 @@ class NamedImages {
   }
 
  private:
-  static QHash<QString, Image>& entries() {
-    static QHash<QString, Image> cache;
+  struct Entry {
+    Image image;
+    quint64 used = 0;  // when it was last asked for, on clock()
+  };
+  static QHash<QString, Entry>& entries() {
+    static QHash<QString, Entry> cache;
     return cache;
   }
+  static quint64& clock() {
+    static quint64 ticks = 0;
+    return ticks;
+  }
+  // Nothing but the cache holds the artwork: no image shares its pixels, or
+  // the pixels it will draw. (Nothing else holding it, no other thread can
+  // be drawing it.)
   static bool heldHereOnly(const Image& image) {
-    return image.deferred_ ? image.deferred_.use_count() == 1 : image.pixels_.isDetached();
+    if (!image.deferred_) return image.pixels_.isNull() || image.pixels_.isDetached();
+    if (image.deferred_.use_count() != 1) return false;
+    const QImage& drawn = image.deferred_->pixels;
+    return drawn.isNull() || drawn.isDetached();
+  }
+  // The memory of the pixels drawn so far.
+  static qsizetype drawnBytes(const Image& image) {
+    return image.deferred_ ? image.deferred_->pixels.sizeInBytes() : image.pixels_.sizeInBytes();
+  }
+  // Lets go of the large idle artwork, and of the idle artwork asked for
+  // least recently beyond the limits.
+  static void letGoOfIdle(QHash<QString, Entry>& cache) {
+    struct Idle {
+      quint64 used;
+      qsizetype bytes;
+      QString key;
+    };
+    std::vector<Idle> idle;
+    QStringList large;
+    qsizetype bytes = 0;
+    for (auto it = cache.cbegin(); it != cache.cend(); ++it) {
+      if (!heldHereOnly(it->image)) continue;
+      const qsizetype drawn = drawnBytes(it->image);
+      if (drawn > kLargeBytes) {
+        large << it.key();
+        continue;
+      }
+      idle.push_back({it->used, drawn, it.key()});
+      bytes += drawn;
+    }
+    for (const QString& key : large) cache.remove(key);
+    auto count = static_cast<qsizetype>(idle.size());
+    if (count <= kIdleEntries && bytes <= kIdleBytes) return;
+    std::sort(idle.begin(), idle.end(), [](const Idle& a, const Idle& b) { return a.used < b.used; });
+    for (const Idle& oldest : idle) {
+      if (count <= kIdleEntries && bytes <= kIdleBytes) break;
+      cache.remove(oldest.key);
+      --count;
+      bytes -= oldest.bytes;
+    }
   }
 };
 
 Image Image::named(const QString& name) {
   if (name.isEmpty()) return {};
-  const auto [path, scale] = bundleFile(name);
+  if (std::optional<Image> cached = NamedImages::find(name)) return *cached;
+  const QString path = bundleFile(name);
   if (path.isEmpty()) {
     // A name given with its file type ("h1.jpg") finds the picture under its
     // bare name in any of the formats above.
     const int dot = name.lastIndexOf('.');
     return dot > 0 ? named(name.left(dot)) : Image();
   }
-  return NamedImages::shared(name, [path = path, scale = scale] { return NamedImages::deferred(path, scale, {}); });
+  return NamedImages::add(name, [&path] { return NamedImages::deferred(path, {}); });
 }
 
 Image Image::named(const QString& name, const QSizeF& points) {
   if (name.isEmpty() || points.isEmpty()) return named(name);
-  const auto [path, scale] = bundleFile(name);
+  const QSize hundredths = (points * 100).toSize();
+  const QString key = name + QLatin1Char('|') + QString::number(hundredths.width()) + QLatin1Char('x') +
+                      QString::number(hundredths.height());
+  if (std::optional<Image> cached = NamedImages::find(key)) return *cached;
+  const QString path = bundleFile(name);
   if (path.isEmpty()) {
     const int dot = name.lastIndexOf('.');
     return dot > 0 ? named(name.left(dot), points) : Image();
   }
-  const QSize hundredths = (points * 100).toSize();
-  const QString key = QStringLiteral("%1|%2x%3").arg(name).arg(hundredths.width()).arg(hundredths.height());
-  return NamedImages::shared(key, [path = path, scale = scale, points] { return NamedImages::deferred(path, scale, points); });
+  return NamedImages::add(key, [&path, &points] { return NamedImages::deferred(path, points); });
 }
 
 Image Image::fromData(const QByteArray& data) {

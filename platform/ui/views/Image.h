@@ -23,9 +23,11 @@ class Image {
   // a null image. Its size is known at once (from the file's header); its
   // pixels are decoded or drawn the first time they are asked for (pixels(),
   // cacheKey(), drawing), once, from any thread, so artwork nothing draws
-  // costs nothing. Decoded artwork is shared: while any view holds the image,
-  // asking for the same name (and size) again gives the same pixels, not a
-  // new decoding; artwork no view holds any more is let go. Main thread only.
+  // costs nothing. Decoded artwork is shared: while any view holds the image
+  // or its pixels, asking for the same name (and size) again gives the same
+  // pixels, not a new decoding. Of the artwork nothing holds any more, the
+  // most recently asked for is kept (a few dozen small images) and asked for
+  // again without a look at the bundle; the rest is let go. Main thread only.
   static Image named(const QString& name);
   // The same artwork for showing within `points`: an SVG is rendered at twice
   // the largest size of its shape that fits there, a larger bitmap is scaled

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ScreenFixture.h"
+#include "WindowInput.h"
 #include "imaging/AvatarImage.h"
 #include "image/ImageLoader.h"
 #include "ui/views/Colors.h"
@@ -125,28 +126,39 @@ TEST_F(MyVCTest, WhiteHeaderTextReadsOnThePicture) {
   EXPECT_GE(contrasts.front(), 3.0) << "the lightest spot";
 }
 
-TEST_F(MyVCTest, LoggedOutRowsOpenLoginAndStaySelectedAboutOpensWithoutLogin) {
+// A row that needs a login opens the login sheet and is not left grey,
+// neither under the sheet nor once the sheet is closed.
+TEST_F(MyVCTest, LoggedOutRowsOpenLoginAndAreDeselectedAboutOpensWithoutLogin) {
   ui::TableView* table = my->tableView();
-  for (ui::IndexPath path : {ui::IndexPath{0, 1}, ui::IndexPath{1, 1}}) {
-    table->tapRow(path);
+  for (ui::IndexPath path : {ui::IndexPath{0, 2}, ui::IndexPath{0, 1}, ui::IndexPath{1, 1}}) {
+    table->scrollToRow(path, ui::TableView::ScrollPosition::None, false);
+    settle();
+    MyCell* row = cell(path.section, path.row);
+    ASSERT_NE(row, nullptr);
+    ui::test::clickInWindow(row);
     settle();
     ui::ViewController* presented = tabs_->presentedViewController();
     ASSERT_NE(presented, nullptr) << "login first";
     auto* nav = qobject_cast<ui::NavigationController*>(presented);
     ASSERT_NE(nav, nullptr);
-    EXPECT_NE(qobject_cast<LoginVC*>(nav->topViewController()), nullptr);
-    ASSERT_TRUE(table->indexPathForSelectedRow().has_value());
-    EXPECT_EQ(*table->indexPathForSelectedRow(), path) << "the row stays selected";
+    auto* login = qobject_cast<LoginVC*>(nav->topViewController());
+    ASSERT_NE(login, nullptr);
     EXPECT_EQ(myNav_->viewControllers().size(), 1);
-    presented->dismissViewController(false);
+    login->btnBack_Click();  // the sheet's close button
     settle();
+    ASSERT_EQ(tabs_->presentedViewController(), nullptr);
+    EXPECT_FALSE(table->indexPathForSelectedRow().has_value()) << path.section << "," << path.row;
+    EXPECT_FALSE(row->isSelected()) << path.section << "," << path.row;
+    EXPECT_FALSE(row->isHighlighted()) << path.section << "," << path.row;
   }
+  saveWindowImage("my_logged_out_after_login_closed");
   table->scrollToRow(ui::IndexPath{2, 0}, ui::TableView::ScrollPosition::None, false);
   table->tapRow(ui::IndexPath{2, 0});
   settle();
   EXPECT_NE(qobject_cast<AboutVC*>(myNav_->topViewController()), nullptr);
   EXPECT_FALSE(myNav_->isNavigationBarHidden()) << "the bar shows again before the push";
   EXPECT_EQ(tabs_->presentedViewController(), nullptr);
+  EXPECT_FALSE(table->indexPathForSelectedRow().has_value());
   myNav_->popViewController(false);
   settle();
   EXPECT_TRUE(myNav_->isNavigationBarHidden());

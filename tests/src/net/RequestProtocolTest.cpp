@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include "DalTestSupport.h"
 #include "base/Log.h"
@@ -242,7 +244,7 @@ TEST_F(DalTest, RequestLogHidesSecretsButTheWireCarriesThem) {
                                                .msg_id = "M77", .valid_code = "654321"});
        },
        "device_ver=103&msg_id=M77&other_invite=&person_name=A&phone=13800000000&pwd=e10adc3949ba59abbe56e057f20f883e&valid_code=654321",
-       "device_ver=103&msg_id=***&other_invite=&person_name=A&phone=*******0000&pwd=***&valid_code=***"},
+       "device_ver=103&msg_id=***&other_invite=***&person_name=***&phone=*******0000&pwd=***&valid_code=***"},
       {"resetPwd", "ResetPwd",
        [] { return UserDAL::sharedManager()->resetPwd({.user_code = "U7QZK2X", .pwd = "0ldhash", .new_pwd = "n3whash"}); },
        "new_pwd=n3whash&pwd=0ldhash&user_code=U7QZK2X", "new_pwd=***&pwd=***&user_code=***"},
@@ -281,7 +283,95 @@ TEST_F(DalTest, ReplyLogHidesThePasswordPhoneAndCustomerCodeOfLoginAndRegistrati
       EXPECT_FALSE(log.text().contains(hidden)) << name << " leaks " << hidden << "\n" << log.text().toStdString();
     EXPECT_TRUE(log.text().contains(R"(JSON: {)")) << name;
     EXPECT_TRUE(log.text().contains(R"("pwd":"***")")) << name;
-    EXPECT_TRUE(log.text().contains(R"("person_name":"A")")) << name;
+    EXPECT_TRUE(log.text().contains(R"("person_name":"***")")) << name;
+  }
+}
+
+// What the customer types (his name, addresses, remarks, ratings, an
+// invitation code) and the names and phones of an order's people go to the
+// server as typed and reach neither the request log nor the reply log.
+TEST_F(DalTest, LogsShowNoNameAddressOrRemarkTheCustomerTyped) {
+  const QString name = QStringLiteral("欧阳明月");
+  const QString addr = QStringLiteral("杭州市西湖区文三路90号东部软件园3号楼");
+  const QString remark = QStringLiteral("放在地库B2入口左侧");
+  const QString notes = QStringLiteral("师傅很准时Thanks");
+  const QString invite = QStringLiteral("U7QZK2");
+  const std::string orderRow = QStringLiteral(R"({"code":"O1","addr":"%1","remark":"%2","person_name":"%3",)"
+                                              R"("default_name":"%3","default_phone":"13912345678",)"
+                                              R"("driver_name":"王建国","driver_phone":"13798765432","state":0})")
+                                   .arg(addr, remark, name)
+                                   .toStdString();
+  const struct {
+    const char* label;
+    const char* notification;
+    std::function<quint64()> call;
+    std::string reply;
+    QStringList typed;  // in the request, the reply or both
+  } cases[] = {
+      {"order", "PreOrder",
+       [&] {
+         return OrderDAL::sharedManager()->preOrder({.order_code = "C1", .type = "0", .time = "", .addr = addr,
+                                                     .place = {.latitude = "30.281000", .longitude = "120.135000"},
+                                                     .user_code = "U1", .remark = remark, .discount_type = "0",
+                                                     .card_code = ""});
+       },
+       R"({"return_code":1,"return_info":"下单成功"})", {addr, remark}},
+      {"orders", "QueryOrder",
+       [] { return OrderDAL::sharedManager()->queryOrder({.user_code = "U1", .state = "-1", .page = "1"}); },
+       R"({"return_code":1,"return_data":[)" + orderRow + "]}",
+       {addr, remark, name, "13912345678", "王建国", "13798765432"}},
+      {"new address", "AddNewAddress",
+       [&] {
+         return AddressDAL::sharedManager()->addNewAddress(
+             {.user_code = "U1", .place = {.latitude = "30.281000", .longitude = "120.135000"}, .addr = addr,
+              .remark = remark});
+       },
+       R"({"return_code":1,"return_info":"ok"})", {addr, remark}},
+      {"addresses", "QueryMyAddress", [] { return AddressDAL::sharedManager()->queryMyAddress("U1"); },
+       QStringLiteral(R"({"return_code":1,"return_data":[{"id":3,"addr":"%1","remark":"%2"}]})")
+           .arg(addr, remark)
+           .toStdString(),
+       {addr, remark}},
+      {"registration", "Reg",
+       [&] {
+         return UserDAL::sharedManager()->reg({.pwd = "2", .person_name = name, .phone = "13800000000",
+                                               .other_invite = invite, .device_ver = "103", .msg_id = "m",
+                                               .valid_code = "v"});
+       },
+       QStringLiteral(R"({"return_code":1,"return_data":{"code":"U9","person_name":"%1"}})").arg(name).toStdString(),
+       {name, invite}},
+      {"rating", "MakeComment",
+       [&] {
+         return CommentDAL::sharedManager()->makeComment({.order_code = "O1", .send_service = "5", .oils_service = "4",
+                                                          .global_service = "5", .notes = notes, .driver_code = "D1",
+                                                          .user_code = "U1"});
+       },
+       R"({"return_code":1,"return_info":"ok"})", {notes}},
+      {"own rating", "QueryComment",
+       [] { return CommentDAL::sharedManager()->queryCommentByOrderCode({.order_code = "O1", .user_code = "U1"}); },
+       QStringLiteral(R"({"return_code":1,"return_data":{"notes":"%1","person_name":"%2"}})")
+           .arg(notes, name)
+           .toStdString(),
+       {notes, name}},
+  };
+  for (const auto& c : cases) {
+    LogCapture log;
+    const base::Notification n = runWith(c.reply, c.notification, c.call);
+    ASSERT_TRUE(dal_test::isFinished(n)) << c.label;
+    const QString sent = QUrl::fromPercentEncoding(QByteArray::fromStdString(server.last().rawQuery()));
+    const QString text = log.text();
+    const QString reply = QString::fromStdString(c.reply);
+    for (const QString& typed : c.typed) {
+      ASSERT_TRUE(sent.contains(typed) || reply.contains(typed)) << c.label << ": " << typed.toStdString();
+      EXPECT_FALSE(text.contains(typed)) << c.label << " logs " << typed.toStdString() << "\n" << text.toStdString();
+      // Nor its end, as a phone's last digits show (digits alone could be
+      // part of a port or an id).
+      static const QRegularExpression digits(QStringLiteral("^\\d+$"));
+      if (!digits.match(typed).hasMatch())
+        EXPECT_FALSE(text.contains(typed.right(4))) << c.label << " logs the end of " << typed.toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("#%1 请求地址:").arg(n.requestId))) << c.label;
+    EXPECT_TRUE(text.contains(QStringLiteral("#%1 JSON: {").arg(n.requestId))) << c.label;
   }
 }
 

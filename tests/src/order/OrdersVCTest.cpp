@@ -407,6 +407,51 @@ TEST_F(OrdersVCTest, ComingBackAfterPagingAsksForPageOneOfTheSelectedTab) {
   EXPECT_EQ(vc->currentPage(), 1);
 }
 
+// With the list failing, the strip does not stay on a tab whose rows never
+// came: it goes back to the tab whose rows are shown, and those rows stay.
+TEST_F(OrdersVCTest, AFailedTabChangeTakesTheStripBackToTheTabOfTheRowsShown) {
+  login();
+  const QString inProgress = placeInState(0);
+  placeInState(3);
+  const QString finished = placeInState(4);
+  OrdersVC* vc = openOrders();
+  ASSERT_NE(vc, nullptr);
+  tapTab(vc, 2);
+  ASSERT_EQ(vc->list().size(), 1);
+  ASSERT_EQ(vc->list().first()->code, finished);
+
+  ASSERT_TRUE(armFault("http500&count=2"));
+  for (int tapped : {1, 0}) {
+    tapTab(vc, tapped);
+    EXPECT_EQ(toasts(vc->view()), QStringList{"网络异常"}) << tapped;
+    EXPECT_EQ(vc->segment()->selectedItemIndex(), 2) << tapped;
+    const QRectF finishedTab = vc->segment()->buttonsArray().at(2)->frame();
+    EXPECT_NEAR(vc->segment()->lineImageView()->frame().center().x(), finishedTab.center().x(), 1) << tapped;
+    EXPECT_EQ(vc->nowIndex(), 2) << tapped;
+    EXPECT_EQ(vc->state(), 4) << tapped;
+    ASSERT_EQ(vc->list().size(), 1) << tapped;
+    EXPECT_EQ(vc->list().first()->code, finished) << tapped;
+    EXPECT_NE(card<Cell_Finished>(vc->tableView, 0), nullptr) << tapped << ": the finished order's card";
+    if (tapped == 0) saveWindow("orders_tab_change_failed");
+    advance(1.0);  // the toast goes
+    settle();
+  }
+
+  // A pull-down refreshes the rows shown: the finished tab's first page.
+  pullDown(vc->tableView);
+  ASSERT_TRUE(waitForReply(vc->view()));
+  EXPECT_EQ(pagesAsked("4"), (QList<int>{1, 1}));
+  EXPECT_EQ(vc->list().size(), 1);
+
+  // Tapped again with the server answering, the tab shows its own rows.
+  tapTab(vc, 0);
+  EXPECT_EQ(vc->segment()->selectedItemIndex(), 0);
+  EXPECT_EQ(vc->state(), -1);
+  ASSERT_EQ(vc->list().size(), 1);
+  EXPECT_EQ(vc->list().first()->code, inProgress);
+  EXPECT_NE(card<Cell_WaitAccept>(vc->tableView, 0), nullptr);
+}
+
 // --- crossed replies ----------------------------------------------------------------------
 
 // Counts the list answers that reach the app, whoever asked.

@@ -1,5 +1,6 @@
 // Bundle artwork by name: its size is known before its pixels are drawn, and
-// the pixels drawn later (on any thread, once) have exactly that size.
+// the pixels drawn later (on any thread, once) have exactly that size; what
+// the cache keeps of artwork once nothing holds it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -67,6 +68,65 @@ TEST(ImageNamedTest, MissingArtworkIsNullAndDrawsNothing) {
     EXPECT_TRUE(image.size().isEmpty());
     EXPECT_TRUE(image.pixels().isNull());
   }
+}
+
+// Each test asks for sizes no other test asks for, so that what it finds in
+// the cache is what it left there itself.
+QSizeF sizeNumber(int test, int k) { return QSizeF(20 + test + k / 100.0, 20 + test + k / 100.0); }
+
+// A list's cells take the pixels of their emoji and icons and let the image
+// go; the cells' pixels are still the artwork shown, whatever else is asked
+// for meanwhile.
+TEST(ImageNamedTest, ArtworkWhosePixelsAreHeldIsNotDrawnAgainWhenOtherArtworkIsAsked) {
+  const QImage held = ui::Image::named(QStringLiteral("icon_home"), sizeNumber(1, 0)).pixels();
+  ASSERT_FALSE(held.isNull());
+  for (int k = 1; k <= 3; ++k) ui::Image::named(QStringLiteral("orders_cover"), sizeNumber(1, k)).pixels();
+  EXPECT_EQ(ui::Image::named(QStringLiteral("icon_home"), sizeNumber(1, 0)).cacheKey(), held.cacheKey());
+}
+
+// Artwork asked for again soon after nothing holds it (the next cell of a
+// list, the next card built) comes from the cache, drawn once; artwork not
+// asked for again among many others, and large pictures nothing holds, are
+// let go when something new is asked for.
+TEST(ImageNamedTest, IdleArtworkRecentlyAskedForIsKeptTheRestLetGo) {
+  const struct {
+    const char* label;
+    const char* name;
+    QSizeF within;
+    bool large;  // pixels of a screen-sized picture
+    int othersAskedMeanwhile;
+    bool keptDrawn;
+  } cases[] = {
+      {"small, a few others meanwhile", "icon_home", sizeNumber(2, 0), false, 3, true},
+      {"small, no other meanwhile", "home_addoil", sizeNumber(2, 1), false, 0, true},
+      {"small, hundreds of others meanwhile", "icon_home", sizeNumber(2, 2), false, 300, false},
+      {"large picture, one other meanwhile", "orders_cover", QSizeF(375, 667), true, 1, false},
+  };
+  int other = 100;
+  for (const auto& c : cases) {
+    qint64 first = 0;
+    {
+      const ui::Image image = ui::Image::named(QString::fromLatin1(c.name), c.within);
+      first = image.cacheKey();  // drawn
+      if (c.large) {
+        ASSERT_GT(image.pixels().sizeInBytes(), 512 * 1024) << c.label;
+      }
+    }
+    for (int k = 0; k < c.othersAskedMeanwhile; ++k)
+      ui::Image::named(QStringLiteral("icon_home"), sizeNumber(2, other++)).pixels();
+    const qint64 again = ui::Image::named(QString::fromLatin1(c.name), c.within).cacheKey();
+    EXPECT_EQ(again == first, c.keptDrawn) << c.label;
+  }
+}
+
+TEST(ImageNamedTest, ANameWithItsFileTypeFindsTheSameArtworkAsTheBareName) {
+  const QString name = QStringLiteral("icon_home");
+  const ui::Image bare = ui::Image::named(name, sizeNumber(3, 0));
+  for (const char* type : {".png", ".jpg", ".svg"}) {
+    const ui::Image typed = ui::Image::named(name + QLatin1String(type), sizeNumber(3, 0));
+    EXPECT_EQ(typed.cacheKey(), bare.cacheKey()) << type;
+  }
+  EXPECT_EQ(ui::Image::named(name + ".png").cacheKey(), ui::Image::named(name).cacheKey());
 }
 
 }  // namespace

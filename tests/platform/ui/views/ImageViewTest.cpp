@@ -167,12 +167,17 @@ TEST_F(ImageViewTest, ViewsShowingTheSameArtworkShareOneDecoding) {
 // Asking for artwork again while a view shows it gives that view's pixels;
 // once no view holds it, it is not kept.
 TEST_F(ImageViewTest, ArtworkIsKeptWhileAViewShowsIt) {
+  // Far more artwork decoded meanwhile than the cache keeps of what nothing holds.
+  int sizes = 0;
+  const auto decodeMuchElse = [&sizes] {
+    for (int i = 0; i < 300; ++i, ++sizes) ui::Image::named("star_gray", QSizeF(10 + sizes / 100.0, 10)).pixels();
+  };
   auto* view = makeView(ui::Image::named("yhq-1"), Mode::Center);
   const qint64 shown = view->image().cacheKey();
-  ui::Image::named("star_gray");  // something else decoded meanwhile
+  decodeMuchElse();
   EXPECT_EQ(ui::Image::named("yhq-1").cacheKey(), shown);
   delete view;
-  ui::Image::named("star_yellow");
+  decodeMuchElse();
   EXPECT_NE(ui::Image::named("yhq-1").cacheKey(), shown);
 }
 
