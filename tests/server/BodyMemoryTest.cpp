@@ -311,7 +311,7 @@ TEST_F(BodyHandlingTest, ACompressedBodyIsRefusedBeforeItIsRead) {
     ASSERT_GE(fd, 0) << c.coding;
     // The body is sent only once the header has been answered, or when none comes.
     ASSERT_TRUE(sendText(fd, std::string("POST /admin/price HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-                                         "Content-Type: application/x-www-form-urlencoded\r\nContent-Encoding: ") +
+                                         "Content-Type: application/x-www-form-urlencoded\r\nX-Orvane-Admin: 1\r\nContent-Encoding: ") +
                                  c.coding + "\r\nContent-Length: " + std::to_string(body.size()) +
                                  "\r\nExpect: 100-continue\r\n\r\n"))
         << c.coding;
