@@ -95,9 +95,14 @@ constexpr size_t kWriteBudget = 1024 * 1024;  // written to one connection per e
 constexpr int kPollTickMs = 50;
 constexpr std::chrono::milliseconds kLinger{1000};  // dropping input after a refusal
 // Newcomers let in beyond the total before the poll thread has closed a
-// waiting connection for each; those beyond are refused, so that a burst of
-// connections cannot take more than this over the total.
-constexpr int kMaxOwedPlaces = 64;
+// waiting connection for each: an eighth of the total (at least 16), enough
+// for the bursts of connections a crowd of addresses sends at once; those
+// beyond are refused, so that the table never holds more than this over the
+// total.
+int maxOwedPlaces(int total) { return std::max(16, total / 8); }
+// How long a new connection that has sent nothing is passed over when room is
+// made, while others can make it.
+constexpr std::chrono::milliseconds kFirstBytesGrace{1000};
 
 // Runs each accepted socket's task at once on the accepting thread: the task
 // only hands the socket to the poll thread.
@@ -501,7 +506,7 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
     // request can make room for it; the poll thread closes that one (it owns
     // waiting connections, and may be reading this one's neighbours now).
     const bool full = static_cast<int>(all_.size()) >= limits_.total;
-    if (peer.open >= limits_.perPeer || (full && (listed_ <= evictions_ || evictions_ >= kMaxOwedPlaces))) {
+    if (peer.open >= limits_.perPeer || (full && (listed_ <= evictions_ || evictions_ >= maxOwedPlaces(limits_.total)))) {
       if (peer.open == 0) peers_.erase(c->remoteIp);
       ::close(sock);
       delete c;
@@ -552,16 +557,32 @@ void HttpServer::unlistWaiting(Connection* c) {
 
 // The longest waiting connection of the address holding the most connections
 // (of those with one waiting); between addresses holding as many, the one
-// waiting longest. One look at each address: there are no more of them than
-// connections, and the look is only made when the table is full.
+// waiting longest. A connection just accepted that has sent nothing yet is
+// passed over while others can make room: its request is most likely on its
+// way, and an address with a few requests in flight at once would otherwise
+// lose them to a crowd of addresses holding one connection each. One look at
+// each address: there are no more of them than connections, and the look is
+// only made when the table is full.
 Connection* HttpServer::evictionVictim() {
-  const Peer* best = nullptr;
-  for (const auto& [ip, p] : peers_) {
-    if (!p.oldest) continue;
-    if (!best || p.open > best->open || (p.open == best->open && p.oldest->listedTurn < best->oldest->listedTurn))
-      best = &p;
+  const auto now = SteadyClock::now();
+  const auto settling = [now](const Connection* c) {
+    return c->phase == Phase::First && c->in.empty() && now - c->since < kFirstBytesGrace;
+  };
+  for (const bool passOverNew : {true, false}) {
+    const Peer* best = nullptr;
+    Connection* victim = nullptr;
+    for (const auto& [ip, p] : peers_) {
+      Connection* c = p.oldest;
+      while (passOverNew && c && settling(c)) c = c->newer;
+      if (!c) continue;
+      if (!best || p.open > best->open || (p.open == best->open && c->listedTurn < victim->listedTurn)) {
+        best = &p;
+        victim = c;
+      }
+    }
+    if (victim) return victim;
   }
-  return best ? best->oldest : nullptr;
+  return nullptr;
 }
 
 void HttpServer::makeRoom() {

@@ -352,17 +352,23 @@ class ConnectionCapTest : public ConnectionTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(server_->openConnections(), count);
   }
+  // A connection from `source` whose request has begun and never ends.
+  int hold(const char* source) {
+    const int fd = connectTo(server_->port(), source);
+    if (fd >= 0) sendText(fd, "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\n");
+    return fd;
+  }
 };
 
 TEST_F(ConnectionCapTest, OnePeerCannotTakeEveryConnection) {
   std::vector<int> held;
-  for (int i = 0; i < 4; ++i) held.push_back(connectTo(server_->port(), "127.0.0.1"));
+  for (int i = 0; i < 4; ++i) held.push_back(hold("127.0.0.1"));
   waitForOpenConnections(4);
   EXPECT_FALSE(answered("127.0.0.1")) << "a fifth from the same peer is closed";
   EXPECT_TRUE(answered("127.0.0.2")) << "another peer is served";
   waitForOpenConnections(4);  // the server has seen that answered connection close
-  held.push_back(connectTo(server_->port(), "127.0.0.2"));
-  held.push_back(connectTo(server_->port(), "127.0.0.3"));
+  held.push_back(hold("127.0.0.2"));
+  held.push_back(hold("127.0.0.3"));
   waitForOpenConnections(6);
   // Beyond the total, a newcomer takes the place of a connection that still
   // waits for its request: the longest waiting of the address holding most.
