@@ -23,7 +23,8 @@
 //   - connections per peer address are capped; a connection that finds the
 //     table full takes the place of the one that has waited longest for a
 //     whole request (never one being served or answered) of the address
-//     holding the most connections: a few addresses holding half-sent
+//     holding the most connections, passing over for a second one just
+//     accepted that has sent nothing yet: a few addresses holding half-sent
 //     headers cannot lock everyone else out;
 //   - TCP_NODELAY on every accepted socket, and one send per answer;
 //   - a listen backlog of the system's maximum, and a worker pool sized to the

@@ -118,7 +118,7 @@ TEST_F(SmallTableTest, NineAddressesHoldingHalfHeadersDoNotLockOutATenth) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_GE(server_->openConnections(), 32) << "round " << round;
-    EXPECT_EQ(ask("127.0.0.20"), 200) << "round " << round;
+    EXPECT_EQ(ask("127.0.0.20"), 200) << "round " << round << " open " << server_->openConnections() << " closed " << closedNow().size();
   }
 }
 
