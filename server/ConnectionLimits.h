@@ -42,6 +42,10 @@ struct ConnectionLimits {
   // full table still lets in whoever comes next.
   int perPeer = 128;
   int total = 2048;
+  // Making room passes over a connection accepted less than this ago that
+  // has sent nothing yet, while others can make it: its request is most
+  // likely on its way.
+  std::chrono::milliseconds firstBytesGrace{1000};
   int workers = 0;  // 0: sized to the machine
 };
 

@@ -100,9 +100,6 @@ constexpr std::chrono::milliseconds kLinger{1000};  // dropping input after a re
 // beyond are refused, so that the table never holds more than this over the
 // total.
 int maxOwedPlaces(int total) { return std::max(16, total / 8); }
-// How long a new connection that has sent nothing is passed over when room is
-// made, while others can make it.
-constexpr std::chrono::milliseconds kFirstBytesGrace{1000};
 
 // Runs each accepted socket's task at once on the accepting thread: the task
 // only hands the socket to the poll thread.
@@ -565,8 +562,8 @@ void HttpServer::unlistWaiting(Connection* c) {
 // only made when the table is full.
 Connection* HttpServer::evictionVictim() {
   const auto now = SteadyClock::now();
-  const auto settling = [now](const Connection* c) {
-    return c->phase == Phase::First && c->in.empty() && now - c->since < kFirstBytesGrace;
+  const auto settling = [this, now](const Connection* c) {
+    return c->phase == Phase::First && c->in.empty() && now - c->since < limits_.firstBytesGrace;
   };
   for (const bool passOverNew : {true, false}) {
     const Peer* best = nullptr;

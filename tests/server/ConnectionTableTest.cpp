@@ -161,6 +161,31 @@ TEST_F(EightTableTest, TheLongestWaitingOfTheLargestHolderMakesRoom) {
   }
 }
 
+// An address with two requests on their way, their connections made and
+// nothing of them arrived yet, holds the most connections of a full table;
+// making room for a newcomer passes over them while they may take to come.
+class SilentGraceTest : public EightTableTest {
+ protected:
+  SilentGraceTest() { connections_.firstBytesGrace = std::chrono::minutes(5); }
+};
+
+TEST_F(SilentGraceTest, NewConnectionsThatHaveSentNothingArePassedOver) {
+  std::vector<int> others;
+  for (int i = 0; i < 6; ++i) others.push_back(holdHalfHeader(("127.0.0." + std::to_string(11 + i)).c_str()));
+  const int silent[] = {connectTo(server_->port(), "127.0.0.20"), connectTo(server_->port(), "127.0.0.20")};
+  ASSERT_GE(silent[0], 0);
+  ASSERT_GE(silent[1], 0);
+  waitForOpenConnections(8);
+  EXPECT_EQ(ask("127.0.0.30"), 200);
+  EXPECT_TRUE(closedByPeer(others.front(), 10000)) << "the longest waiting of those that have sent something";
+  for (int fd : silent) {
+    EXPECT_FALSE(closedByPeer(fd, 0)) << "the silent ones stay";
+    ASSERT_TRUE(sendText(fd, kPriceRequest));
+    EXPECT_EQ(receiveAnswers(fd).rfind("HTTP/1.1 200", 0), 0u) << "and are answered once their requests come";
+    ::close(fd);
+  }
+}
+
 TEST_F(EightTableTest, AConnectionBeingAnsweredIsNotReplaced) {
   // Three requests held at the server: their workers keep them until released.
   httplib::Client admin("127.0.0.1", server_->port());
