@@ -31,10 +31,21 @@ struct ConnectionLimits {
   // that reads gets one more second for every `bodyRate` bytes it has taken.
   // A connection's next request is not answered before its last answer is out.
   std::chrono::milliseconds write{5000};
-  // Connections open at once from one peer address and from all peers; a
-  // connection beyond either is closed as soon as it is accepted.
-  int perPeer = 256;
+  // Connections open at once from one peer address and from all peers. A
+  // connection beyond its address's share is closed as soon as it is
+  // accepted. One that finds the table full takes the place of a connection
+  // still waiting for a whole request (a half-sent header or body, or an idle
+  // kept-alive one): the longest waiting of the address holding the most
+  // connections. The share is a sixteenth of the total: an app opens a
+  // connection per request, so an address with a few dozen apps behind it
+  // has room, while no fewer than sixteen addresses can fill the table, and a
+  // full table still lets in whoever comes next.
+  int perPeer = 128;
   int total = 2048;
+  // Making room passes over a connection accepted less than this ago that
+  // has sent nothing yet, while others can make it: its request is most
+  // likely on its way.
+  std::chrono::milliseconds firstBytesGrace{1000};
   int workers = 0;  // 0: sized to the machine
 };
 

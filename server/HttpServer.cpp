@@ -40,6 +40,13 @@ struct HttpServer::Connection {
   SteadyClock::time_point since;  // when the phase began (accept for First)
   std::string remoteIp, localIp;
   int remotePort = 0, localPort = 0;
+  // Its place in the table: its address's entry, and while it waits for a
+  // whole request its neighbours in that address's waiting list.
+  Peer* peer = nullptr;
+  bool listed = false;
+  std::uint64_t listedTurn = 0;  // when it began to wait, in the order of all connections
+  Connection* older = nullptr;
+  Connection* newer = nullptr;
 
   // The request at the front of pending(), as far as it has been examined
   // (offsets into pending()).
@@ -89,6 +96,12 @@ constexpr size_t kWriteChunk = 64 * 1024;
 constexpr size_t kWriteBudget = 1024 * 1024;  // written to one connection per event
 constexpr int kPollTickMs = 50;
 constexpr std::chrono::milliseconds kLinger{1000};  // dropping input after a refusal
+// Newcomers let in beyond the total before the poll thread has closed a
+// waiting connection for each: an eighth of the total (at least 16), enough
+// for the bursts of connections a crowd of addresses sends at once; those
+// beyond are refused, so that the table never holds more than this over the
+// total.
+int maxOwedPlaces(int total) { return std::max(16, total / 8); }
 
 // Runs each accepted socket's task at once on the accepting thread: the task
 // only hands the socket to the poll thread.
@@ -534,24 +547,110 @@ bool HttpServer::process_and_close_socket(socket_t sock) {
   if (getpeername(sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) address(addr, len, &c->remoteIp, &c->remotePort);
   len = sizeof addr;
   if (getsockname(sock, reinterpret_cast<sockaddr*>(&addr), &len) == 0) address(addr, len, &c->localIp, &c->localPort);
+  bool owed = false;
   {
     std::lock_guard lock(mutex_);
-    int& fromPeer = perPeer_[c->remoteIp];
-    if (fromPeer >= limits_.perPeer || static_cast<int>(all_.size()) >= limits_.total) {
-      if (fromPeer == 0) perPeer_.erase(c->remoteIp);
+    Peer& peer = peers_[c->remoteIp];
+    // A full table lets the newcomer in when a connection waiting for a whole
+    // request can make room for it; the poll thread closes that one (it owns
+    // waiting connections, and may be reading this one's neighbours now).
+    const bool full = static_cast<int>(all_.size()) >= limits_.total;
+    if (peer.open >= limits_.perPeer || (full && (listed_ <= evictions_ || evictions_ >= maxOwedPlaces(limits_.total)))) {
+      if (peer.open == 0) peers_.erase(c->remoteIp);
       ::close(sock);
       delete c;
       return false;
     }
-    ++fromPeer;
+    if (full) {
+      ++evictions_;
+      owed = true;
+    }
+    ++peer.open;
+    c->peer = &peer;
     all_.insert(c);
     waiting_.insert(c);
+    listWaiting(c);
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP | EPOLLONESHOT;
     ev.data.ptr = c;
     epoll_ctl(epoll_, EPOLL_CTL_ADD, sock, &ev);
   }
+  if (owed) {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wake_, &one, sizeof one);
+  }
   return true;
+}
+
+void HttpServer::listWaiting(Connection* c) {
+  if (c->listed || !c->peer) return;
+  Peer& p = *c->peer;
+  c->listed = true;
+  c->listedTurn = ++listings_;
+  c->older = p.newest;
+  c->newer = nullptr;
+  (p.newest ? p.newest->newer : p.oldest) = c;
+  p.newest = c;
+  ++listed_;
+}
+
+void HttpServer::unlistWaiting(Connection* c) {
+  if (!c->listed) return;
+  Peer& p = *c->peer;
+  (c->older ? c->older->newer : p.oldest) = c->newer;
+  (c->newer ? c->newer->older : p.newest) = c->older;
+  c->older = c->newer = nullptr;
+  c->listed = false;
+  --listed_;
+}
+
+// The longest waiting connection of the address holding the most connections
+// (of those with one waiting); between addresses holding as many, the one
+// waiting longest. A connection just accepted that has sent nothing yet is
+// passed over while others can make room: its request is most likely on its
+// way, and an address with a few requests in flight at once would otherwise
+// lose them to a crowd of addresses holding one connection each. One look at
+// each address: there are no more of them than connections, and the look is
+// only made when the table is full.
+Connection* HttpServer::evictionVictim() {
+  const auto now = SteadyClock::now();
+  const auto settling = [this, now](const Connection* c) {
+    return c->phase == Phase::First && c->in.empty() && now - c->since < limits_.firstBytesGrace;
+  };
+  for (const bool passOverNew : {true, false}) {
+    const Peer* best = nullptr;
+    Connection* victim = nullptr;
+    for (const auto& [ip, p] : peers_) {
+      Connection* c = p.oldest;
+      while (passOverNew && c && settling(c)) c = c->newer;
+      if (!c) continue;
+      if (!best || p.open > best->open || (p.open == best->open && c->listedTurn < victim->listedTurn)) {
+        best = &p;
+        victim = c;
+      }
+    }
+    if (victim) return victim;
+  }
+  return nullptr;
+}
+
+void HttpServer::makeRoom() {
+  for (;;) {
+    Connection* victim = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      // Connections that closed meanwhile may have made room already.
+      if (evictions_ > 0 && static_cast<int>(all_.size()) > limits_.total) victim = evictionVictim();
+      if (!victim) {
+        evictions_ = 0;
+        return;
+      }
+      --evictions_;
+      unlistWaiting(victim);
+      waiting_.erase(victim);
+    }
+    closeConnection(victim);
+  }
 }
 
 bool HttpServer::readAvailable(Connection* c) {
@@ -693,7 +792,11 @@ void HttpServer::pollLoop() {
     const int n = epoll_wait(epoll_, events, 256, kPollTickMs);
     for (int i = 0; i < n; ++i) {
       auto* c = static_cast<Connection*>(events[i].data.ptr);
-      if (!c) continue;  // the wake-up at shutdown
+      if (!c) {  // the wake-up at shutdown, or for a newcomer owed a place
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(wake_, &count, sizeof count);
+        continue;
+      }
       if (c->phase == Phase::Writing) {
         if (!sendOutput(*c, kWriteBudget)) {
           closeConnection(c);
@@ -718,6 +821,7 @@ void HttpServer::pollLoop() {
       }
       advance(c);
     }
+    makeRoom();
     // Deadlines of the waiting connections, once a tick.
     const auto now = SteadyClock::now();
     if (now - lastScan < std::chrono::milliseconds(kPollTickMs)) continue;
@@ -767,6 +871,7 @@ void HttpServer::pollLoop() {
 void HttpServer::dispatch(Connection* c) {
   {
     std::lock_guard lock(mutex_);
+    unlistWaiting(c);  // a whole request: no newcomer takes its place
     ready_.push_back(c);
   }
   work_.notify_one();
@@ -849,6 +954,10 @@ void HttpServer::park(Connection* c) {
   // between its return to the waiting set and its return to epoll.
   std::lock_guard lock(mutex_);
   waiting_.insert(c);
+  // Waiting for a request (or what is left of one) again, it may make room
+  // for a newcomer; an answer on its way does not.
+  if (c->phase == Phase::Writing) unlistWaiting(c);
+  else listWaiting(c);
   epoll_event ev{};
   ev.events = (c->phase == Phase::Writing ? EPOLLOUT : EPOLLIN | EPOLLRDHUP) | EPOLLONESHOT;
   ev.data.ptr = c;
@@ -861,8 +970,8 @@ void HttpServer::closeConnection(Connection* c) {
     std::lock_guard lock(mutex_);
     waiting_.erase(c);
     all_.erase(c);
-    const auto it = perPeer_.find(c->remoteIp);
-    if (it != perPeer_.end() && --it->second <= 0) perPeer_.erase(it);
+    unlistWaiting(c);
+    if (c->peer && --c->peer->open <= 0) peers_.erase(c->remoteIp);
   }
   if (epoll_ >= 0) epoll_ctl(epoll_, EPOLL_CTL_DEL, c->fd, nullptr);
   ::shutdown(c->fd, SHUT_RDWR);

@@ -20,7 +20,12 @@
 //     next request waits until its answer is out, and a peer that does not
 //     read its answer is cut at the write limit;
 //   - a request for several byte ranges is answered with the whole file;
-//   - connections per peer address and in total are capped;
+//   - connections per peer address are capped; a connection that finds the
+//     table full takes the place of the one that has waited longest for a
+//     whole request (never one being served or answered) of the address
+//     holding the most connections, passing over for a second one just
+//     accepted that has sent nothing yet: a few addresses holding half-sent
+//     headers cannot lock everyone else out;
 //   - TCP_NODELAY on every accepted socket, and one send per answer;
 //   - a listen backlog of the system's maximum, and a worker pool sized to the
 //     machine;
@@ -81,6 +86,20 @@ class HttpServer : public httplib::Server {
   void dispatch(Connection* conn);  // to a worker
   void refuse(Connection* conn, int status);
   void closeConnection(Connection* conn);
+  // The table of open connections: each peer address's count, and its
+  // connections that wait for a whole request, longest waiting first (those a
+  // newcomer to a full table may replace). Called with mutex_ held.
+  struct Peer {
+    int open = 0;
+    Connection* oldest = nullptr;  // of its waiting connections, linked oldest to newest
+    Connection* newest = nullptr;
+  };
+  void listWaiting(Connection* conn);
+  void unlistWaiting(Connection* conn);
+  Connection* evictionVictim();
+  // Closes one waiting connection for each newcomer admitted beyond the
+  // total (poll thread only).
+  void makeRoom();
   bool readAvailable(Connection* conn);  // false: peer closed or error
   // Body memory: reserves up to `bytes` in all for the connection's request
   // (false, reserving nothing more, when a budget would be passed); release
@@ -90,7 +109,7 @@ class HttpServer : public httplib::Server {
 
   Limits limits_;
   int epoll_ = -1;
-  int wake_ = -1;  // eventfd that ends epoll_wait at shutdown
+  int wake_ = -1;  // eventfd that ends epoll_wait at shutdown, and when a newcomer is owed a place
   std::thread poller_;
   std::vector<std::thread> workers_;
 
@@ -99,7 +118,10 @@ class HttpServer : public httplib::Server {
   std::deque<Connection*> ready_;
   std::unordered_set<Connection*> waiting_;  // in epoll, owned by the poll thread
   std::unordered_set<Connection*> all_;
-  std::unordered_map<std::string, int> perPeer_;  // open connections by peer address
+  std::unordered_map<std::string, Peer> peers_;  // by peer address, while it has a connection open
+  int listed_ = 0;     // connections that a newcomer may replace
+  std::uint64_t listings_ = 0;  // turns in which connections began to wait, for their order
+  int evictions_ = 0;  // newcomers admitted beyond the total, each owed a place
   std::unordered_map<std::string, size_t> bodyMemoryPerPeer_;  // reserved body memory by peer address
   size_t bodyMemory_ = 0;
   std::atomic<bool> stopping_{false};

@@ -5,7 +5,7 @@
 // kept-alive ones at once. A slow client's first request is not cut by the
 // idle limit; bodies are read whole before a worker is given the request;
 // oversized headers and bodies are refused with their status; one peer cannot
-// take every connection.
+// take every connection, and a full table makes room for a newcomer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -39,9 +39,10 @@ class ShortDeadlinesTest : public ConnectionTest {
 
 TEST_F(ShortDeadlinesTest, TricklingAndSilentConnectionsDoNotStarveNormalRequests) {
   const int port = server_->port();
+  // From four addresses: one address has fewer places than that.
   std::vector<int> idle;
   for (int i = 0; i < 200; ++i) {
-    const int fd = connectTo(port);
+    const int fd = connectTo(port, ("127.0.1." + std::to_string(1 + i % 4)).c_str());
     ASSERT_GE(fd, 0) << i;
     idle.push_back(fd);
   }
@@ -351,19 +352,28 @@ class ConnectionCapTest : public ConnectionTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_EQ(server_->openConnections(), count);
   }
+  // A connection from `source` whose request has begun and never ends.
+  int hold(const char* source) {
+    const int fd = connectTo(server_->port(), source);
+    if (fd >= 0) sendText(fd, "GET /orvn/phonec_getOilPrice.do HTTP/1.1\r\n");
+    return fd;
+  }
 };
 
 TEST_F(ConnectionCapTest, OnePeerCannotTakeEveryConnection) {
   std::vector<int> held;
-  for (int i = 0; i < 4; ++i) held.push_back(connectTo(server_->port(), "127.0.0.1"));
+  for (int i = 0; i < 4; ++i) held.push_back(hold("127.0.0.1"));
   waitForOpenConnections(4);
   EXPECT_FALSE(answered("127.0.0.1")) << "a fifth from the same peer is closed";
   EXPECT_TRUE(answered("127.0.0.2")) << "another peer is served";
   waitForOpenConnections(4);  // the server has seen that answered connection close
-  held.push_back(connectTo(server_->port(), "127.0.0.2"));
-  held.push_back(connectTo(server_->port(), "127.0.0.3"));
+  held.push_back(hold("127.0.0.2"));
+  held.push_back(hold("127.0.0.3"));
   waitForOpenConnections(6);
-  EXPECT_FALSE(answered("127.0.0.4")) << "none beyond the total";
+  // Beyond the total, a newcomer takes the place of a connection that still
+  // waits for its request: the longest waiting of the address holding most.
+  EXPECT_TRUE(answered("127.0.0.4")) << "a newcomer to a full table is served";
+  EXPECT_TRUE(closedByPeer(held.front(), 10000)) << "in place of the first of 127.0.0.1's";
   ::close(held.front());
   held.erase(held.begin());
   waitForOpenConnections(5);
