@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -20,13 +21,15 @@ struct Snapshot {
   QPointer<View> view;
   QRect geometry;
   qreal alpha;
+  quint64 sets;
 };
 
 std::vector<Snapshot> snapshotViews() {
   std::vector<Snapshot> out;
+  const auto take = [&out](View* v) { out.push_back({v, v->geometry(), v->alpha(), v->frameOrAlphaSets()}); };
   for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* v = qobject_cast<View*>(top)) out.push_back({v, v->geometry(), v->alpha()});
-    for (View* v : top->findChildren<View*>()) out.push_back({v, v->geometry(), v->alpha()});
+    if (auto* v = qobject_cast<View*>(top)) take(v);
+    for (View* v : top->findChildren<View*>()) take(v);
   }
   return out;
 }
@@ -53,7 +56,9 @@ class Run : public QObject {
         timer_(new base::Timer(this)) {
     for (auto& t : tracks_) show(t, t.fromGeometry, t.fromAlpha);
     timer_->start(kFrameSeconds, true, [this] { step(); });
+    running().push_back(this);
   }
+  ~Run() override { std::erase(running(), this); }
 
   void finish() {
     timer_->stop();
@@ -61,7 +66,19 @@ class Run : public QObject {
       if (t.view && !changedElsewhere(t)) show(t, t.toGeometry, t.toAlpha);
     }
     tracks_.clear();
+    std::erase(running(), this);
     deleteLater();
+  }
+
+  static bool anyRunning() { return !running().empty(); }
+
+  // A later animation (or a change made at once) set this view's frame or
+  // alpha: it is no longer moved by the animations running, even where it
+  // was set to the value shown at that moment.
+  static void letGo(const View* view) {
+    for (Run* run : running())
+      for (Track& t : run->tracks_)
+        if (t.view == view) t.view = nullptr;
   }
 
  private:
@@ -88,6 +105,11 @@ class Run : public QObject {
     }
   }
 
+  static std::vector<Run*>& running() {
+    static std::vector<Run*> runs;
+    return runs;
+  }
+
   std::vector<Track> tracks_;
   double start_;
   double duration_;
@@ -106,14 +128,15 @@ void animate(double duration, double delay, std::function<void()> animations,
   const double wait = std::max(0.0, delay) / (instant ? 1.0 : g_speed);
 
   std::vector<Run::Track> tracks;
-  if (d > 0) {
+  if (d > 0 || Run::anyRunning()) {
     const auto before = snapshotViews();
     if (animations) animations();
     for (const auto& s : before) {
       if (!s.view) continue;
+      if (s.view->frameOrAlphaSets() != s.sets) Run::letGo(s.view);
       const QRect g = s.view->geometry();
       const qreal a = s.view->alpha();
-      if (g != s.geometry || std::abs(a - s.alpha) > 1e-9)
+      if (d > 0 && (g != s.geometry || std::abs(a - s.alpha) > 1e-9))
         tracks.push_back({s.view, s.geometry, g, g, s.alpha, a, a});
     }
   } else if (animations) {

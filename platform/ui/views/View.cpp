@@ -29,7 +29,10 @@ QRect pixelRect(const QRectF& frame) {
                extent(frame.height(), edge(frame.bottom()) - top));
 }
 
-void View::setFrame(const QRectF& f) { setGeometry(pixelRect(f)); }
+void View::setFrame(const QRectF& f) {
+  ++frameOrAlphaSets_;
+  setGeometry(pixelRect(f));
+}
 
 void View::setCenter(const QPointF& c) {
   QRectF f = frame();
@@ -51,6 +54,7 @@ qreal opacityInWindow(const QWidget* widget) {
 }
 
 void View::setAlpha(qreal alpha) {
+  ++frameOrAlphaSets_;
   const qreal clamped = std::clamp(alpha, 0.0, 1.0);
   if (clamped == alpha_) return;
   alpha_ = clamped;

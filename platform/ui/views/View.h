@@ -49,6 +49,10 @@ class View : public QWidget {
   // directly, each view with the product of the alphas above it.
   void setAlpha(qreal alpha);
   qreal alpha() const { return alpha_; }
+  // How many times the frame or the alpha was set, to a new value or not: an
+  // animation begun on a view that another one is moving takes the view over
+  // even when it sets what is shown at that moment.
+  quint64 frameOrAlphaSets() const { return frameOrAlphaSets_; }
 
   void setHidden(bool hidden) { setVisible(!hidden); }
   // Records whether the owner hid the view (addSubview keeps such views hidden).
@@ -110,6 +114,7 @@ class View : public QWidget {
 
   QColor background_ = Qt::transparent;
   qreal alpha_ = 1.0;
+  quint64 frameOrAlphaSets_ = 0;
   bool clips_ = false;
   qreal cornerRadius_ = 0;
   qreal borderWidth_ = 0;

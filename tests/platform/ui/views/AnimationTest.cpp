@@ -105,6 +105,34 @@ TEST_F(AnimationTest, FrameSetElsewhereDuringTheAnimationWins) {
   EXPECT_EQ(box->frame(), QRectF(0, 300, 50, 50));
 }
 
+// A view that one animation is moving belongs to the animation begun on it
+// last, whatever that one sets: the value it is already showing (a strip's
+// underline sent back to where it started), or another value.
+TEST_F(AnimationTest, TheLaterAnimationOfAViewWins) {
+  const struct {
+    const char* name;
+    double after;     // seconds into the first animation
+    double duration;  // of the second one
+    bool toShown;     // the second one sets the frame shown at that moment
+    QRectF target;
+  } cases[] = {
+      {"back to the start at once", 0.0, 0.3, true, {}},
+      {"back to the start at once, with no duration", 0.0, 0.0, true, {}},
+      {"to where it is halfway", 0.2, 0.3, true, {}},
+      {"elsewhere halfway", 0.2, 0.3, false, QRectF(0, 300, 50, 50)},
+      {"elsewhere halfway, with no duration", 0.2, 0.0, false, QRectF(0, 300, 50, 50)},
+  };
+  for (const auto& c : cases) {
+    box->setFrame(QRectF(0, 0, 100, 100));
+    ui::animate(0.4, [&] { box->setFrame(QRectF(200, 0, 100, 100)); });
+    advance(c.after);
+    const QRectF target = c.toShown ? box->frame() : c.target;
+    ui::animate(c.duration, [&] { box->setFrame(target); });
+    advance(1.0);
+    EXPECT_EQ(box->frame(), target) << c.name;
+  }
+}
+
 TEST_F(AnimationTest, ViewDestroyedDuringTheAnimationIsForgotten) {
   int done = 0;
   ui::animate(0.4, [&] { box->setFrame(QRectF(200, 0, 100, 100)); }, [&](bool) { ++done; });
