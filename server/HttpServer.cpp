@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -609,13 +610,18 @@ void HttpServer::unlistWaiting(Connection* c) {
 // waiting longest. A connection just accepted that has sent nothing yet is
 // passed over while others can make room: its request is most likely on its
 // way, and an address with a few requests in flight at once would otherwise
-// lose them to a crowd of addresses holding one connection each. One look at
-// each address: there are no more of them than connections, and the look is
-// only made when the table is full.
+// lose them to a crowd of addresses holding one connection each. What a
+// connection has sent may still lie unread in its socket (room is made after
+// each turn of the poll loop, before the events of connections just accepted
+// are taken), so the socket is asked too before a connection counts as
+// silent. One look at each address: there are no more of them than
+// connections, and the look is only made when the table is full.
 Connection* HttpServer::evictionVictim() {
   const auto now = SteadyClock::now();
   const auto settling = [this, now](const Connection* c) {
-    return c->phase == Phase::First && c->in.empty() && now - c->since < limits_.firstBytesGrace;
+    if (c->phase != Phase::First || !c->in.empty() || now - c->since >= limits_.firstBytesGrace) return false;
+    int unread = 0;
+    return ::ioctl(c->fd, FIONREAD, &unread) == 0 && unread == 0;
   };
   for (const bool passOverNew : {true, false}) {
     const Peer* best = nullptr;

@@ -61,14 +61,26 @@ class ConnectionTableTest : public ServerFixture {
     return fd;
   }
   // A connection from `source` that asks for the price; the status of the
-  // answer (0 for none). The connection is kept open when `keep`.
+  // answer (0 for none). The connection is kept open when `keep`; otherwise
+  // it is ended and the server's side is seen closed before this returns, so
+  // that the server no longer counts it: a count taken just after would
+  // otherwise include a connection about to go.
   int ask(const char* source, bool keep = false) {
     const int fd = connectTo(server_->port(), source);
     if (fd < 0) return 0;
     const std::string answer = sendText(fd, kPriceRequest) ? receiveAnswers(fd) : std::string();
     const int status = answer.rfind("HTTP/1.1 ", 0) == 0 ? std::atoi(answer.c_str() + 9) : 0;
-    if (keep) held_[fd] = source;
-    else ::close(fd);
+    if (keep) {
+      held_[fd] = source;
+      return status;
+    }
+    ::shutdown(fd, SHUT_WR);
+    std::string rest;  // the rest of the answer, up to the server's close
+    const auto until = SteadyClock::now() + std::chrono::seconds(10);
+    while (receiveMore(fd, rest, until)) {
+    }
+    EXPECT_TRUE(closedByPeer(fd, 0)) << "the server keeps a connection its peer has ended";
+    ::close(fd);
     return status;
   }
   // The held connections the server has closed, by a look that does not wait.
